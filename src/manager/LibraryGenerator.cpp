@@ -1,0 +1,312 @@
+#include "LibraryGenerator.h"
+#include "Database.h"
+#include "FolderScan.h"
+#include "GeneratorTexts.h"
+#include "PlayerLink.h"
+#include "ProgramFolder.h"
+#include "TextKeys.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSet>
+#include <QSqlQuery>
+
+Q_LOGGING_CATEGORY(lcGenerator, "venue.generator")
+
+namespace {
+// Where a DVD folder keeps the file that the player starts the disc from.
+const QString DvdStartFile = QStringLiteral("VIDEO_TS/VIDEO_TS.IFO");
+
+struct Cancelled {};
+
+QVariant nullInt() { return QVariant(QMetaType::fromType<int>()); }
+QVariant intOrNull(int value) { return value != 0 ? QVariant(value) : nullInt(); }
+
+// The artist folder's last character gives gender and group; a digit is removed.
+struct ArtistName {
+    QString name;
+    bool male = false;
+    bool group = false;
+};
+
+ArtistName parseArtistFolder(const QString &folderName)
+{
+    const QChar last = folderName.isEmpty() ? QChar() : folderName.back();
+    if (last < QLatin1Char('0') || last > QLatin1Char('3'))
+        return {folderName, false, false};
+    const int digit = last.unicode() - '0';
+    return {folderName.left(folderName.size() - 1), digit == 1 || digit == 3, digit >= 2};
+}
+
+bool endsWithTwo(const QString &name)
+{
+    return name.endsWith(QLatin1Char('2'));
+}
+
+// A marker file's name: without its first character and without its extension.
+QString markerName(const QString &fileName, qsizetype extensionLength)
+{
+    return fileName.mid(1, fileName.size() - 1 - extensionLength);
+}
+} // namespace
+
+struct LibraryGenerator::Markers {
+    int language = 1;
+    int movie = 0;
+    int other = 0;
+    bool loveSong = false;
+    bool newSong = false;
+    bool disco = false;
+    bool isDvd = false;
+    QString dvdName;
+};
+
+struct LibraryGenerator::Statements {
+    QSqlQuery insertArtist;
+    QSqlQuery insertSong;
+};
+
+LibraryGenerator::LibraryGenerator(DatabaseConfig database, GeneratorSettings settings)
+    : m_config(std::move(database))
+    , m_settings(std::move(settings))
+{
+    const quint16 languageId = m_settings.languageId;
+    m_keys = [languageId](const QString &text) { return initialsKey(text, languageId); };
+    m_closePlayer = [](QString *error) { return PlayerLink::askPlayerToClose(15000, error); };
+}
+
+void LibraryGenerator::report(const QString &text) const
+{
+    if (m_progress.status)
+        m_progress.status(text);
+}
+
+void LibraryGenerator::checkCancel() const
+{
+    if (m_cancel)
+        throw Cancelled{};
+}
+
+GeneratorResult LibraryGenerator::run()
+{
+    GeneratorResult result;
+    if (m_settings.mainFolders.isEmpty()) {
+        result.outcome = GeneratorResult::NoMainFolder;
+        result.message = GeneratorTexts::NoMainFolder;
+        return result;
+    }
+    QString playerError;
+    if (!m_closePlayer(&playerError)) {
+        result.outcome = GeneratorResult::PlayerDidNotClose;
+        result.statusText = GeneratorTexts::Failed;
+        result.message = playerError;
+        return result;
+    }
+
+    m_skippedExtensions.clear();
+    for (const QString &entry : std::as_const(m_settings.filterList)) {
+        if (!entry.trimmed().isEmpty())
+            m_skippedExtensions.insert(entry.trimmed().toUpper());
+    }
+    m_artists.clear();
+    m_songCounter = 0;
+
+    try {
+        Database db(m_config);
+        m_db = &db;
+        {
+            WriteTransaction transaction(db);
+            for (const QString &statement : db.dialect().emptyLibraryTables())
+                db.exec(statement);
+            loadLookups();
+            Statements statements{
+                db.prepare(QStringLiteral("insert into gxflb (name, py, sex, zh) values (?, ?, ?, ?) returning swanid")),
+                db.prepare(QStringLiteral("insert into vcdgqb (serial, songname, filepath, py, zsid, yyid, swanid, "
+                                          "movieid, otherid, newsong, lovesong, disco, channel, dvd) "
+                                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+            };
+            m_statements = &statements;
+            report(GeneratorTexts::Generating);
+            for (int i = 0; i < m_settings.mainFolders.size(); ++i)
+                scanMainFolder(i, m_settings.mainFolders[i]);
+            checkCancel();
+            m_statements = nullptr;
+            transaction.commit();
+        }
+        // Give the space of the old rows back. The new library is already
+        // stored, so a failure here costs only disk space.
+        const QString compact = db.dialect().compact();
+        if (!compact.isEmpty()) {
+            try {
+                db.exec(compact);
+            } catch (const SqlError &e) {
+                qCWarning(lcGenerator) << "compaction after the rebuild failed:" << e.message();
+            }
+        }
+        m_db = nullptr;
+    } catch (const Cancelled &) {
+        m_db = nullptr;
+        m_statements = nullptr;
+        result.outcome = GeneratorResult::Cancelled;
+        result.statusText = GeneratorTexts::Cancelled;
+        return result;
+    } catch (const SqlError &e) {
+        m_db = nullptr;
+        m_statements = nullptr;
+        result.outcome = GeneratorResult::Failed;
+        result.statusText = GeneratorTexts::Failed;
+        result.message = e.message();
+        return result;
+    }
+
+    result.songs = m_songCounter;
+    result.artists = int(m_artists.size());
+    result.outcome = m_songCounter > 0 ? GeneratorResult::Success : GeneratorResult::NoSongs;
+    result.statusText = m_songCounter > 0 ? GeneratorTexts::Success : GeneratorTexts::NoSongs;
+    return result;
+}
+
+void LibraryGenerator::loadLookups()
+{
+    // Marker names are looked up without regard to case, the lowest identifier first.
+    auto load = [this](const QString &sql, QHash<QString, int> &into) {
+        into.clear();
+        QSqlQuery query = m_db->exec(sql);
+        while (query.next()) {
+            const QString key = query.value(1).toString().toLower();
+            if (!into.contains(key))
+                into.insert(key, query.value(0).toInt());
+        }
+    };
+    load(QStringLiteral("select yyid, name from yyflb order by yyid"), m_languages);
+    load(QStringLiteral("select movieid, name from dyflb order by movieid"), m_movies);
+    load(QStringLiteral("select otherid, name from other order by otherid"), m_others);
+}
+
+void LibraryGenerator::scanMainFolder(int index, const QString &folder)
+{
+    checkCancel();
+    const QStringList artistFolders = FolderScan::subFolders(folder);
+    if (m_progress.mainFolderStarted)
+        m_progress.mainFolderStarted(index, folder, artistFolders);
+    QString base = folder;
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    for (int i = 0; i < artistFolders.size(); ++i) {
+        checkCancel();
+        if (m_progress.artistFolderStarted)
+            m_progress.artistFolderStarted(i, artistFolders[i]);
+        scanArtistFolder(base + artistFolders[i]);
+    }
+}
+
+int LibraryGenerator::artistId(const QString &folderName)
+{
+    const ArtistName artist = parseArtistFolder(folderName);
+    const auto known = m_artists.constFind(artist.name);
+    if (known != m_artists.constEnd())
+        return known.value();
+    QSqlQuery &insert = m_statements->insertArtist;
+    Database::run(insert, {artist.name, m_keys(artist.name), artist.male, artist.group});
+    const int id = insert.next() ? insert.value(0).toInt() : 0;
+    insert.finish();
+    m_artists.insert(artist.name, id);
+    return id;
+}
+
+void LibraryGenerator::scanArtistFolder(const QString &path)
+{
+    const int artist = artistId(FolderScan::lastPart(path));
+    scanSongFolder(path, artist, 0);
+    const QString base = path + QLatin1Char('/');
+    for (const QString &child : FolderScan::subFolders(path)) {
+        int channel = endsWithTwo(child) ? 2 : 1;
+        scanSongFolder(base + child, artist, channel);
+        // A grandchild folder ending in 2 sets channel 2 for itself and for the
+        // grandchild folders after it under the same child folder.
+        const QString childBase = base + child + QLatin1Char('/');
+        for (const QString &grandchild : FolderScan::subFolders(base + child)) {
+            if (endsWithTwo(grandchild))
+                channel = 2;
+            scanSongFolder(childBase + grandchild, artist, channel);
+        }
+    }
+}
+
+LibraryGenerator::Markers LibraryGenerator::readMarkers(const QStringList &files) const
+{
+    Markers m;
+    bool haveLanguage = false, haveMovie = false, haveOther = false, haveDvd = false;
+    for (const QString &file : files) {
+        const QString upper = file.toUpper();
+        if (!haveLanguage && upper.endsWith(QLatin1String(".LANG"))) {
+            haveLanguage = true;
+            m.language = m_languages.value(markerName(file, 5).toLower(), 1);
+        } else if (!haveMovie && upper.endsWith(QLatin1String(".MOVIE"))) {
+            haveMovie = true;
+            m.movie = m_movies.value(markerName(file, 6).toLower(), 0);
+        } else if (!haveOther && upper.endsWith(QLatin1String(".OTHER"))) {
+            haveOther = true;
+            m.other = m_others.value(markerName(file, 6).toLower(), 0);
+        } else if (upper == QLatin1String("_LOVESONG.MUSIC")) {
+            m.loveSong = true;
+        } else if (upper == QLatin1String("_NEWSONG.MUSIC")) {
+            m.newSong = true;
+        } else if (upper == QLatin1String("_DISCO.MUSIC")) {
+            m.disco = true;
+        } else if (!haveDvd && upper.endsWith(QLatin1String(".DVD"))) {
+            haveDvd = true;
+            m.isDvd = true;
+            m.dvdName = markerName(file, 4);
+        }
+    }
+    return m;
+}
+
+void LibraryGenerator::scanSongFolder(const QString &path, int artistId, int channel)
+{
+    checkCancel();
+    const QStringList files = FolderScan::files(path);
+    if (files.isEmpty())
+        return;
+    const Markers markers = readMarkers(files);
+    const QString base = path + QLatin1Char('/');
+    if (markers.isDvd) {
+        const QString startFile = ProgramFolder::resolve(path, DvdStartFile);
+        if (QFileInfo(startFile).isFile())
+            writeSong(markers.dvdName, startFile, markers, artistId, channel, true);
+    } else {
+        for (const QString &file : files) {
+            const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+            const QString extension = dot >= 0 ? file.mid(dot).toUpper() : QString();
+            if (!extension.isEmpty() && m_skippedExtensions.contains(extension))
+                continue;
+            writeSong(dot >= 0 ? file.left(dot) : file, base + file, markers, artistId, channel, false);
+        }
+    }
+    if (m_progress.songsFound)
+        m_progress.songsFound(m_songCounter);
+}
+
+void LibraryGenerator::writeSong(const QString &songName, const QString &filePath, const Markers &markers,
+                                 int artistId, int channel, bool dvd)
+{
+    ++m_songCounter;
+    QSqlQuery &insert = m_statements->insertSong;
+    Database::run(insert, {
+        m_songCounter,
+        songName,
+        filePath,
+        m_keys(songName),
+        int(qMin<qsizetype>(songName.size(), 10)),
+        markers.language,
+        intOrNull(artistId),
+        intOrNull(markers.movie),
+        intOrNull(markers.other),
+        markers.newSong,
+        markers.loveSong,
+        markers.disco,
+        intOrNull(channel),
+        dvd ? QVariant(1) : nullInt(),
+    });
+}

@@ -1,0 +1,136 @@
+#include "ManagerCommands.h"
+#include "Database.h"
+#include "FilterList.h"
+#include "GeneratorTexts.h"
+#include "LibraryGenerator.h"
+#include "ProgramFolder.h"
+#include "SchemaInstaller.h"
+#include "SystemLanguage.h"
+#include "TextKeys.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace ManagerCommands {
+
+namespace {
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int fail(const QString &message, int code = 1)
+{
+    err() << message << Qt::endl;
+    return code;
+}
+
+int rebuild(const QStringList &args)
+{
+    QStringList folders;
+    std::optional<QStringList> filter;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--filter")) {
+            if (i + 1 >= args.size())
+                return fail(QStringLiteral("--filter needs a list such as \".JPG|.TXT|\"."));
+            filter = FilterList::parse(args[++i]);
+        } else {
+            QString folder = QDir::cleanPath(QFileInfo(args[i]).absoluteFilePath());
+            if (!QFileInfo(folder).isDir())
+                return fail(QStringLiteral("%1 is not a folder.").arg(args[i]));
+            folders.append(folder);
+        }
+    }
+
+    GeneratorSettings settings;
+    settings.mainFolders = folders;
+    settings.filterList = filter ? *filter : FilterList::load(ProgramFolder::path());
+    settings.languageId = SystemLanguage::current();
+    LoadPolyphone(ProgramFolder::file(QStringLiteral("polyphone.db")));
+
+    LibraryGenerator generator(DatabaseConfig::library(ProgramFolder::path()), settings);
+    GeneratorProgress progress;
+    progress.status = [](const QString &text) { out() << text << Qt::endl; };
+    progress.mainFolderStarted = [&folders](int index, const QString &folder, const QStringList &artists) {
+        out() << QStringLiteral("Main folder %1 of %2: %3 (%4 artist folders)")
+                     .arg(index + 1)
+                     .arg(folders.size())
+                     .arg(folder)
+                     .arg(artists.size())
+              << Qt::endl;
+    };
+    int reported = 0;
+    progress.songsFound = [&reported](int songs) {
+        if (songs - reported >= 1000) {
+            reported = songs;
+            out() << QStringLiteral("  %1 songs found").arg(songs) << Qt::endl;
+        }
+    };
+    generator.setProgress(progress);
+
+    const GeneratorResult result = generator.run();
+    if (!result.message.isEmpty())
+        err() << result.message << Qt::endl;
+    if (result.outcome == GeneratorResult::Success || result.outcome == GeneratorResult::NoSongs) {
+        out() << QStringLiteral("%1 songs, %2 artists").arg(result.songs).arg(result.artists) << Qt::endl;
+    }
+    if (!result.statusText.isEmpty())
+        out() << result.statusText << Qt::endl;
+    switch (result.outcome) {
+    case GeneratorResult::Success: return 0;
+    case GeneratorResult::NoSongs: return 2;
+    default: return 1;
+    }
+}
+
+int createDatabase()
+{
+    const DatabaseConfig config = DatabaseConfig::library(ProgramFolder::path());
+    try {
+        Database db(config, Database::CreateFile);
+        SchemaInstaller::install(db, SchemaInstaller::Library);
+    } catch (const SqlError &e) {
+        return fail(e.message());
+    }
+    out() << QStringLiteral("Created the library tables in %1.").arg(config.describe()) << Qt::endl;
+    return 0;
+}
+} // namespace
+
+QStringList applyFolderOption(const QStringList &arguments)
+{
+    QStringList rest;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--folder") && i + 1 < arguments.size())
+            ProgramFolder::setPath(arguments[++i]);
+        else
+            rest.append(arguments[i]);
+    }
+    return rest;
+}
+
+bool wantsCommandLine(const QStringList &arguments)
+{
+    return arguments.contains(QLatin1String("--rebuild")) || arguments.contains(QLatin1String("--create-database"));
+}
+
+int run(const QStringList &arguments)
+{
+    const QStringList args = applyFolderOption(arguments.mid(1));
+    if (args.value(0) == QLatin1String("--rebuild"))
+        return rebuild(args.mid(1));
+    if (args.value(0) == QLatin1String("--create-database") && args.size() == 1)
+        return createDatabase();
+    return fail(QStringLiteral("Usage: Tunekeep [--folder DIR] --rebuild DIR [DIR ...] [--filter \".JPG|.TXT|\"]\n"
+                               "       Tunekeep [--folder DIR] --create-database"));
+}
+
+} // namespace ManagerCommands

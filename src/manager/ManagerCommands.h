@@ -1,0 +1,21 @@
+#pragma once
+#include <QStringList>
+#include <optional>
+
+// Tunekeep's command-line verbs, for venues that work from a terminal or a script:
+//   --rebuild DIR [DIR ...] [--filter ".JPG|.TXT|"]   rebuild the library
+//   --create-database                                 create the tables of a new library
+//   --folder DIR                                      use DIR as the program folder
+// Each prints its progress and ends with the status text.
+namespace ManagerCommands {
+
+// True when the arguments name a verb, so no window is needed.
+bool wantsCommandLine(const QStringList &arguments);
+
+// Runs the verb; returns the process exit code (0 on success).
+int run(const QStringList &arguments);
+
+// Applies --folder DIR, if given, to the program folder; returns the other arguments.
+QStringList applyFolderOption(const QStringList &arguments);
+
+} // namespace ManagerCommands

@@ -1,0 +1,58 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+#include <vector>
+
+// A failure to write an INI file; the message names the file.
+class IniWriteError : public std::runtime_error
+{
+public:
+    explicit IniWriteError(const QString &fileName);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A small reader/writer of INI text files as the venue's programs keep them:
+// sections and keys are matched without regard to case, values are read with
+// the same 2,047-character limit as before, and whatever the file holds that
+// we do not know (other sections, keys, comments) is written back unchanged.
+class IniFile
+{
+public:
+    static constexpr int MaxValueLength = 2047;
+
+    explicit IniFile(QString fileName);
+
+    const QString &fileName() const { return m_fileName; }
+    bool exists() const;
+
+    // Reads the file; a missing or unreadable file leaves it empty.
+    bool load();
+
+    QString value(const QString &section, const QString &key, const QString &defaultValue = {}) const;
+    bool contains(const QString &section, const QString &key) const;
+    void setValue(const QString &section, const QString &key, const QString &value);
+
+    // Writes the file, creating it when needed. Throws IniWriteError.
+    void save() const;
+
+private:
+    struct Line {
+        QString key;   // empty for comments and blank lines
+        QString value;
+        QString raw;   // the text of a line we keep as it was
+    };
+    struct Section {
+        QString name;  // empty for lines before the first section
+        std::vector<Line> lines;
+    };
+
+    Section *findSection(const QString &name);
+    const Section *findSection(const QString &name) const;
+
+    QString m_fileName;
+    std::vector<Section> m_sections;
+};

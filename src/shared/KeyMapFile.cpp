@@ -1,0 +1,86 @@
+#include "KeyMapFile.h"
+#include "IniFile.h"
+#include "ProgramFolder.h"
+
+#include <QHash>
+
+namespace KeyMapFile {
+
+QString path(const QString &folder)
+{
+    return ProgramFolder::resolve(folder, FileName);
+}
+
+std::optional<QStringList> load(const QString &folder)
+{
+    IniFile file(path(folder));
+    if (!file.exists() || !file.load())
+        return std::nullopt;
+    QStringList values;
+    for (const RemoteKey &k : Keys)
+        values.append(file.value(Section, QString::fromLatin1(k.key), QString::fromLatin1(k.defaultValue)));
+    return values;
+}
+
+void save(const QString &folder, const QStringList &values)
+{
+    IniFile file(path(folder));
+    file.load();
+    for (size_t i = 0; i < Keys.size(); ++i)
+        file.setValue(Section, QString::fromLatin1(Keys[i].key), values.value(qsizetype(i)));
+    file.save();
+}
+
+QStringList boxDefaults()
+{
+    QStringList values;
+    for (const RemoteKey &k : Keys)
+        values.append(QString::fromLatin1(k.boxDefault));
+    return values;
+}
+
+namespace {
+// The key codes that key-down events carry for each word.
+const QHash<QString, int> &keyWords()
+{
+    static const QHash<QString, int> words = [] {
+        QHash<QString, int> w{
+            {QStringLiteral("ESC"), 27},    {QStringLiteral("BACK"), 8},     {QStringLiteral("RETURN"), 13},
+            {QStringLiteral("INSERT"), 45}, {QStringLiteral("DELETE"), 46},  {QStringLiteral("UP"), 38},
+            {QStringLiteral("DOWN"), 40},   {QStringLiteral("HOME"), 36},    {QStringLiteral("END"), 35},
+            {QStringLiteral("PAGEUP"), 33}, {QStringLiteral("PAGEDOWN"), 34}, {QStringLiteral("SPACE"), 32},
+            {QStringLiteral("LEFT"), 37},   {QStringLiteral("RIGHT"), 39},
+        };
+        for (int f = 1; f <= 12; ++f)
+            w.insert(QStringLiteral("F%1").arg(f), 111 + f);
+        return w;
+    }();
+    return words;
+}
+
+QString stripBlanksAndControls(const QString &value)
+{
+    qsizetype begin = 0, end = value.size();
+    auto strip = [](QChar c) { return c.unicode() <= 0x20 || c.category() == QChar::Other_Control; };
+    while (begin < end && strip(value[begin]))
+        ++begin;
+    while (end > begin && strip(value[end - 1]))
+        --end;
+    return value.mid(begin, end - begin);
+}
+} // namespace
+
+Binding decodeValue(const QString &value)
+{
+    const QString text = stripBlanksAndControls(value);
+    if (text.isEmpty())
+        return {};
+    if (text.size() == 1)
+        return {Binding::Character, text.at(0).unicode()};
+    const auto found = keyWords().constFind(text.toUpper());
+    if (found == keyWords().constEnd())
+        return {};
+    return {Binding::NamedKey, found.value()};
+}
+
+} // namespace KeyMapFile

@@ -1,0 +1,71 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+// The remote-control key map: fifteen player functions, each bound to a
+// character or a named key, kept in "Remote control key.ini" under [RemoteKey].
+// The manager writes it; the player reads it once at start-up.
+namespace KeyMapFile {
+
+inline const QString FileName = QStringLiteral("Remote control key.ini");
+inline const QString Section = QStringLiteral("RemoteKey");
+constexpr int MaxValueLength = 12; // what the manager's entry boxes accept
+
+struct RemoteKey {
+    const char *key;          // the key in the file
+    const char *defaultValue; // applied on both sides when the file lacks the key
+    const char *boxDefault;   // what the manager's box proposes before any file exists
+    const char *caption;      // the manager's caption for the box
+};
+
+// In the order the manager writes them.
+inline constexpr std::array<RemoteKey, 15> Keys{{
+    {"Video full screen", "F2", "F2", "Video Full Screen"},
+    {"Exit program", "F4", "F4", "Quit (Shutdown)"},
+    {"Play", "F6", "F6", "Play"},
+    {"Pause", "F7", "F7", "Pause"},
+    {"Repeat", "F8", "F8", "Repeat"},
+    {"Next song", "F9", "F9", "Next Song"},
+    {"Karaoke channel", "F10", "F10", "Audio Track"},
+    {"Main menu", "F11", "F11", "Main Menu"},
+    {"Open play list", "F12", "F12", "Play List"},
+    {"Back", "Esc", "Esc", "Back"},
+    {"Increase volume", "+", "+", "Increase Volume"},
+    {"Decrease volume", "-", "-", "Decrease Volume"},
+    {"Play list top", "t", "[", "Play List Top"},
+    {"Play list down", "n", "]", "Play List Next"},
+    {"Delete", "Delete", "Delete", "Delete"},
+}};
+
+// The file in `folder`, its name matched without regard to case.
+QString path(const QString &folder);
+
+// The fifteen values in table order, a missing key giving its default;
+// nothing when the file does not exist.
+std::optional<QStringList> load(const QString &folder);
+
+// Writes the fifteen values in table order exactly as given (not trimmed,
+// not checked), creating the file when needed. Throws IniWriteError.
+void save(const QString &folder, const QStringList &values);
+
+// The values the manager's boxes show before any file exists.
+QStringList boxDefaults();
+
+// A decoded binding. Character bindings match typed characters; named keys
+// match key-down events by their key code.
+struct Binding {
+    enum Kind { Unbound, Character, NamedKey };
+    Kind kind = Unbound;
+    int code = 0;
+    bool operator==(const Binding &) const = default;
+};
+
+// Decodes one value: blanks and control characters are stripped; a single
+// character binds that character; a longer text binds the named key of that
+// word (F1..F12, ESC, BACK, RETURN, INSERT, DELETE, UP, DOWN, HOME, END,
+// PAGEUP, PAGEDOWN, SPACE, LEFT, RIGHT, any case); anything else is unbound.
+Binding decodeValue(const QString &value);
+
+} // namespace KeyMapFile

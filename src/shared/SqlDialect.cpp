@@ -1,0 +1,43 @@
+#include "SqlDialect.h"
+
+QString SqlDialect::beginWrite() const
+{
+    return m_engine == DatabaseConfig::SQLite ? QStringLiteral("begin immediate") : QStringLiteral("begin");
+}
+
+QString SqlDialect::prefixMatch(const QString &column) const
+{
+    if (m_engine == DatabaseConfig::SQLite)
+        return column + QStringLiteral(" like ? escape '\\'");
+    return QStringLiteral("lower(%1) like lower(?) escape '\\'").arg(column);
+}
+
+QString SqlDialect::prefixPattern(const QString &typed)
+{
+    QString escaped = typed;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('%'), QLatin1String("\\%"))
+        .replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return escaped + QLatin1Char('%');
+}
+
+QString SqlDialect::alias(const QString &name) const
+{
+    if (m_engine == DatabaseConfig::SQLite)
+        return name;
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+QStringList SqlDialect::emptyLibraryTables() const
+{
+    if (m_engine == DatabaseConfig::SQLite) {
+        // Rowid keys without AUTOINCREMENT restart from the highest left, so from 1.
+        return {QStringLiteral("delete from vcdgqb"), QStringLiteral("delete from gxflb")};
+    }
+    return {QStringLiteral("truncate vcdgqb, gxflb restart identity")};
+}
+
+QString SqlDialect::compact() const
+{
+    return m_engine == DatabaseConfig::SQLite ? QStringLiteral("vacuum") : QString();
+}

@@ -1,0 +1,71 @@
+#include "TestDatabases.h"
+#include "Database.h"
+#include "IniFile.h"
+#include "SchemaInstaller.h"
+#include "SharedConfig.h"
+
+#include <QFile>
+#include <QUuid>
+#include <stdexcept>
+
+DatabaseConfig::Engine TestLibrary::engineUnderTest()
+{
+    return qgetenv("VENUE_TEST_ENGINE") == "postgresql" ? DatabaseConfig::PostgreSQL : DatabaseConfig::SQLite;
+}
+
+DatabaseConfig testServer(const QString &database)
+{
+    QFile portFile(QString::fromLocal8Bit(qgetenv("VENUE_TEST_PG_DIR")) + QStringLiteral("/port"));
+    if (!portFile.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the test PostgreSQL server is not running (no port file)");
+    DatabaseConfig config;
+    config.engine = DatabaseConfig::PostgreSQL;
+    config.host = QStringLiteral("127.0.0.1");
+    config.port = QString::fromLatin1(portFile.readAll()).trimmed().toInt();
+    config.user = QStringLiteral("postgres");
+    config.name = database;
+    return config;
+}
+
+TestLibrary::TestLibrary()
+{
+    if (engineUnderTest() == DatabaseConfig::SQLite) {
+        m_config = DatabaseConfig::sqlite(folder() + LibraryFileName);
+        Database db(m_config, Database::CreateFile);
+        SchemaInstaller::install(db, SchemaInstaller::Library);
+        return;
+    }
+    m_pgDatabase = QStringLiteral("venue_test_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    {
+        Database admin(testServer());
+        admin.exec(QStringLiteral("create database %1").arg(m_pgDatabase));
+    }
+    m_config = testServer(m_pgDatabase);
+    Database db(m_config);
+    SchemaInstaller::install(db, SchemaInstaller::Library);
+
+    IniFile ini(folder() + SharedConfig::FileName);
+    ini.setValue(SharedConfig::DatabaseSection, SharedConfig::EngineKey, QStringLiteral("postgresql"));
+    ini.setValue(SharedConfig::DatabaseSection, SharedConfig::HostKey, m_config.host);
+    ini.setValue(SharedConfig::DatabaseSection, SharedConfig::PortKey, QString::number(m_config.port));
+    ini.setValue(SharedConfig::DatabaseSection, SharedConfig::NameKey, m_config.name);
+    ini.setValue(SharedConfig::DatabaseSection, SharedConfig::UserKey, m_config.user);
+    ini.save();
+}
+
+TestLibrary::~TestLibrary()
+{
+    if (m_pgDatabase.isEmpty())
+        return;
+    try {
+        Database admin(testServer());
+        admin.exec(QStringLiteral("drop database if exists %1 with (force)").arg(m_pgDatabase));
+    } catch (...) {
+        // the server goes away with the test run anyway
+    }
+}
+
+QString TestLibrary::folder() const
+{
+    return m_dir.path() + QLatin1Char('/');
+}
