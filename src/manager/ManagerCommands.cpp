@@ -6,7 +6,7 @@
 #include "ProgramFolder.h"
 #include "SchemaInstaller.h"
 #include "SystemLanguage.h"
-#include "TextKeys.h"
+#include "IMCode.h"
 
 #include <QDir>
 #include <QFileInfo>

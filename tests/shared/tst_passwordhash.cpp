@@ -1,0 +1,47 @@
+// Stored passwords: salted hashes, letter case significant, plain text from
+// older files still accepted so it can be rewritten.
+#include "PasswordHash.h"
+
+#include <QTest>
+
+class TestPasswordHash : public QObject
+{
+    Q_OBJECT
+private slots:
+    void hashesVerifyOnlyTheirOwnPassword_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("same") << "862" << "862" << true;
+        QTest::newRow("other") << "862" << "863" << false;
+        QTest::newRow("case differs") << "Secret" << "secret" << false;
+        QTest::newRow("empty") << "" << "" << true;
+        QTest::newRow("chinese") << "密码'1" << "密码'1" << true;
+    }
+
+    void hashesVerifyOnlyTheirOwnPassword()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        const QString stored = PasswordHash::hash(password);
+        QVERIFY(PasswordHash::isHash(stored));
+        QCOMPARE(PasswordHash::verify(typed, stored), accepted);
+    }
+
+    void saltMakesEveryHashDifferent()
+    {
+        QVERIFY(PasswordHash::hash("862") != PasswordHash::hash("862"));
+    }
+
+    void plainTextFromOlderFiles()
+    {
+        QVERIFY(!PasswordHash::isHash("862"));
+        QVERIFY(PasswordHash::verify("862", "862"));
+        QVERIFY(!PasswordHash::verify("862 ", "862"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPasswordHash)
+#include "tst_passwordhash.moc"

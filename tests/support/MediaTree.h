@@ -1,0 +1,28 @@
+#pragma once
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+// A media folder tree made on the spot: empty files at the paths asked for.
+class MediaTree
+{
+public:
+    QString root() const { return m_dir.path(); }
+    QString path(const QString &relative) const { return m_dir.path() + QLatin1Char('/') + relative; }
+
+    // Creates the file and every folder above it.
+    void add(const QString &relative) const
+    {
+        const QString full = path(relative);
+        QDir().mkpath(full.left(full.lastIndexOf(QLatin1Char('/'))));
+        QFile f(full);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot create %s", qPrintable(full));
+    }
+
+    void addFolder(const QString &relative) const { QDir().mkpath(path(relative)); }
+
+private:
+    QTemporaryDir m_dir;
+};
