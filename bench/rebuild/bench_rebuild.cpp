@@ -82,8 +82,8 @@ int main(int argc, char *argv[])
     const QString floorScript = QString(
         "{ echo 'begin;'; find '%1/Main' -mindepth 2 -maxdepth 2 -type f | sort | "
         "awk -F/ '{n=$NF; sub(/\\.[^.]*$/, \"\", n); gsub(/\\x27/, \"\", n); p=$0; gsub(/\\x27/, \"\", p); "
-        "printf \"insert into vcdgqb (serial,songname,filepath,py,zsid,yyid,swanid) values (%%d,\\x27%%s\\x27,\\x27%%s\\x27,\\x27%%s\\x27,%%d,1,1);\\n\", "
-        "NR, n, p, n, length(n) > 10 ? 10 : length(n)}'; echo 'commit;'; } | sqlite3 '%2'")
+        "printf \"insert into vcdgqb (serial,songname,filepath,py,zsid,yyid,swanid) values (%d,\\x27%s\\x27,\\x27%s\\x27,\\x27%s\\x27,%d,1,1);\\n\", "
+        "NR, n, p, n, (length(n) > 10 ? 10 : length(n))}'; echo 'commit;'; } | sqlite3 '%2'")
         .arg(dir.path(), floorDb);
     t.restart();
     const int rc = QProcess::execute("sh", {"-c", floorScript});

@@ -38,6 +38,13 @@ ArtistName parseArtistFolder(const QString &folderName)
     return {folderName.left(folderName.size() - 1), digit == 1 || digit == 3, digit >= 2};
 }
 
+// The folder of a disc's own files, below a DVD folder. The disc gives one
+// song; its title sets and menus are not songs of their own.
+bool isDiscFolder(const QString &name)
+{
+    return name.compare(DvdStartFile.section(QLatin1Char('/'), 0, 0), Qt::CaseInsensitive) == 0;
+}
+
 bool endsWithTwo(const QString &name)
 {
     return name.endsWith(QLatin1Char('2'));
@@ -217,15 +224,19 @@ int LibraryGenerator::artistId(const QString &folderName)
 void LibraryGenerator::scanArtistFolder(const QString &path)
 {
     const int artist = artistId(FolderScan::lastPart(path));
-    scanSongFolder(path, artist, 0);
+    const bool artistIsDisc = scanSongFolder(path, artist, 0);
     const QString base = path + QLatin1Char('/');
     for (const QString &child : FolderScan::subFolders(path)) {
+        if (artistIsDisc && isDiscFolder(child))
+            continue;
         int channel = endsWithTwo(child) ? 2 : 1;
-        scanSongFolder(base + child, artist, channel);
+        const bool childIsDisc = scanSongFolder(base + child, artist, channel);
         // A grandchild folder ending in 2 sets channel 2 for itself and for the
         // grandchild folders after it under the same child folder.
         const QString childBase = base + child + QLatin1Char('/');
         for (const QString &grandchild : FolderScan::subFolders(base + child)) {
+            if (childIsDisc && isDiscFolder(grandchild))
+                continue;
             if (endsWithTwo(grandchild))
                 channel = 2;
             scanSongFolder(childBase + grandchild, artist, channel);
@@ -263,12 +274,12 @@ LibraryGenerator::Markers LibraryGenerator::readMarkers(const QStringList &files
     return m;
 }
 
-void LibraryGenerator::scanSongFolder(const QString &path, int artistId, int channel)
+bool LibraryGenerator::scanSongFolder(const QString &path, int artistId, int channel)
 {
     checkCancel();
     const QStringList files = FolderScan::files(path);
     if (files.isEmpty())
-        return;
+        return false;
     const Markers markers = readMarkers(files);
     const QString base = path + QLatin1Char('/');
     if (markers.isDvd) {
@@ -286,6 +297,7 @@ void LibraryGenerator::scanSongFolder(const QString &path, int artistId, int cha
     }
     if (m_progress.songsFound)
         m_progress.songsFound(m_songCounter);
+    return markers.isDvd;
 }
 
 void LibraryGenerator::writeSong(const QString &songName, const QString &filePath, const Markers &markers,

@@ -72,7 +72,8 @@ private:
     void scanMainFolder(int index, const QString &folder);
     void scanArtistFolder(const QString &path);
     int artistId(const QString &folderName);
-    void scanSongFolder(const QString &path, int artistId, int channel);
+    // Returns true for a DVD folder.
+    bool scanSongFolder(const QString &path, int artistId, int channel);
     Markers readMarkers(const QStringList &files) const;
     void writeSong(const QString &songName, const QString &filePath, const Markers &markers, int artistId,
                    int channel, bool dvd);

@@ -1,7 +1,12 @@
+#include "MainWindow.h"
 #include "ManagerCommands.h"
+#include "ManagerMessages.h"
+#include "ProgramFolder.h"
+#include "text/IMCode.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFont>
 
 int main(int argc, char *argv[])
 {
@@ -13,8 +18,20 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return ManagerCommands::run(arguments);
     }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tunekeeper"));
+    QApplication::setApplicationName(ManagerMessages::Title);
+    QApplication::setApplicationDisplayName(ManagerMessages::Title);
     ManagerCommands::applyFolderOption(arguments.mid(1));
-    return ManagerCommands::run(arguments);
+
+    // Song and artist names are often Chinese: prefer a font that has the glyphs.
+    QFont font = QApplication::font();
+    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
+    QApplication::setFont(font);
+
+    LoadPolyphone(ProgramFolder::file(QStringLiteral("polyphone.db")));
+
+    TForm_Auto window(ManagerContext::standard());
+    window.show();
+    return app.exec();
 }

@@ -175,12 +175,17 @@ private slots:
         tree.add("M/Nova/Broken/_Gone.dvd"); // no start file: nothing
         tree.add("M/Nova/Broken/other.mp3");
         TestLibrary lib;
-        // The disc's own folder is a grandchild folder here: its files would be
-        // songs of their own unless the filter skips them.
+        // The disc's own VIDEO_TS folder gives no songs of its own; other
+        // sub-folders of a DVD folder are scanned as usual.
+        tree.add("M/Nova/Broken/Video_TS/VTS_01_1.VOB");
+        tree.add("M/Nova2/Disc/_Show.DVD");
+        tree.add("M/Nova2/Disc/VIDEO_TS/VIDEO_TS.IFO");
+        tree.add("M/Nova2/Disc/Extras/interview.mp4");
         QCOMPARE(rebuild(lib, {tree.path("M")}).songs, 3);
-        QCOMPARE(rebuild(lib, {tree.path("M")}, MarkerFilter + QStringList{".IFO", ".VOB"}).songs, 1);
         const QList<Song> list = songs(lib, tree.root());
-        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.size(), 3);
+        QCOMPARE(list[1].name, QString("Show"));
+        QCOMPARE(list[2].name, QString("interview"));
         QCOMPARE(list[0].name, QString("Concert"));
         QCOMPARE(list[0].path, QString("M/Nova/Disc/video_ts/Video_TS.ifo"));
         QCOMPARE(list[0].dvd.toInt(), 1);

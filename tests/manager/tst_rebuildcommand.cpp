@@ -63,7 +63,7 @@ private slots:
         }
         TestLibrary lib;
         const Run run = tunekeep(lib.folder(), {"--rebuild", tree.path("Main1"), tree.path("Main2"), "--filter",
-                                                ".JPG|.LANG|.MUSIC|.DVD|.IFO|.VOB|"});
+                                                ".JPG|.LANG|.MUSIC|.DVD|"});
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
         QCOMPARE(lastLine(run.out), QString("Media library is setup successfully!"));
         QVERIFY2(run.out.contains(QString("%1 songs, %2 artists").arg(expected).arg(ArtistNames.size())), qPrintable(run.out));
