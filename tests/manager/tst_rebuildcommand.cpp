@@ -112,6 +112,44 @@ private slots:
                  QString("The main folder is not correct or the program can not find songs in the folder."));
     }
 
+    void createDatabaseMakesTheTablesOnceOnly()
+    {
+        // An empty database: a new SQLite file, or a new database on the server.
+        TestLibrary configured; // only for its configuration of the server
+        QTemporaryDir folder;
+        QString dropDatabase;
+        if (TestLibrary::engineUnderTest() == DatabaseConfig::PostgreSQL) {
+            dropDatabase = "venue_created_" + QString::number(QCoreApplication::applicationPid());
+            Database admin(testServer());
+            admin.exec("drop database if exists " + dropDatabase);
+            admin.exec("create database " + dropDatabase);
+            QFile cfg(folder.filePath("ztManagercfg.dat"));
+            QVERIFY(cfg.open(QIODevice::WriteOnly));
+            cfg.write(QString("[Database]\nEngine=postgresql\nHost=127.0.0.1\nPort=%1\nName=%2\nUser=postgres\n")
+                          .arg(configured.config().port)
+                          .arg(dropDatabase)
+                          .toUtf8());
+        }
+        Run run = tunekeep(folder.path(), {"--create-database"});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        {
+            Database db(DatabaseConfig::library(folder.path()));
+            QCOMPARE(db.scalar("select name from yyflb where yyid = 1").toString(), QString("English"));
+            db.exec("insert into czyb (name, pw, system) values ('Kept', 'x', true)");
+        }
+        run = tunekeep(folder.path(), {"--create-database"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains("already holds the tables"), qPrintable(run.err));
+        {
+            Database db(DatabaseConfig::library(folder.path()));
+            QCOMPARE(db.scalar("select count(*) from czyb").toInt(), 1);
+        }
+        if (!dropDatabase.isEmpty()) {
+            Database admin(testServer());
+            admin.exec("drop database " + dropDatabase + " with (force)");
+        }
+    }
+
     void missingLibraryIsReported()
     {
         if (TestLibrary::engineUnderTest() != DatabaseConfig::SQLite)
