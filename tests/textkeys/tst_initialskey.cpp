@@ -1,0 +1,142 @@
+// The key the generator stores: Unicode text through the code page, Big5
+// conversion on a Taiwanese system, upper case; and the shipped dictionary.
+#include "IMCode.h"
+#include "PhraseDictionary.h"
+#include "TextKeys.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+#include <QTest>
+
+namespace {
+
+const QString shippedDictionary = QStringLiteral(SOURCE_DATA_DIR "/polyphone.db");
+constexpr quint16 SimplifiedChinese = 0x0804;
+
+} // namespace
+
+class TestInitialsKey : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void withoutDictionary_data();
+    void withoutDictionary();
+    void shippedDictionaryIsWellFormed();
+    void withShippedDictionary_data();
+    void withShippedDictionary();
+};
+
+void TestInitialsKey::withoutDictionary_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("languageId");
+    QTest::addColumn<QString>("expected");
+
+    const auto row = [](const char *name, const char *text, quint16 language, const char *key) {
+        QTest::newRow(name) << QString::fromUtf8(text) << int(language) << QString::fromLatin1(key);
+    };
+    row("zhong guo", "中国", SimplifiedChinese, "ZG");
+    row("ASCII title", "Love 2000", SimplifiedChinese, "LOVE2000");
+    row("gei fixed", "给你", SimplifiedChinese, "GN");
+    row("no reading", "髟", SimplifiedChinese, "?");
+    row("circled 1", "①", SimplifiedChinese, "1");
+    row("circled 10", "⑩", SimplifiedChinese, "10");
+    row("roman 12", "Ⅻ", SimplifiedChinese, "12");
+    row("full-width A", "Ａ", SimplifiedChinese, "A");
+    row("theta", "θ", SimplifiedChinese, "TH");
+    row("mixed", "F4 流星雨", SimplifiedChinese, "F4LXY");
+    row("outside the code page dropped", "\xF0\x9F\x98\x80" "A", SimplifiedChinese, "A");
+    row("pinyin letter unread", "café", SimplifiedChinese, "CAF?");
+    row("traditional in GBK", "國語", SimplifiedChinese, "GY");
+    row("any other language is GBK", "中国", 0x0409, "ZG");
+    // Taiwan: Big5, converted to GB2312 first.
+    row("Big5 guo yu", "國語", TraditionalChineseTaiwan, "GY");
+    row("Big5 ge ren", "個人", TraditionalChineseTaiwan, "GR");
+    row("Big5 full-width", "Ｆ４", TraditionalChineseTaiwan, "F4");
+    row("Big5 theta", "θ", TraditionalChineseTaiwan, "TH");
+    row("Big5 unmapped dropped", "仈A", TraditionalChineseTaiwan, "A");
+    row("simplified-only text on Big5", "国", TraditionalChineseTaiwan, "");
+}
+
+void TestInitialsKey::withoutDictionary()
+{
+    QFETCH(QString, text);
+    QFETCH(int, languageId);
+    QFETCH(QString, expected);
+    QVERIFY(!LoadPolyphone(QString()));
+    QCOMPARE(initialsKey(text, quint16(languageId)), expected);
+}
+
+// Every line of the shipped file is a comment without a bar or
+// "word|syllables": hanzi only, one lower-case syllable per character, each
+// word once.
+void TestInitialsKey::shippedDictionaryIsWellFormed()
+{
+    QFile file(shippedDictionary);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(shippedDictionary));
+    const QRegularExpression reading(QStringLiteral("^[a-z]+( [a-z]+)*$"));
+    QSet<QString> words;
+    while (!file.atEnd()) {
+        const QByteArray raw = file.readLine();
+        QStringDecoder decoder("GBK");
+        QVERIFY2(raw.endsWith('\n'), raw.toHex().constData());
+        const QString line = QString(decoder.decode(raw)).chopped(1);
+        QVERIFY2(!decoder.hasError(), raw.toHex().constData());
+        const QStringList parts = line.split(u'|');
+        if (parts.size() == 1) {
+            QVERIFY2(line.startsWith(u'#'), qPrintable(line));
+            continue;
+        }
+        QCOMPARE(parts.size(), 2);
+        const QString &word = parts[0];
+        QVERIFY2(reading.match(parts[1]).hasMatch(), qPrintable(line));
+        QVERIFY2(parts[1].split(u' ').size() == word.size(), qPrintable(line));
+        for (QChar c : word)
+            QVERIFY2(c.script() == QChar::Script_Han, qPrintable(line));
+        QVERIFY2(!words.contains(word), qPrintable(line));
+        words.insert(word);
+    }
+    QVERIFY(LoadPolyphone(shippedDictionary));
+    QCOMPARE(polyphoneDictionary().size(), words.size());
+    QVERIFY(words.size() > 1000);
+}
+
+void TestInitialsKey::withShippedDictionary_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("withoutWords");
+    QTest::addColumn<QString>("expected");
+
+    const auto row = [](const char *text, const char *before, const char *after) {
+        QTest::newRow(text) << QString::fromUtf8(text) << QString::fromLatin1(before)
+                            << QString::fromLatin1(after);
+    };
+    row("成长的烦恼", "CCDFN", "CZDFN");
+    row("我们长大了", "WMCDL", "WMZDL");
+    row("重庆森林", "ZQSL", "CQSL");
+    row("银行", "YX", "YH");
+    row("音乐之声", "YLZS", "YYZS");
+    row("给予", "GY", "JY");
+    row("谬论", "?L", "ML");
+    row("长相思", "CXS", "CXS");   // not cut short by 长相 zhang xiang
+    // Words whose characters' own readings already give the key stay so.
+    row("长城", "CC", "CC");
+    row("快乐", "KL", "KL");
+}
+
+void TestInitialsKey::withShippedDictionary()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, withoutWords);
+    QFETCH(QString, expected);
+    QVERIFY(!LoadPolyphone(QString()));
+    QCOMPARE(initialsKey(text, SimplifiedChinese), withoutWords);
+    QVERIFY(LoadPolyphone(shippedDictionary));
+    QCOMPARE(initialsKey(text, SimplifiedChinese), expected);
+}
+
+QTEST_APPLESS_MAIN(TestInitialsKey)
+#include "tst_initialskey.moc"

@@ -1,0 +1,99 @@
+// The generated tables: the syllable list's layout and the index entries
+// that the initials function depends on.
+#include "ReadingTables.h"
+#include "TextKeysTestSupport.h"
+
+#include <QTest>
+
+using namespace ReadingTables;
+
+namespace {
+
+QByteArray syllableText(int number)
+{
+    return syllable(number).toByteArray();
+}
+
+QByteArray readingOf(const char *utf8)
+{
+    const QByteArray code = gbk(utf8);
+    return syllable(indexEntry(uchar(code[0]), uchar(code[1]))).toByteArray();
+}
+
+} // namespace
+
+class TestReadingTables : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void syllableListLayout();
+    void readings_data();
+    void readings();
+    void entriesWithoutReading();
+};
+
+void TestReadingTables::syllableListLayout()
+{
+    QCOMPARE(SyllableCount, 405);
+    QCOMPARE(syllableText(1), QByteArray("a"));
+    QCOMPARE(syllableText(6), QByteArray("ba"));
+    QCOMPARE(syllableText(393), QByteArray("zuo"));
+    QVERIFY(syllable(394).isEmpty());
+    const char *const extra[] = {"ei", "m", "n", "dia", "cen", "nou", "jv", "qv", "xv", "lv", "nv"};
+    for (int i = 0; i < 11; ++i)
+        QCOMPARE(syllableText(395 + i), QByteArray(extra[i]));
+    QVERIFY(syllable(0).isEmpty());
+    QVERIFY(syllable(406).isEmpty());
+
+    for (int n = 1; n <= 393; ++n) {
+        const QByteArrayView s = syllable(n);
+        QVERIFY2(!s.isEmpty() && s.size() <= 6, QByteArray::number(n).constData());
+        for (char c : s)
+            QVERIFY2(c >= 'a' && c <= 'z', s.toByteArray().constData());
+        if (n > 1)
+            QVERIFY2(syllable(n - 1) < s, s.toByteArray().constData());
+    }
+}
+
+void TestReadingTables::readings_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("first GB2312 hanzi") << QString::fromUtf8("啊") << QByteArray("a");
+    QTest::newRow("zhong") << QString::fromUtf8("中") << QByteArray("zhong");
+    QTest::newRow("common reading of chang") << QString::fromUtf8("长") << QByteArray("chang");
+    QTest::newRow("shui, not shei") << QString::fromUtf8("谁") << QByteArray("shui");
+    QTest::newRow("lue without diaeresis") << QString::fromUtf8("略") << QByteArray("lue");
+    QTest::newRow("lv at its extra place") << QString::fromUtf8("绿") << QByteArray("lv");
+    QTest::newRow("nv at its extra place") << QString::fromUtf8("女") << QByteArray("nv");
+    QTest::newRow("ei at its extra place") << QString::fromUtf8("诶") << QByteArray("ei");
+    QTest::newRow("dia at its extra place") << QString::fromUtf8("嗲") << QByteArray("dia");
+    QTest::newRow("pou") << QString::fromUtf8("剖") << QByteArray("pou");
+    QTest::newRow("last GB2312 hanzi") << QString::fromUtf8("齄") << QByteArray("zha");
+    QTest::newRow("GBK extension") << QString::fromUtf8("國") << QByteArray("guo");
+    QTest::newRow("ideographic zero") << QString::fromUtf8("〇") << QByteArray("ling");
+}
+
+void TestReadingTables::readings()
+{
+    QFETCH(QString, character);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(readingOf(character.toUtf8().constData()), expected);
+}
+
+void TestReadingTables::entriesWithoutReading()
+{
+    QCOMPARE(indexEntry(0xF7, 0xD4), quint16(0));   // 髟
+    QCOMPARE(indexEntry(0xB8, 0xF8), quint16(0));   // 给, fixed G
+    QCOMPARE(indexEntry(0xB7, 0xF0), quint16(0));   // 佛, fixed F
+    QCOMPARE(indexEntry(0xA3, 0xC1), quint16(0));   // full-width A: not a hanzi
+    QCOMPARE(indexEntry(0xD7, 0xFA), quint16(0));   // past the end of row 0xD7
+    // Outside the index.
+    QCOMPARE(indexEntry(0xFF, 0xA1), 0);
+    QCOMPARE(indexEntry(0xD6, 0x3F), 0);
+    QCOMPARE(indexEntry(0xD6, 0xFF), 0);
+}
+
+QTEST_APPLESS_MAIN(TestReadingTables)
+#include "tst_readingtables.moc"

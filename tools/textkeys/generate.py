@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""Regenerates the text-key data of the manager.
+
+Usage:
+  generate.py PINYIN_PRO_DATA_DIR [REPO_ROOT]
+
+PINYIN_PRO_DATA_DIR is the unpacked npm package @pinyin-pro/data (the folder
+holding json/). Needs python3 >= 3.9, ICU's uconv (Debian: icu-devtools) and
+glibc's iconv. Writes:
+  data/textkeys/syllables.inc        syllable list (405 entries)
+  data/textkeys/reading_index.inc    GBK code -> syllable number
+  data/textkeys/big5_to_gb2312.inc   Big5 code -> GB2312 code
+  data/polyphone.db                  phrase dictionary (GBK text)
+The output depends only on the inputs, so a rerun with the versions named in
+SOURCES.md reproduces the committed files byte for byte.
+"""
+
+import os
+import sys
+
+import big5_table
+import emit
+import phrases
+import pinyin_data
+from reading_index import ReadingIndex
+from syllables import SYLLABLES
+
+
+def main(argv):
+    if len(argv) not in (2, 3):
+        sys.exit(__doc__)
+    package = argv[1]
+    root = argv[2] if len(argv) == 3 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), '..', '..')
+    out = os.path.join(root, 'data', 'textkeys')
+    os.makedirs(out, exist_ok=True)
+
+    modern = pinyin_data.load(package, 'modern')
+    complete = pinyin_data.load(package, 'complete')
+
+    index = ReadingIndex(modern)
+    emit.syllables(os.path.join(out, 'syllables.inc'), SYLLABLES)
+    emit.table(os.path.join(out, 'reading_index.inc'), index.entries,
+               191, 0x81, 0, 'lead byte')
+    print('reading index:', index.stats())
+
+    entries, stats = big5_table.build()
+    emit.table(os.path.join(out, 'big5_to_gb2312.inc'), entries,
+               157, 0xA1, 4, 'Big5 lead byte')
+    print('big5 table:', stats)
+
+    title_words = phrases.read_title_words(
+        os.path.join(os.path.dirname(os.path.abspath(__file__)), 'title_words.txt'))
+    lines, stats = phrases.build(complete, index, title_words)
+    emit.dictionary(os.path.join(root, 'data', 'polyphone.db'), lines)
+    print('polyphone.db:', stats)
+
+
+if __name__ == '__main__':
+    main(sys.argv)
