@@ -130,7 +130,8 @@ int run(const QStringList &arguments)
     if (args.value(0) == QLatin1String("--create-database") && args.size() == 1)
         return createDatabase();
     return fail(QStringLiteral("Usage: Tunekeep [--folder DIR] --rebuild DIR [DIR ...] [--filter \".JPG|.TXT|\"]\n"
-                               "       Tunekeep [--folder DIR] --create-database"));
+                               "       Tunekeep [--folder DIR] --create-database\n"
+                               "       Tunekeep [--folder DIR] --songbook code|artist|language OUT.pdf"));
 }
 
 } // namespace ManagerCommands

@@ -5,6 +5,7 @@
 // Tunekeep's command-line verbs, for venues that work from a terminal or a script:
 //   --rebuild DIR [DIR ...] [--filter ".JPG|.TXT|"]   rebuild the library
 //   --create-database                                 create the tables of a new library
+//   --songbook code|artist|language OUT.pdf          print a song book (see SongBookCommand.h)
 //   --folder DIR                                      use DIR as the program folder
 // Each prints its progress and ends with the status text.
 namespace ManagerCommands {

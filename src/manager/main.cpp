@@ -1,12 +1,28 @@
+#include "IMCode.h"
 #include "MainWindow.h"
 #include "ManagerCommands.h"
 #include "ManagerMessages.h"
 #include "ProgramFolder.h"
-#include "text/IMCode.h"
+#include "Skins.h"
+#include "SongBookCommand.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFont>
+#include <QGuiApplication>
+
+namespace {
+// A song book is painted, so it needs a graphical application, but a script
+// on a computer without a desktop must still be able to print one.
+int songBook(int argc, char *argv[], const QStringList &arguments)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = ManagerCommands::applyFolderOption(arguments.mid(1));
+    return runSongBookCommand(args.mid(args.indexOf(QStringLiteral("--songbook")) + 1));
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -14,6 +30,8 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
 
+    if (arguments.contains(QStringLiteral("--songbook")))
+        return songBook(argc, argv, arguments);
     if (ManagerCommands::wantsCommandLine(arguments)) {
         QCoreApplication app(argc, argv);
         return ManagerCommands::run(arguments);
@@ -24,10 +42,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(ManagerMessages::Title);
     ManagerCommands::applyFolderOption(arguments.mid(1));
 
-    // Song and artist names are often Chinese: prefer a font that has the glyphs.
-    QFont font = QApplication::font();
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
-    QApplication::setFont(font);
+    Skins::useCjkCapableFont(app);
 
     LoadPolyphone(ProgramFolder::file(QStringLiteral("polyphone.db")));
 

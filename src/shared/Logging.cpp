@@ -2,4 +2,4 @@
 
 Q_LOGGING_CATEGORY(lcDatabase, "venue.database")
 Q_LOGGING_CATEGORY(lcConfig, "venue.config")
-Q_LOGGING_CATEGORY(lcPlayerLink, "venue.playerlink")
+Q_LOGGING_CATEGORY(lcPlayerLink, "venue.playerlink", QtWarningMsg)

@@ -1,0 +1,88 @@
+// Makes a SQLite library of 100,000 songs (or the count given) and prints the
+// seconds each step of the song book takes: query, PDF, and the table exports.
+// Run with QT_QPA_PLATFORM=offscreen when there is no display.
+#include "Database.h"
+#include "ProgramFolder.h"
+#include "SchemaInstaller.h"
+#include "SongBookExport.h"
+#include "SongBookSession.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <ctime>
+
+namespace {
+void fill(const Database &db, int songs)
+{
+    WriteTransaction transaction(db);
+    const int artists = std::max(1, songs / 50);
+    QSqlQuery artist = db.prepare("insert into gxflb (name, py, sex, zh, serial) values (?, ?, ?, ?, ?)");
+    for (int i = 1; i <= artists; ++i)
+        Database::run(artist, {QStringLiteral("歌星 Artist %1").arg(i, 5, 10, QLatin1Char('0')), "GX", i % 2 == 0, false, i});
+    QSqlQuery song = db.prepare("insert into vcdgqb (serial, songname, py, yyid, swanid) values (?, ?, ?, ?, ?)");
+    for (int i = 1; i <= songs; ++i) {
+        // Every 97th song has no artist row, as after a hand edit.
+        const QVariant artistId = i % 97 == 0 ? QVariant(artists + 1000) : QVariant((i * 7919) % artists + 1);
+        Database::run(song, {i, QStringLiteral("月亮代表我的心 Song %1").arg(i), "YL", i % 5 + 1, artistId});
+    }
+    transaction.commit();
+}
+
+// Wall-clock seconds since the last call, and the processor seconds in
+// brackets (the machine may be busy with other work).
+QString seconds(QElapsedTimer &timer)
+{
+    static std::clock_t lastClock = std::clock();
+    const std::clock_t now = std::clock();
+    const double wall = timer.nsecsElapsed() / 1e9;
+    const double cpu = double(now - lastClock) / CLOCKS_PER_SEC;
+    timer.restart();
+    lastClock = now;
+    return QStringLiteral("%1 s (cpu %2 s)").arg(wall, 0, 'f', 2).arg(cpu, 0, 'f', 2);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    const int songs = argc > 1 ? QString(argv[1]).toInt() : 100000;
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    const QString folder = dir.path() + '/';
+    QFile::copy(SONGBOOK_TEMPLATE, folder + SongBookTemplateFileName);
+
+    QElapsedTimer timer;
+    timer.start();
+    seconds(timer);
+    Database db(DatabaseConfig::sqlite(folder + LibraryFileName), Database::CreateFile);
+    SchemaInstaller::install(db, SchemaInstaller::Library);
+    fill(db, songs);
+    out << "library of " << songs << " songs made in " << seconds(timer) << "\n";
+
+    SongBookSession session(folder);
+    for (SongOrder order : {SongOrder::ByCode, SongOrder::ByArtist}) {
+        const SongBook book = session.prepare(db, order);
+        out << book.title() << ": query and preparation " << seconds(timer) << ", " << book.pageCount()
+            << " pages\n";
+        SongBookExport::writePdf(book, folder + "book.pdf");
+        out << "  PDF " << seconds(timer) << " (" << QFileInfo(folder + "book.pdf").size() / 1024 << " KiB)\n";
+        if (order != SongOrder::ByCode)
+            continue;
+        SongBookExport::writeXlsx(book, folder + "book.xlsx");
+        out << "  xlsx " << seconds(timer) << "\n";
+        SongBookExport::writeCsv(book, folder + "book.csv");
+        out << "  csv " << seconds(timer) << "\n";
+        SongBookExport::writeHtml(book, folder + "book.html");
+        out << "  html " << seconds(timer) << "\n";
+        SongBookExport::writeRtf(book, folder + "book.rtf");
+        out << "  rtf " << seconds(timer) << "\n";
+        SongBookExport::writeText(book, folder + "book.txt");
+        out << "  text " << seconds(timer) << "\n";
+        out.flush();
+    }
+    return 0;
+}

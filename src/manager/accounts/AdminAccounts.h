@@ -1,0 +1,46 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+class Database;
+
+// One administrator as the login list shows it.
+struct AdminAccount {
+    int id = 0;
+    QString name;
+};
+
+// The manager's administrator accounts in table czyb. Passwords are kept as
+// salted hashes; a row that still holds plain text (a library from elsewhere)
+// is accepted once and rewritten as a hash. Typed passwords are trimmed, and
+// letter case matters. Every method throws SqlError on a database failure.
+class AdminAccounts
+{
+public:
+    enum class ChangeResult { Changed, WrongOldPassword, NewPasswordsDiffer };
+
+    static constexpr const char *DefaultAdminName = "Admin";
+
+    AdminAccounts(const Database &db, QString defaultPassword);
+
+    // Makes sure someone can log in: without any administrator, an "Admin"
+    // row is promoted (keeping its password) or created with the default password.
+    void ensureAdministrator() const;
+
+    // The administrators, lowest identifier first; the first one is the one
+    // whose password the change page changes.
+    QList<AdminAccount> administrators() const;
+
+    // True when `typed`, trimmed, is the password of administrator `id`.
+    bool checkLogin(int id, const QString &typed) const;
+
+    // Changes the first administrator's password when the old one matches and
+    // the two new entries, trimmed, are equal and not empty.
+    ChangeResult changePassword(const QString &oldTyped, const QString &newTyped, const QString &againTyped) const;
+
+private:
+    bool verifyAndUpgrade(int id, const QString &typed) const;
+
+    const Database &m_db;
+    QString m_defaultPassword;
+};

@@ -1,0 +1,74 @@
+#pragma once
+#include "SongBook.h"
+#include "SongBookTemplate.h"
+
+#include <QDialog>
+#include <QTimer>
+#include <functional>
+
+class ColorButton;
+class FontEditor;
+class PageView;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QTableWidget;
+class TextBoxEditor;
+
+// The designer: edits the template (page, captions, headings, columns,
+// picture, footer) beside a live preview of the first page, and saves it back
+// to its file.
+class SongBookDesigner : public QDialog
+{
+    Q_OBJECT
+public:
+    using SampleBook = std::function<SongBook(const SongBookTemplate &)>;
+
+    SongBookDesigner(const SongBookTemplate &layout, QString path, SampleBook sample, QWidget *parent = nullptr);
+
+    SongBookTemplate currentTemplate() const;
+    // Embeds a picture file in the header; false when it is not a picture.
+    bool setPictureFile(const QString &file);
+
+public slots:
+    // Writes the template to its file; on failure shows the message and returns false.
+    bool save();
+
+private slots:
+    void scheduleRefresh();
+    void refreshPreview();
+    void choosePicture();
+
+private:
+    QWidget *buildPageTab();
+    QWidget *buildHeaderTab();
+    QWidget *buildColumnsTab();
+    QWidget *buildFooterTab();
+    void loadTemplate(const SongBookTemplate &layout);
+    void loadColumns(const QList<BookColumn> &columns);
+    QList<BookColumn> columnsFromTable() const;
+    void showPicture();
+
+    QString m_path;
+    SampleBook m_sample;
+    SongBookTemplate m_base; // keeps what the designer has no field for
+    QByteArray m_picture;
+    SongBook m_previewBook;
+    QTimer m_refresh;
+
+    QDoubleSpinBox *m_paperWidth, *m_paperHeight;
+    QDoubleSpinBox *m_marginLeft, *m_marginTop, *m_marginRight, *m_marginBottom;
+    QSpinBox *m_columns;
+    QDoubleSpinBox *m_columnWidth, *m_rowHeight, *m_fillerMinSpace;
+    QDoubleSpinBox *m_headerHeight, *m_headingTop, *m_headingHeight, *m_footerHeight;
+    QLineEdit *m_dateFormat;
+    QLineEdit *m_fallbackFamily;
+    FontEditor *m_headingFont;
+    ColorButton *m_headingColor, *m_frameColor;
+    QDoubleSpinBox *m_pictureX, *m_pictureY, *m_pictureWidth, *m_pictureHeight;
+    QLabel *m_pictureLabel;
+    TextBoxEditor *m_headerTexts, *m_footerTexts;
+    QTableWidget *m_columnTable;
+    PageView *m_preview;
+};

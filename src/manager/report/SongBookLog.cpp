@@ -1,0 +1,3 @@
+#include "SongBookLog.h"
+
+Q_LOGGING_CATEGORY(lcSongBook, "venue.songbook", QtWarningMsg)

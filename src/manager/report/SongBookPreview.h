@@ -1,0 +1,57 @@
+#pragma once
+#include "SongBook.h"
+#include "SongBookExport.h"
+
+#include <QDialog>
+#include <QPrinter>
+
+class PageView;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QSpinBox;
+
+// The preview of a freshly prepared book: print, page set-up, zoom, page
+// navigation, search and the exports.
+class SongBookPreview : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit SongBookPreview(SongBook book, QWidget *parent = nullptr);
+
+    const SongBook &book() const { return m_book; }
+    int currentPage() const;
+    void showPage(int page);
+    void setZoom(double zoom);
+
+    // Finds the next song containing `text` after the last match and shows its page.
+    bool findNext(const QString &text);
+    int lastFoundRow() const { return m_foundRow; }
+
+    // Writes the book; on failure shows the message and returns false.
+    bool exportTo(SongBookExport::Format format, const QString &path);
+
+private slots:
+    void print();
+    void pageSetup();
+    void chooseExport(SongBookExport::Format format);
+    void zoomChosen(int index);
+    void searchClicked();
+
+private:
+    void buildToolBar();
+    void updatePageControls();
+    void fitWidth();
+
+    SongBook m_book;
+    QPrinter m_printer;
+    PageView *m_view = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QSpinBox *m_pageBox = nullptr;
+    QLabel *m_pageCount = nullptr;
+    QComboBox *m_zoomBox = nullptr;
+    QLineEdit *m_searchEdit = nullptr;
+    int m_foundRow = -1;
+    QString m_foundText;
+};

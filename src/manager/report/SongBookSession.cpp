@@ -1,0 +1,56 @@
+#include "SongBookSession.h"
+#include "Database.h"
+#include "ProgramFolder.h"
+#include "SongBookError.h"
+#include "SongBookLog.h"
+#include "SongBookTemplateFile.h"
+
+#include <QFileInfo>
+
+SongBookSession::SongBookSession(QString programFolder)
+    : m_folder(std::move(programFolder))
+{
+}
+
+QString SongBookSession::templatePath() const
+{
+    return ProgramFolder::resolve(m_folder, SongBookTemplateFileName);
+}
+
+bool SongBookSession::templateExists() const
+{
+    return QFileInfo(templatePath()).isFile();
+}
+
+QString SongBookSession::missingTemplateMessage()
+{
+    return QStringLiteral("Report templet file '%1' nonexistence").arg(SongBookTemplateFileName);
+}
+
+QString SongBookSession::variable(const QString &name) const
+{
+    return name.compare(QLatin1String("my_Title"), Qt::CaseInsensitive) == 0 ? m_title : QString();
+}
+
+SongBook SongBookSession::prepare(const Database &db, SongOrder order, QDate date)
+{
+    m_rows = SongBookData::load(db, order);
+    const SongBookTemplate layout = loadTemplate();
+    m_title = SongBookData::caption(order);
+    qCInfo(lcSongBook) << "prepared" << m_title << "with" << m_rows.size() << "songs";
+    return SongBook(layout, m_rows, m_title, date);
+}
+
+SongBookTemplate SongBookSession::loadTemplate() const
+{
+    if (!templateExists()) {
+        qCWarning(lcSongBook) << "no template at" << templatePath();
+        throw SongBookError(missingTemplateMessage());
+    }
+    return SongBookTemplateFile::read(templatePath());
+}
+
+SongBook SongBookSession::sample(const SongBookTemplate &layout, QDate date) const
+{
+    return SongBook(layout, m_rows, m_title, date);
+}

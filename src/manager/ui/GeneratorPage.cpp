@@ -1,0 +1,272 @@
+#include "GeneratorPage.h"
+#include "GeneratorRunner.h"
+#include "GeneratorTexts.h"
+#include "HelpText.h"
+#include "ManagerData.h"
+#include "ManagerMessages.h"
+#include "SystemLanguage.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QLabel *caption(const QString &text)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QPushButton *button(const QString &text, const QString &objectName)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(objectName);
+    return b;
+}
+} // namespace
+
+GeneratorPage::GeneratorPage(ManagerData &data, QString playerServerName, QWidget *parent)
+    : QWidget(parent)
+    , m_data(data)
+    , m_playerServerName(std::move(playerServerName))
+    , m_runner(new GeneratorRunner(this))
+{
+    setObjectName(QStringLiteral("GeneratorPage"));
+    Memo1 = new QPlainTextEdit(GenerationHelpText);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setMinimumWidth(300);
+
+    Lab_infor = new QLabel(QStringLiteral("Information Display"));
+    Lab_infor->setObjectName(QStringLiteral("Lab_infor"));
+    Lab_infor->setTextFormat(Qt::PlainText);
+    Lab_infor->setWordWrap(true);
+    ProgressBar_Songs = new QProgressBar;
+    ProgressBar_Songs->setObjectName(QStringLiteral("ProgressBar_Songs"));
+    ProgressBar_Songs->setRange(0, 1);
+    ProgressBar_Songs->setValue(0);
+    ProgressBar_Songs->setFormat(QString());
+    ProgressBar_Songs->hide(); // until the first rebuild
+
+    Button_Make = button(QStringLiteral("&Start"), QStringLiteral("Button_Make"));
+    auto *sample = button(QStringLiteral("&Sample"), QStringLiteral("Button_sample"));
+    auto *back = button(QStringLiteral("&Back"), QStringLiteral("Bnt_Close"));
+    connect(Button_Make, &QPushButton::clicked, this, &GeneratorPage::Button_MakeClick);
+    connect(sample, &QPushButton::clicked, this, &GeneratorPage::sampleRequested);
+    connect(back, &QPushButton::clicked, this, &GeneratorPage::closeRequested);
+
+    auto *columns = new QHBoxLayout;
+    columns->addWidget(buildFolderColumn(), 3);
+    columns->addWidget(buildFilterColumn(), 1);
+    auto *helpColumn = new QVBoxLayout;
+    helpColumn->addWidget(Memo1);
+    columns->addLayout(helpColumn, 3);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(Lab_infor, 3);
+    bottom->addWidget(ProgressBar_Songs, 2);
+    bottom->addSpacing(12);
+    bottom->addWidget(Button_Make);
+    bottom->addWidget(sample);
+    bottom->addWidget(back);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(columns, 1);
+    layout->addLayout(bottom);
+
+    connect(m_runner, &GeneratorRunner::status, this, &GeneratorPage::setStatus);
+    connect(m_runner, &GeneratorRunner::mainFolderStarted, this, &GeneratorPage::onMainFolderStarted);
+    connect(m_runner, &GeneratorRunner::artistFolderStarted, this,
+            [this](int index, const QString &) { onArtistFolderStarted(index); });
+    connect(m_runner, &GeneratorRunner::songsFound, this, &GeneratorPage::onSongsFound);
+    connect(m_runner, &GeneratorRunner::finished, this, &GeneratorPage::onFinished);
+}
+
+QWidget *GeneratorPage::buildFolderColumn()
+{
+    auto *column = new QWidget;
+    ListBox1 = new QListWidget;
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox2 = new QListWidget;
+    ListBox2->setObjectName(QStringLiteral("ListBox2"));
+    auto *add = button(QStringLiteral("&Add new folder"), QStringLiteral("Button_ADDdir"));
+    auto *remove = button(QStringLiteral("&Remove folder"), QStringLiteral("Button_Del"));
+    connect(add, &QPushButton::clicked, this, &GeneratorPage::Button_ADDdirClick);
+    connect(remove, &QPushButton::clicked, this, &GeneratorPage::Button_DelClick);
+
+    auto *grid = new QGridLayout(column);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(caption(QStringLiteral("Main Folders (Selected)\neg: /media/Songs1")), 0, 0);
+    grid->addWidget(caption(QStringLiteral("Artist Folders Display")), 0, 1, Qt::AlignBottom);
+    grid->addWidget(ListBox1, 1, 0);
+    grid->addWidget(ListBox2, 1, 1, 2, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    grid->addLayout(buttons, 2, 0);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 2);
+    return column;
+}
+
+QWidget *GeneratorPage::buildFilterColumn()
+{
+    auto *column = new QWidget;
+    ListBox_Filter = new QListWidget;
+    ListBox_Filter->setObjectName(QStringLiteral("ListBox_Filter"));
+    ListBox_Filter->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListBox_Filter->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *remove = new QAction(QStringLiteral("Remove"), ListBox_Filter);
+    remove->setObjectName(QStringLiteral("N_Remove"));
+    connect(remove, &QAction::triggered, this, &GeneratorPage::N_RemoveClick);
+    ListBox_Filter->addAction(remove);
+
+    Edit1a = new QLineEdit;
+    Edit1a->setObjectName(QStringLiteral("Edit1a"));
+    Edit1a->setPlaceholderText(QStringLiteral(".JPG"));
+    auto *add = button(QStringLiteral("Add"), QStringLiteral("ButtonADD"));
+    connect(add, &QPushButton::clicked, this, &GeneratorPage::ButtonADDClick);
+    connect(Edit1a, &QLineEdit::returnPressed, this, &GeneratorPage::ButtonADDClick);
+
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(caption(QStringLiteral("Filter Search")));
+    layout->addWidget(ListBox_Filter, 1);
+    auto *entry = new QHBoxLayout;
+    entry->addWidget(Edit1a, 1);
+    entry->addWidget(add);
+    layout->addLayout(entry);
+    return column;
+}
+
+bool GeneratorPage::isRunning() const
+{
+    return m_runner->isRunning();
+}
+
+QStringList GeneratorPage::mainFolders() const
+{
+    QStringList folders;
+    for (int i = 0; i < ListBox1->count(); ++i)
+        folders << ListBox1->item(i)->text();
+    return folders;
+}
+
+void GeneratorPage::addMainFolder(const QString &chosen)
+{
+    QString path = chosen;
+    while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
+        path.chop(1);
+    if (!path.trimmed().isEmpty())
+        ListBox1->addItem(path);
+}
+
+QStringList GeneratorPage::filterList() const
+{
+    QStringList entries;
+    for (int i = 0; i < ListBox_Filter->count(); ++i)
+        entries << ListBox_Filter->item(i)->text();
+    return entries;
+}
+
+void GeneratorPage::setFilterList(const QStringList &entries)
+{
+    ListBox_Filter->clear();
+    ListBox_Filter->addItems(entries);
+}
+
+QString GeneratorPage::statusText() const
+{
+    return Lab_infor->text();
+}
+
+void GeneratorPage::setStatus(const QString &text)
+{
+    Lab_infor->setText(text);
+}
+
+void GeneratorPage::Button_ADDdirClick()
+{
+    addMainFolder(QFileDialog::getExistingDirectory(this, QStringLiteral("Please choose Media main folder")));
+}
+
+void GeneratorPage::Button_DelClick()
+{
+    delete ListBox1->currentItem();
+    ListBox2->clear();
+}
+
+void GeneratorPage::ButtonADDClick()
+{
+    const QString entry = Edit1a->text().trimmed();
+    if (!entry.isEmpty()) {
+        ListBox_Filter->addItem(entry);
+        ListBox_Filter->setCurrentRow(ListBox_Filter->count() - 1);
+    }
+    Edit1a->clear();
+}
+
+void GeneratorPage::N_RemoveClick()
+{
+    qDeleteAll(ListBox_Filter->selectedItems());
+}
+
+void GeneratorPage::Button_MakeClick()
+{
+    if (isRunning())
+        return;
+    if (ListBox1->count() == 0) {
+        ManagerMessages::information(this, GeneratorTexts::NoMainFolder);
+        return;
+    }
+    emit runStarting();
+    Button_Make->setEnabled(false);
+    window()->setCursor(Qt::WaitCursor);
+    ProgressBar_Songs->setRange(0, 1);
+    ProgressBar_Songs->setValue(0);
+    ProgressBar_Songs->show();
+    onSongsFound(0);
+    m_runner->start(m_data.config(), {mainFolders(), filterList(), SystemLanguage::current()}, m_playerServerName);
+}
+
+void GeneratorPage::onMainFolderStarted(int index, const QString &, const QStringList &artistFolders)
+{
+    ListBox1->setCurrentRow(index);
+    ListBox2->clear();
+    ListBox2->addItems(artistFolders);
+    ProgressBar_Songs->setRange(0, qMax(1, int(artistFolders.size())));
+    ProgressBar_Songs->setValue(0);
+}
+
+void GeneratorPage::onArtistFolderStarted(int index)
+{
+    ListBox2->setCurrentRow(index);
+    ProgressBar_Songs->setValue(index + 1);
+}
+
+void GeneratorPage::onSongsFound(int songs)
+{
+    ProgressBar_Songs->setFormat(QStringLiteral("%1 songs found").arg(songs));
+}
+
+void GeneratorPage::onFinished(const GeneratorResult &result)
+{
+    window()->unsetCursor();
+    Button_Make->setEnabled(true);
+    setStatus(result.statusText);
+    if (result.outcome == GeneratorResult::Success || result.outcome == GeneratorResult::NoSongs)
+        ProgressBar_Songs->setValue(ProgressBar_Songs->maximum());
+    if (!result.message.isEmpty())
+        ManagerMessages::error(this, result.message);
+    emit runFinished(result);
+}

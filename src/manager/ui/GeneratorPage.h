@@ -1,0 +1,69 @@
+#pragma once
+#include "LibraryGenerator.h"
+
+#include <QWidget>
+
+class GeneratorRunner;
+class ManagerData;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+
+// The "Auto Search" page: main folders, filter list, help, and the rebuild,
+// which runs off the user-interface thread while the lists follow it.
+class GeneratorPage : public QWidget
+{
+    Q_OBJECT
+public:
+    GeneratorPage(ManagerData &data, QString playerServerName, QWidget *parent = nullptr);
+
+    bool isRunning() const;
+
+    QStringList mainFolders() const;
+    // Adds a chosen folder as the chooser gives it: a trailing separator is
+    // dropped, blank text is ignored, the same folder may be listed twice.
+    void addMainFolder(const QString &chosen);
+
+    QStringList filterList() const;
+    void setFilterList(const QStringList &entries);
+
+    QString statusText() const;
+
+    // Handlers of the page's controls.
+    void Button_ADDdirClick();
+    void Button_DelClick();
+    void Button_MakeClick();
+    void ButtonADDClick();
+    void N_RemoveClick();
+
+signals:
+    void runStarting();                              // before the rebuild touches the library
+    void runFinished(const GeneratorResult &result);
+    void sampleRequested();                          // "&Sample"
+    void closeRequested();                           // "&Back"
+
+private:
+    QWidget *buildFolderColumn();
+    QWidget *buildFilterColumn();
+    void onMainFolderStarted(int index, const QString &folder, const QStringList &artistFolders);
+    void onArtistFolderStarted(int index);
+    void onSongsFound(int songs);
+    void onFinished(const GeneratorResult &result);
+    void setStatus(const QString &text);
+
+    ManagerData &m_data;
+    QString m_playerServerName;
+    GeneratorRunner *m_runner = nullptr;
+
+    QListWidget *ListBox1 = nullptr;       // main folders
+    QListWidget *ListBox2 = nullptr;       // artist folders of the main folder being scanned
+    QListWidget *ListBox_Filter = nullptr; // extensions to skip
+    QLineEdit *Edit1a = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QPushButton *Button_Make = nullptr;
+    QLabel *Lab_infor = nullptr;
+    QProgressBar *ProgressBar_Songs = nullptr;
+};

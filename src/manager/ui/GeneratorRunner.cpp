@@ -1,0 +1,59 @@
+#include "GeneratorRunner.h"
+#include "PlayerLink.h"
+
+#include <QThread>
+
+GeneratorRunner::GeneratorRunner(QObject *parent)
+    : QObject(parent)
+{
+    qRegisterMetaType<GeneratorResult>();
+}
+
+GeneratorRunner::~GeneratorRunner()
+{
+    if (m_thread) {
+        cancel();
+        m_thread->wait();
+        delete m_thread;
+        delete m_generator;
+        delete m_result;
+    }
+}
+
+void GeneratorRunner::cancel()
+{
+    if (m_generator)
+        m_generator->requestCancel();
+}
+
+void GeneratorRunner::start(const DatabaseConfig &database, const GeneratorSettings &settings,
+                            const QString &playerServerName)
+{
+    if (m_thread)
+        return;
+    auto *generator = new LibraryGenerator(database, settings);
+    generator->setPlayerCloser(
+        [playerServerName](QString *error) { return PlayerLink::askPlayerToClose(15000, error, playerServerName); });
+    // Emitting from the worker thread is safe; receivers on the UI thread get the calls queued.
+    generator->setProgress({
+        [this](const QString &text) { emit status(text); },
+        [this](int index, const QString &folder, const QStringList &artists) { emit mainFolderStarted(index, folder, artists); },
+        [this](int index, const QString &artist) { emit artistFolderStarted(index, artist); },
+        [this](int songs) { emit songsFound(songs); },
+    });
+    m_generator = generator;
+    auto *result = new GeneratorResult;
+    m_result = result;
+    m_thread = QThread::create([generator, result] { *result = generator->run(); });
+    connect(m_thread, &QThread::finished, this, [this] {
+        const GeneratorResult done = *m_result;
+        delete m_result;
+        m_result = nullptr;
+        delete m_generator;
+        m_generator = nullptr;
+        m_thread->deleteLater();
+        m_thread = nullptr;
+        emit finished(done);
+    });
+    m_thread->start();
+}

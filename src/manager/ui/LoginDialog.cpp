@@ -1,0 +1,207 @@
+#include "LoginDialog.h"
+#include "AdminAccounts.h"
+#include "Database.h"
+#include "ManagerData.h"
+#include "ManagerMessages.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int PasswordLimit = 50;
+
+QLineEdit *passwordEdit(const QString &objectName)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(objectName);
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setMaxLength(PasswordLimit);
+    edit->setMinimumWidth(220);
+    return edit;
+}
+
+QPushButton *button(const QString &text, const QString &objectName)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    b->setMinimumWidth(90);
+    return b;
+}
+} // namespace
+
+void NameComboBox::hidePopup()
+{
+    QComboBox::hidePopup();
+    emit listClosed();
+}
+
+TFormLogin::TFormLogin(ManagerData &data, QString defaultAdminPassword, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_data(data)
+    , m_defaultAdminPassword(std::move(defaultAdminPassword))
+{
+    setObjectName(QStringLiteral("FormLogin"));
+    setModal(true);
+    m_pages = new QStackedWidget;
+    m_pages->addWidget(buildLoginPage());
+    m_pages->addWidget(buildChangePage());
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setWindowTitle(QStringLiteral("Login"));
+}
+
+QWidget *TFormLogin::buildLoginPage()
+{
+    auto *page = new QWidget;
+    ComboBox_Name = new NameComboBox;
+    ComboBox_Name->setObjectName(QStringLiteral("ComboBox_Name"));
+    ComboBox_Name->setMinimumWidth(220);
+    Edit_Password = passwordEdit(QStringLiteral("Edit_Password"));
+    connect(ComboBox_Name, &NameComboBox::listClosed, Edit_Password, qOverload<>(&QWidget::setFocus));
+    connect(Edit_Password, &QLineEdit::returnPressed, this, &TFormLogin::Btn_OKClick);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Name"), ComboBox_Name);
+    form->addRow(QStringLiteral("Password"), Edit_Password);
+
+    auto *ok = button(QStringLiteral("&OK"), QStringLiteral("Btn_OK"));
+    auto *quit = button(QStringLiteral("&Quit"), QStringLiteral("Btn_Quit"));
+    connect(ok, &QPushButton::clicked, this, &TFormLogin::Btn_OKClick);
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(quit);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(form);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    return page;
+}
+
+QWidget *TFormLogin::buildChangePage()
+{
+    auto *page = new QWidget;
+    Edit_OldPassword = passwordEdit(QStringLiteral("Edit_OldPassword"));
+    Edit_NewPassword = passwordEdit(QStringLiteral("Edit_NewPassword"));
+    Edit_AgainPassword = passwordEdit(QStringLiteral("Edit_AgainPassword"));
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Old Password"), Edit_OldPassword);
+    form->addRow(QStringLiteral("New Password"), Edit_NewPassword);
+    form->addRow(QStringLiteral("Again Enter"), Edit_AgainPassword);
+
+    Label_Success = new QLabel(QStringLiteral("OK, Password change success"));
+    Label_Success->setObjectName(QStringLiteral("Label_Success"));
+    Label_Success->hide();
+
+    Btn_Save = button(QStringLiteral("&Save"), QStringLiteral("Btn_Save"));
+    auto *back = button(QStringLiteral("&Back"), QStringLiteral("Btn_Back"));
+    connect(Btn_Save, &QPushButton::clicked, this, &TFormLogin::Btn_SaveClick);
+    connect(back, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Label_Success);
+    buttons->addStretch();
+    buttons->addWidget(Btn_Save);
+    buttons->addWidget(back);
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(form);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    return page;
+}
+
+void TFormLogin::prepare(Page page)
+{
+    m_page = page;
+    for (QLineEdit *edit : {Edit_Password, Edit_OldPassword, Edit_NewPassword, Edit_AgainPassword})
+        edit->clear();
+    m_pages->setCurrentIndex(page == Page::Login ? 0 : 1);
+    setWindowTitle(page == Page::Login ? QStringLiteral("Login") : QStringLiteral("ADMIN Change Password"));
+    Label_Success->hide();
+    Btn_Save->setEnabled(true);
+    ComboBox_Name->clear();
+    try {
+        AdminAccounts accounts(m_data.open(), m_defaultAdminPassword);
+        if (page == Page::Login) {
+            accounts.ensureAdministrator();
+            for (const AdminAccount &account : accounts.administrators())
+                ComboBox_Name->addItem(account.name, account.id);
+            Edit_Password->setFocus();
+        } else {
+            Edit_OldPassword->setFocus();
+        }
+    } catch (const SqlError &e) {
+        ManagerMessages::loginError(this, e.message());
+    }
+}
+
+int TFormLogin::execLogin()
+{
+    prepare(Page::Login);
+    return exec();
+}
+
+void TFormLogin::execPasswordChange()
+{
+    prepare(Page::ChangePassword);
+    exec();
+}
+
+void TFormLogin::Btn_OKClick()
+{
+    if (ComboBox_Name->currentText().trimmed().isEmpty() || ComboBox_Name->currentIndex() < 0)
+        return;
+    bool good = false;
+    try {
+        good = AdminAccounts(m_data.open(), m_defaultAdminPassword)
+                   .checkLogin(ComboBox_Name->currentData().toInt(), Edit_Password->text());
+    } catch (const SqlError &e) {
+        ManagerMessages::loginError(this, e.message());
+        return;
+    }
+    if (good) {
+        accept();
+        return;
+    }
+    ManagerMessages::information(this, QStringLiteral("Password Error"));
+    Edit_Password->clear();
+    Edit_Password->setFocus();
+}
+
+void TFormLogin::Btn_SaveClick()
+{
+    AdminAccounts::ChangeResult result;
+    try {
+        result = AdminAccounts(m_data.open(), m_defaultAdminPassword)
+                     .changePassword(Edit_OldPassword->text(), Edit_NewPassword->text(), Edit_AgainPassword->text());
+    } catch (const SqlError &e) {
+        ManagerMessages::error(this, e.message());
+        return;
+    }
+    switch (result) {
+    case AdminAccounts::ChangeResult::WrongOldPassword:
+        ManagerMessages::information(this, QStringLiteral("Old password is incorrect!"));
+        Edit_OldPassword->clear();
+        Edit_OldPassword->setFocus();
+        break;
+    case AdminAccounts::ChangeResult::NewPasswordsDiffer:
+        ManagerMessages::information(this, QStringLiteral("Enter password not the same"));
+        Edit_NewPassword->clear();
+        Edit_AgainPassword->clear();
+        Edit_NewPassword->setFocus();
+        break;
+    case AdminAccounts::ChangeResult::Changed:
+        Btn_Save->setEnabled(false);
+        Label_Success->show();
+        break;
+    }
+}

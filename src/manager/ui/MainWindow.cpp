@@ -1,0 +1,212 @@
+#include "MainWindow.h"
+#include "FilterList.h"
+#include "GeneratorPage.h"
+#include "IniFile.h"
+#include "LibraryTab.h"
+#include "LoginDialog.h"
+#include "ManagerConfig.h"
+#include "ManagerMessages.h"
+#include "PlayerLink.h"
+#include "ProgramFolder.h"
+#include "RemoteKeyTab.h"
+#include "SettingsTab.h"
+#include "Skins.h"
+#include "SmallDialogs.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+
+#if __has_include("ReportWindow.h")
+#include "ReportWindow.h"
+#define TUNEKEEP_HAS_REPORTS 1
+#endif
+
+ManagerContext ManagerContext::standard()
+{
+    return {ProgramFolder::path(), PlayerLink::defaultServerName(), true};
+}
+
+TForm_Auto::TForm_Auto(ManagerContext context, QWidget *parent)
+    : QMainWindow(parent)
+    , m_context(std::move(context))
+    , m_data(m_context.programFolder)
+    , m_skinName(Skins::BuiltInSkin)
+{
+    setObjectName(QStringLiteral("Form_Auto"));
+    setWindowTitle(ManagerMessages::Title);
+    setWindowIcon(QIcon(QStringLiteral(":/manager/Tunekeeper.png")));
+
+    PageControl1 = new QTabWidget;
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    m_library = new LibraryTab(m_data, m_context.playerServerName);
+    m_settings = new SettingsTab(m_data);
+    m_remoteKeys = new RemoteKeyTab(m_context.programFolder);
+    PageControl1->addTab(m_library, QStringLiteral("Automatically Generate Media Database"));
+    PageControl1->addTab(m_settings, QStringLiteral("System Setting                "));
+    PageControl1->addTab(m_remoteKeys, QStringLiteral("Remote Control Setting"));
+    setCentralWidget(PageControl1);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TForm_Auto::PageControl1Change);
+    connect(m_library->generatorPage(), &GeneratorPage::closeRequested, this, &QWidget::close);
+    connect(m_library->generatorPage(), &GeneratorPage::sampleRequested, this, [this] { TFormSample::showFor(this); });
+    statusBar()->showMessage(m_data.config().describe());
+
+    buildMenus();
+    readSkin();
+    m_login = new TFormLogin(m_data, ManagerConfig::defaultAdminPassword(m_context.programFolder), this);
+    resize(1100, 700);
+}
+
+TForm_Auto::~TForm_Auto() = default;
+
+void TForm_Auto::buildMenus()
+{
+    QMenu *system = menuBar()->addMenu(QStringLiteral("&System"));
+    system->addAction(QStringLiteral("ADMIN Password Change"), this, &TForm_Auto::Menu_PasswordChangeClick);
+    [[maybe_unused]] QAction *print = system->addAction(QStringLiteral("Print Songs List"), this, &TForm_Auto::Menu_PrintClick);
+#ifndef TUNEKEEP_HAS_REPORTS
+    print->setEnabled(false);
+#endif
+    system->addSeparator();
+    system->addAction(QStringLiteral("Quit"), this, &QWidget::close);
+
+    QMenu *skins = menuBar()->addMenu(QStringLiteral("S&kins"));
+    m_skinGroup = new QActionGroup(this);
+    m_skinGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const Skins::Skin &skin : Skins::all()) {
+        QAction *action = skins->addAction(skin.menuName);
+        action->setCheckable(true);
+        action->setData(skin.skinName);
+        m_skinGroup->addAction(action);
+        connect(action, &QAction::triggered, this, [this, name = skin.skinName] { Menu_SkinClick(name); });
+    }
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(QStringLiteral("Help"), this, &TForm_Auto::Menu_HelpClick);
+    help->addAction(QStringLiteral("Home Page"), this, &TForm_Auto::Menu_HomePageClick);
+    help->addSeparator();
+    help->addAction(QStringLiteral("About..."), this, &TForm_Auto::Menu_AboutClick);
+}
+
+void TForm_Auto::readSkin()
+{
+    bool fileExists = false;
+    const QString stored = ManagerConfig::skinName(m_context.programFolder, &fileExists);
+    if (fileExists)
+        m_skinName = stored;
+    const QString entry = fileExists ? Skins::menuNameFor(m_skinName) : QString();
+    for (QAction *action : m_skinGroup->actions())
+        action->setChecked(!entry.isEmpty() && action->text() == entry);
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        Skins::apply(*app, m_skinName);
+}
+
+QString TForm_Auto::checkedSkinEntry() const
+{
+    QAction *checked = m_skinGroup->checkedAction();
+    return checked ? checked->text() : QString();
+}
+
+void TForm_Auto::Menu_SkinClick(const QString &skinName)
+{
+    m_skinName = skinName;
+    for (QAction *action : m_skinGroup->actions())
+        action->setChecked(action->data().toString() == skinName);
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        Skins::apply(*app, skinName);
+}
+
+void TForm_Auto::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    m_library->generatorPage()->setFilterList(FilterList::load(m_context.programFolder));
+    PageControl1->setCurrentIndex(0);
+    m_library->showPage(LibraryTab::AutoSearch);
+    if (m_context.loginOnShow)
+        QTimer::singleShot(0, this, &TForm_Auto::askForLogin);
+}
+
+void TForm_Auto::askForLogin()
+{
+    if (m_login->execLogin() != QDialog::Accepted)
+        close();
+}
+
+void TForm_Auto::PageControl1Change(int index)
+{
+    if (index == 0)
+        m_settings->detach();
+    else if (index == 1)
+        m_settings->reload();
+    else if (index == 2)
+        m_remoteKeys->loadKeyMap();
+}
+
+void TForm_Auto::Menu_PasswordChangeClick()
+{
+    m_login->execPasswordChange();
+}
+
+void TForm_Auto::Menu_PrintClick()
+{
+#ifdef TUNEKEEP_HAS_REPORTS
+    TForm_Rep report(this);
+    report.exec();
+#endif
+}
+
+void TForm_Auto::Menu_HelpClick()
+{
+    const QString help = ProgramFolder::resolve(m_context.programFolder, QStringLiteral("QuickStart.htm"));
+    if (!QFileInfo::exists(help)) {
+        ManagerMessages::error(this, QStringLiteral("The help file %1 is missing.").arg(help));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+}
+
+void TForm_Auto::Menu_HomePageClick()
+{
+    QDesktopServices::openUrl(QUrl(ManagerConfig::homePage(m_context.programFolder)));
+}
+
+void TForm_Auto::Menu_AboutClick()
+{
+    TAboutBox about(this);
+    about.exec();
+}
+
+void TForm_Auto::closeEvent(QCloseEvent *event)
+{
+    if (m_library->generatorPage()->isRunning()) {
+        statusBar()->showMessage(QStringLiteral("The library is being rebuilt; close the window when it is done."), 5000);
+        event->ignore();
+        return;
+    }
+    saveOnClose();
+    event->accept();
+}
+
+void TForm_Auto::saveOnClose()
+{
+    m_library->detachGrids();
+    m_settings->detach();
+    m_data.close();
+    PlayerLink::bringPlayerToFront(m_context.playerServerName);
+    try {
+        FilterList::save(m_context.programFolder, m_library->generatorPage()->filterList());
+        ManagerConfig::saveSkinName(m_context.programFolder, m_skinName);
+    } catch (const IniWriteError &e) {
+        ManagerMessages::error(this, e.message());
+    }
+}

@@ -1,0 +1,127 @@
+#include "RemoteKeyTab.h"
+#include "IniFile.h"
+#include "KeyMapFile.h"
+#include "ManagerMessages.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+// The words a key value may use, as the player decodes them.
+const char *const KeyHelp[][2] = {
+    {"a~z", "a~z"},       {"A~Z", "A~Z"},       {"#,.;'*-+][", "#,.;'*-+]["}, {"F1~F12", "F1~F12"},
+    {"\u2190", "LEFT"},   {"\u2192", "RIGHT"},  {"\u2191", "UP"},             {"\u2193", "DOWN"},
+    {"ESC", "ESC"},       {"BACK", "BACK"},     {"INSERT", "INSERT"},         {"DELETE", "DELETE"},
+    {"HOME", "HOME"},     {"END", "END"},       {"PAGE UP", "PAGEUP"},        {"PAGE DOWN", "PAGEDOWN"},
+    {"SPACE", "SPACE"},
+};
+} // namespace
+
+RemoteKeyTab::RemoteKeyTab(QString programFolder, QWidget *parent)
+    : QWidget(parent)
+    , m_folder(std::move(programFolder))
+{
+    auto *keys = new QGroupBox(QStringLiteral("Function                                          Remote Control Key"));
+    auto *grid = new QGridLayout;
+    const QStringList defaults = KeyMapFile::boxDefaults();
+    for (int i = 0; i < int(KeyMapFile::Keys.size()); ++i) {
+        auto *label = new QLabel(QLatin1String(KeyMapFile::Keys[i].caption));
+        auto *box = new QLineEdit(defaults.value(i));
+        box->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
+        box->setMaxLength(KeyMapFile::MaxValueLength);
+        box->setMaximumWidth(160);
+        connect(box, &QLineEdit::textChanged, this, &RemoteKeyTab::Edit1Change);
+        m_boxes.append(box);
+        grid->addWidget(label, i, 0);
+        grid->addWidget(box, i, 1);
+    }
+    grid->setColumnStretch(2, 1);
+    grid->setVerticalSpacing(4);
+    auto *save = new QPushButton(QStringLiteral("&Save"));
+    save->setObjectName(QStringLiteral("Btn3_Save"));
+    connect(save, &QPushButton::clicked, this, &RemoteKeyTab::Btn3_SaveClick);
+    Lab_SaveOK = new QLabel(QStringLiteral("Save OK"));
+    Lab_SaveOK->setObjectName(QStringLiteral("Lab_SaveOK"));
+    QFont bold = Lab_SaveOK->font();
+    bold.setBold(true);
+    Lab_SaveOK->setFont(bold);
+    Lab_SaveOK->hide();
+    auto *saveRow = new QHBoxLayout;
+    saveRow->addWidget(save);
+    saveRow->addWidget(Lab_SaveOK);
+    saveRow->addStretch();
+    auto *keysLayout = new QVBoxLayout(keys);
+    keysLayout->addLayout(grid);
+    keysLayout->addSpacing(6);
+    keysLayout->addLayout(saveRow);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(keys, 1, Qt::AlignTop);
+    layout->addWidget(buildKeyHelp(), 1);
+}
+
+QWidget *RemoteKeyTab::buildKeyHelp()
+{
+    auto *group = new QGroupBox(QStringLiteral("Key Help"));
+    const int rows = int(std::size(KeyHelp));
+    auto *table = new QTableWidget(rows, 2);
+    table->setObjectName(QStringLiteral("Table_KeyHelp"));
+    table->setHorizontalHeaderLabels({QStringLiteral("Remote control key"), QStringLiteral("Word")});
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    for (int r = 0; r < rows; ++r) {
+        table->setItem(r, 0, new QTableWidgetItem(QString::fromUtf8(KeyHelp[r][0])));
+        table->setItem(r, 1, new QTableWidgetItem(QString::fromUtf8(KeyHelp[r][1])));
+    }
+    auto *layout = new QVBoxLayout(group);
+    layout->addWidget(table);
+    return group;
+}
+
+void RemoteKeyTab::loadKeyMap()
+{
+    Lab_SaveOK->hide();
+    const std::optional<QStringList> stored = KeyMapFile::load(m_folder);
+    if (!stored)
+        return;
+    for (int i = 0; i < m_boxes.size(); ++i)
+        m_boxes[i]->setText(stored->value(i));
+}
+
+QStringList RemoteKeyTab::values() const
+{
+    QStringList texts;
+    for (const QLineEdit *box : m_boxes)
+        texts << box->text();
+    return texts;
+}
+
+bool RemoteKeyTab::saveOkShown() const
+{
+    return !Lab_SaveOK->isHidden();
+}
+
+void RemoteKeyTab::Btn3_SaveClick()
+{
+    try {
+        KeyMapFile::save(m_folder, values());
+    } catch (const IniWriteError &e) {
+        ManagerMessages::error(this, e.message());
+        return;
+    }
+    Lab_SaveOK->show();
+}
+
+void RemoteKeyTab::Edit1Change()
+{
+    Lab_SaveOK->hide();
+}

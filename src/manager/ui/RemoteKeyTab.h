@@ -1,0 +1,30 @@
+#pragma once
+#include <QList>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+
+// The "Remote Control Setting" tab: the fifteen key boxes of the key map
+// file, reloaded from the file on every visit when it exists.
+class RemoteKeyTab : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RemoteKeyTab(QString programFolder, QWidget *parent = nullptr);
+
+    // The tab was selected: hide "Save OK" and load the file, if there is one.
+    void loadKeyMap();
+    QStringList values() const;
+    bool saveOkShown() const;
+
+    void Btn3_SaveClick();
+    void Edit1Change();
+
+private:
+    QWidget *buildKeyHelp();
+
+    QString m_folder;
+    QList<QLineEdit *> m_boxes;
+    QLabel *Lab_SaveOK = nullptr;
+};

@@ -1,0 +1,44 @@
+#pragma once
+#include "SettingsRows.h"
+
+#include <QWidget>
+#include <array>
+
+class ManagerData;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+
+// The "System Setting" tab: the player's settings row and the venue's details.
+// Both are read afresh on every visit (unsaved edits are dropped) and stored
+// only by their save buttons.
+class SettingsTab : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SettingsTab(ManagerData &data, QWidget *parent = nullptr);
+
+    // Reads both rows into the controls (the tab was selected).
+    void reload();
+    // Empties and disables the controls (another tab was selected).
+    void detach();
+
+    void Btn2_SaveClick();
+    void Btn2A_SaveClick();
+
+private:
+    QGroupBox *buildBasicGroup();
+    QGroupBox *buildOrganizationGroup();
+    void showQuitPasswordState(bool hasPassword);
+
+    ManagerData &m_data;
+    QGroupBox *m_basic = nullptr;
+    QGroupBox *m_organization = nullptr;
+    QLineEdit *Edit_QuitPW = nullptr;
+    QCheckBox *Check_DelBS = nullptr;
+    QCheckBox *Check_showVol = nullptr;
+    QCheckBox *Check_TwoDisplay = nullptr;
+    QCheckBox *Check_HideDesk = nullptr;
+    QCheckBox *Check_UseRemote = nullptr;
+    std::array<QLineEdit *, OrganizationRow::FieldCount> m_orgEdits{};
+};

@@ -1,0 +1,34 @@
+#pragma once
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+// Answers the next message box that opens: remembers its caption, text and
+// icon and presses `button`. Tests never wait on a modal loop by hand.
+struct MessageBoxAnswer {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool seen = false;
+
+    void arm(QMessageBox::StandardButton button = QMessageBox::Ok, int attempts = 200)
+    {
+        QTimer::singleShot(10, qApp, [this, button, attempts] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) {
+                if (attempts > 0)
+                    arm(button, attempts - 1);
+                return;
+            }
+            seen = true;
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            if (QAbstractButton *b = box->button(button))
+                b->click();
+            else
+                box->reject();
+        });
+    }
+};

@@ -1,0 +1,128 @@
+// Takes the pictures of Tunekeep's windows for the documentation, on a small
+// sample library. Run it on an X display (Xvfb :N -screen 0 1280x800x24):
+//   DISPLAY=:N manager_ui_screenshots OUTDIR [SKIN]
+#include "Database.h"
+#include "GeneratorPage.h"
+#include "IniFile.h"
+#include "LibraryTab.h"
+#include "LoginDialog.h"
+#include "MainWindow.h"
+#include "ManagerData.h"
+#include "SharedConfig.h"
+#include "Skins.h"
+#include "TestDatabases.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScreen>
+#include <QTabWidget>
+#include <QThread>
+
+namespace {
+void settle()
+{
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(30);
+    }
+}
+
+void grab(QWidget *window, const QString &file)
+{
+    settle();
+    const QPixmap picture = window->screen()->grabWindow(window->winId());
+    if (!picture.save(file))
+        qFatal("cannot write %s", qPrintable(file));
+    qInfo("%s %dx%d", qPrintable(file), picture.width(), picture.height());
+}
+
+void fillLibrary(const DatabaseConfig &config)
+{
+    Database db(config);
+    WriteTransaction t(db);
+    const char *artists[][2] = {{"Star", "STAR"}, {"\u90d3\u4e3d\u541b", "DLJ"}, {"Nova", "NOVA"}, {"\u5f20\u5b66\u53cb", "ZXY"}};
+    for (const auto &a : artists)
+        db.exec("insert into gxflb (name, py) values (?, ?)", {QString::fromUtf8(a[0]), a[1]});
+    const char *songs[][3] = {
+        {"Moonlight River", "MR", "/media/Songs1/Star1/Moonlight River.mpg"},
+        {"\u6708\u4eae\u4ee3\u8868\u6211\u7684\u5fc3", "YLDBWDX", "/media/Songs1/\u90d3\u4e3d\u541b/\u6708\u4eae\u4ee3\u8868\u6211\u7684\u5fc3.mpg"},
+        {"\u751c\u871c\u871c", "TMM", "/media/Songs1/\u90d3\u4e3d\u541b/\u751c\u871c\u871c.vob"},
+        {"Summer Rain", "SR", "/media/Songs1/Nova/Summer Rain.mp4"},
+        {"\u543b\u522b", "WB", "/media/Songs2/\u5f20\u5b66\u53cb1/\u543b\u522b.mpg"},
+        {"Evening Bells", "EB", "/media/Songs1/Star1/Karaoke 2/Evening Bells.vob"},
+    };
+    int serial = 0;
+    for (const auto &s : songs) {
+        ++serial;
+        const QString name = QString::fromUtf8(s[0]);
+        db.exec("insert into vcdgqb (serial, songname, filepath, py, zsid, yyid, swanid, channel) values (?, ?, ?, ?, ?, ?, ?, ?)",
+                {serial, name, QString::fromUtf8(s[2]), s[1], qMin(10, int(name.size())), serial % 2 ? 1 : 2, (serial % 4) + 1,
+                 serial == 6 ? QVariant(2) : QVariant(1)});
+    }
+    db.exec("update dwxxb set dwname = ?, dwadd = ?, tel = ?, home = ?",
+            {QString::fromUtf8("\u91d1\u66f2 Karaoke Lounge"), "12 Harbour Road", "555-0100", "https://lounge.example"});
+    t.commit();
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 2)
+        qFatal("usage: manager_ui_screenshots OUTDIR [SKIN]");
+    const QString out = QString::fromLocal8Bit(argv[1]) + "/";
+    Skins::useCjkCapableFont(app);
+
+    TestLibrary lib;
+    fillLibrary(lib.config());
+    IniFile config(lib.folder() + SharedConfig::FileName);
+    config.load();
+    config.setValue(SharedConfig::SkinSection, SharedConfig::ManagerSkinKey,
+                    argc > 2 ? QString::fromLocal8Bit(argv[2]) : SharedConfig::DefaultManagerSkin);
+    config.save();
+    QFile filters(lib.folder() + "FilterSearch.dat");
+    filters.open(QIODevice::WriteOnly);
+    filters.write("[FILETYPE]\ndata=.JPG|.TXT|.LANG|.MUSIC|.DVD|\n");
+    filters.close();
+
+    TForm_Auto window(ManagerContext{lib.folder(), "tunekeep-screenshots", false});
+    window.resize(1180, 720);
+    window.move(50, 30);
+    window.show();
+    GeneratorPage *page = window.libraryTab()->generatorPage();
+    page->addMainFolder("/media/Songs1");
+    page->addMainFolder("/media/Songs2/");
+    grab(&window, out + "manager-generate.png");
+
+    window.libraryTab()->showPage(LibraryTab::MediaList);
+    grab(&window, out + "manager-medialist.png");
+    window.libraryTab()->showPage(LibraryTab::ArtistList);
+    grab(&window, out + "manager-artistlist.png");
+    window.libraryTab()->showPage(LibraryTab::AutoSearch);
+
+    window.pageControl()->setCurrentIndex(1);
+    grab(&window, out + "manager-settings.png");
+    window.pageControl()->setCurrentIndex(2);
+    grab(&window, out + "manager-remotekeys.png");
+    window.pageControl()->setCurrentIndex(0);
+
+    // Two more themes, to show how far apart they are.
+    for (const char *skin : {"Nautilus (internal)", "Wood (internal)"}) {
+        window.Menu_SkinClick(QString::fromLatin1(skin));
+        window.libraryTab()->showPage(LibraryTab::MediaList);
+        grab(&window, out + "manager-skin-" + QString::fromLatin1(skin).section(' ', 0, 0).toLower() + ".png");
+    }
+    window.libraryTab()->showPage(LibraryTab::AutoSearch);
+    window.Menu_SkinClick(argc > 2 ? QString::fromLocal8Bit(argv[2]) : SharedConfig::DefaultManagerSkin);
+
+    TFormLogin *login = window.loginDialog();
+    login->prepare(TFormLogin::Page::Login);
+    login->show();
+    login->move(window.geometry().center() - login->rect().center());
+    grab(login, out + "manager-login.png");
+    login->prepare(TFormLogin::Page::ChangePassword);
+    settle();
+    grab(login, out + "manager-password.png");
+    login->hide();
+    return 0;
+}

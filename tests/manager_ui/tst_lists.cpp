@@ -1,0 +1,192 @@
+// The list pages over a real library: the grids' titles, edits that reach the
+// database on store or on moving to another row, insert, delete with its
+// question, one attached grid at a time, and rows read in pages.
+#include "Database.h"
+#include "LibraryTab.h"
+#include "ListPage.h"
+#include "MainWindow.h"
+#include "ModalHelper.h"
+#include "SqlPagedModel.h"
+#include "TestDatabases.h"
+
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+class TestLists : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestLibrary> m_lib;
+    std::unique_ptr<TForm_Auto> m_window;
+
+    static QStringList titles(const SqlPagedModel *model)
+    {
+        QStringList names;
+        for (int c = 0; c < model->columnCount(); ++c)
+            names << model->headerData(c, Qt::Horizontal).toString();
+        return names;
+    }
+    ListPage *songs() const { return m_window->libraryTab()->songList(); }
+    ListPage *artists() const { return m_window->libraryTab()->artistList(); }
+
+    void addSongs(int count)
+    {
+        Database db(m_lib->config());
+        WriteTransaction t(db);
+        QSqlQuery insert = db.prepare("insert into vcdgqb (serial, songname, filepath) values (?, ?, ?)");
+        for (int i = 1; i <= count; ++i)
+            Database::run(insert, {i, QString("Song %1").arg(i), QString("/m/%1.mpg").arg(i)});
+        db.exec("insert into gxflb (name, py) values ('Nova', 'NOVA'), ('Star', 'STAR')");
+        t.commit();
+    }
+
+private slots:
+    void init()
+    {
+        m_lib = std::make_unique<TestLibrary>();
+        m_window = std::make_unique<TForm_Auto>(ManagerContext{m_lib->folder(), "tunekeep-test-none", false});
+        m_window->show();
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_lib.reset();
+    }
+
+    void gridsAreTitledAsTheQueriesName()
+    {
+        addSongs(3);
+        m_window->libraryTab()->showPage(LibraryTab::MediaList);
+        QCOMPARE(titles(songs()->model()),
+                 QStringList({"Code", "SongName", "FilePath", "PY", "WordID", "LanguageID", "ArtistID", "MovieID",
+                              "OtherID", "NewSong", "lovesong", "Disco", "channel", "dvd"}));
+        QCOMPARE(songs()->model()->rowCount(), 3);
+        QCOMPARE(songs()->model()->index(2, 1).data().toString(), QString("Song 3"));
+
+        // One list at a time: the other grid is left empty.
+        m_window->libraryTab()->showPage(LibraryTab::ArtistList);
+        QCOMPARE(titles(artists()->model()), QStringList({"ArtistID", "Name", "Py", "Sex", "Group1", "Serial"}));
+        QCOMPARE(artists()->model()->rowCount(), 2);
+        QVERIFY(!songs()->isAttached());
+        QCOMPARE(songs()->model()->rowCount(), 0);
+        m_window->libraryTab()->showPage(LibraryTab::AutoSearch);
+        QVERIFY(!artists()->isAttached());
+    }
+
+    void editsAreStoredOnPostAndOnRowChange()
+    {
+        addSongs(3);
+        m_window->libraryTab()->showPage(LibraryTab::MediaList);
+        SqlPagedModel *model = songs()->model();
+        Database db(m_lib->config());
+
+        QVERIFY(model->setData(model->index(0, 1), QString::fromUtf8("月亮代表我的心")));
+        QVERIFY(model->isEditing());
+        QCOMPARE(db.scalar("select songname from vcdgqb where serial = 1").toString(), QString("Song 1"));
+        songs()->Nav_NextClick(); // moving on writes the row
+        QVERIFY(!model->isEditing());
+        QCOMPARE(db.scalar("select songname from vcdgqb where serial = 1").toString(),
+                 QString::fromUtf8("月亮代表我的心"));
+
+        QVERIFY(model->setData(model->index(1, 3), "XYZ"));
+        songs()->Nav_CancelClick();
+        QCOMPARE(model->index(1, 3).data().toString(), QString());
+        QVERIFY(model->setData(model->index(1, 3), "S2"));
+        QVERIFY(songs()->Nav_PostClick());
+        QCOMPARE(db.scalar("select py from vcdgqb where serial = 2").toString(), QString("S2"));
+
+        // Insert: a new row at the end, written by store.
+        songs()->Nav_InsertClick();
+        QCOMPARE(model->rowCount(), 4);
+        QCOMPARE(songs()->currentRow(), 3);
+        QVERIFY(model->setData(model->index(3, 0), 99));
+        QVERIFY(model->setData(model->index(3, 1), "Inserted"));
+        QVERIFY(songs()->Nav_PostClick());
+        QCOMPARE(db.scalar("select songname from vcdgqb where serial = 99").toString(), QString("Inserted"));
+        QCOMPARE(model->index(3, 1).data().toString(), QString("Inserted"));
+    }
+
+    void typingIntoACellEditsTheRow()
+    {
+        addSongs(2);
+        m_window->libraryTab()->showPage(LibraryTab::MediaList);
+        QTableView *grid = songs()->grid();
+        const QModelIndex cell = songs()->model()->index(1, 3);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell); // as a double click or a typed key does
+        auto *editor = grid->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, "QWE");
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(songs()->model()->isEditing()); // the delegate commits on its next turn
+        songs()->Nav_FirstClick();
+        Database db(m_lib->config());
+        QCOMPARE(db.scalar("select py from vcdgqb where serial = 2").toString(), QString("QWE"));
+    }
+
+    void aRefusedRowStaysInEditing()
+    {
+        addSongs(2);
+        m_window->libraryTab()->showPage(LibraryTab::MediaList);
+        SqlPagedModel *model = songs()->model();
+        QVERIFY(model->setData(model->index(0, 1), "Changed"));
+        QVERIFY(model->setData(model->index(0, 9), QVariant())); // NewSong may not be empty
+        MessageBoxAnswer answer;
+        answer.arm();
+        QVERIFY(!songs()->Nav_PostClick());
+        QVERIFY(answer.seen);
+        QCOMPARE(answer.icon, QMessageBox::Critical);
+        QCOMPARE(answer.title, QString("Tunekeeper"));
+        QVERIFY(model->isEditing());
+        QCOMPARE(model->index(0, 1).data().toString(), QString("Changed"));
+        Database db(m_lib->config());
+        QCOMPARE(db.scalar("select songname from vcdgqb where serial = 1").toString(), QString("Song 1"));
+        songs()->Nav_CancelClick();
+        QVERIFY(!model->isEditing());
+        QCOMPARE(model->index(0, 1).data().toString(), QString("Song 1"));
+    }
+
+    void deleteAsksFirst()
+    {
+        addSongs(3);
+        m_window->libraryTab()->showPage(LibraryTab::MediaList);
+        Database db(m_lib->config());
+        songs()->Nav_LastClick();
+        QCOMPARE(songs()->currentRow(), 2);
+
+        MessageBoxAnswer no;
+        no.arm(QMessageBox::No);
+        songs()->Nav_DeleteClick();
+        QVERIFY(no.seen);
+        QCOMPARE(db.scalar("select count(*) from vcdgqb").toInt(), 3);
+
+        MessageBoxAnswer yes;
+        yes.arm(QMessageBox::Yes);
+        songs()->Nav_DeleteClick();
+        QVERIFY(yes.seen);
+        QCOMPARE(yes.icon, QMessageBox::Question);
+        QCOMPARE(db.scalar("select count(*) from vcdgqb").toInt(), 2);
+        QCOMPARE(db.scalar("select count(*) from vcdgqb where serial = 3").toInt(), 0);
+        QCOMPARE(songs()->model()->rowCount(), 2);
+    }
+
+    void rowsAreReadInPages()
+    {
+        const int rows = 5 * SqlPagedModel::PageSize + 17;
+        addSongs(rows);
+        m_window->libraryTab()->showPage(LibraryTab::MediaList);
+        SqlPagedModel *model = songs()->model();
+        QCOMPARE(model->rowCount(), rows);
+        QVERIFY(model->pagesRead() <= 1); // only what the grid shows
+        songs()->Nav_LastClick();
+        QApplication::processEvents();
+        QCOMPARE(model->index(rows - 1, 1).data().toString(), QString("Song %1").arg(rows));
+        QCOMPARE(model->index(rows - 1, 0).data().toInt(), rows);
+        // Jumping to the end read the last page, not everything in between.
+        QVERIFY2(model->pagesRead() <= 3, qPrintable(QString::number(model->pagesRead())));
+    }
+};
+
+QTEST_MAIN(TestLists)
+#include "tst_lists.moc"

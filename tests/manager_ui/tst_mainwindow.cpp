@@ -1,0 +1,212 @@
+// The main window's life on a real library: a rebuild that runs while the
+// window stays usable and refuses to close, and the close sequence (the
+// player called to the front, filter list and skin written).
+#include "Database.h"
+#include "FilterList.h"
+#include "GeneratorPage.h"
+#include "GeneratorTexts.h"
+#include "LibraryTab.h"
+#include "ListPage.h"
+#include "MainWindow.h"
+#include "ManagerConfig.h"
+#include "ModalHelper.h"
+#include "PlayerLink.h"
+#include "ProgramFolder.h"
+#include "SqlPagedModel.h"
+#include "TestDatabases.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUuid>
+#include <functional>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    static void touch(const QString &path)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    static QString uniqueName() { return "tunekeep-test-" + QUuid::createUuid().toString(QUuid::Id128); }
+
+private slots:
+    void closingIsRefusedWhileARebuildRuns()
+    {
+        TestLibrary lib;
+        const QString tree = lib.folder() + "media/Songs1";
+        touch(tree + "/Star1/Moonlight.mpg");
+        touch(tree + "/Star1/Karaoke 2/Evening Bells.vob");
+        touch(tree + "/Nova/Summer Rain.mp4");
+
+        // A player that holds on to the library until we let it go.
+        const QString playerName = uniqueName();
+        PlayerMessageServer player;
+        QVERIFY(player.listen(playerName));
+        QSignalSpy closeAsked(&player, &PlayerMessageServer::closeRequested);
+        QSignalSpy frontAsked(&player, &PlayerMessageServer::activateRequested);
+
+        TForm_Auto window(ManagerContext{lib.folder(), playerName, false});
+        window.show();
+        window.data().open();
+        GeneratorPage *page = window.libraryTab()->generatorPage();
+        page->addMainFolder(tree + "/");
+        QCOMPARE(page->mainFolders(), QStringList{tree});
+        page->Button_MakeClick();
+        QVERIFY(page->isRunning());
+        QVERIFY(closeAsked.wait(10000));
+
+        QVERIFY(!window.close());
+        QVERIFY(window.isVisible());
+        QVERIFY(window.data().isOpen());
+        QCOMPARE(frontAsked.count(), 0);
+        QVERIFY(!window.findChild<QWidget *>("Button_Make")->isEnabled());
+        QVERIFY(!window.findChild<QWidget *>("Btn_MediaList")->isEnabled());
+
+        player.confirmClosed();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isRunning(), 20000);
+        QCOMPARE(page->statusText(), GeneratorTexts::Success);
+        QVERIFY(window.findChild<QWidget *>("Button_Make")->isEnabled());
+        auto *artists = window.findChild<QListWidget *>("ListBox2");
+        QCOMPARE(artists->count(), 2);
+        QCOMPARE(window.findChild<QListWidget *>("ListBox1")->currentRow(), 0);
+
+        window.libraryTab()->showPage(LibraryTab::MediaList);
+        QCOMPARE(window.libraryTab()->songList()->model()->rowCount(), 3);
+
+        QVERIFY(window.close());
+        QVERIFY(!window.data().isOpen());
+        QVERIFY(frontAsked.wait(5000));
+    }
+
+    void firstShowAsksForALogin_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("windowStays");
+        QTest::newRow("default account") << "Btn_OK" << "862" << true;
+        QTest::newRow("quit") << "Btn_Quit" << "" << false;
+    }
+
+    void firstShowAsksForALogin()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, password);
+        QFETCH(bool, windowStays);
+        TestLibrary lib;
+        TForm_Auto window(ManagerContext{lib.folder(), uniqueName(), true});
+        bool loginShown = false;
+        std::function<void()> answerLogin = [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(20, answerLogin);
+                return;
+            }
+            loginShown = dialog->windowTitle() == "Login" && window.isVisible();
+            dialog->findChild<QLineEdit *>("Edit_Password")->setText(password);
+            dialog->findChild<QAbstractButton *>(button)->click();
+        };
+        QTimer::singleShot(20, answerLogin);
+        window.show();
+        QTRY_VERIFY(loginShown);
+        QTRY_COMPARE(window.isVisible(), windowStays);
+        QCOMPARE(window.libraryTab()->currentPage(), LibraryTab::AutoSearch);
+    }
+
+    void printSongsListOpensTheReportWindow()
+    {
+#if __has_include("ReportWindow.h")
+        TestLibrary lib;
+        ProgramFolder::setPath(lib.folder());
+        TForm_Auto window(ManagerContext{lib.folder(), uniqueName(), false});
+        window.show();
+        QString opened;
+        std::function<void()> closeReport = [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal) {
+                QTimer::singleShot(20, closeReport);
+                return;
+            }
+            opened = modal->metaObject()->className();
+            qobject_cast<QDialog *>(modal)->reject();
+        };
+        QTimer::singleShot(20, closeReport);
+        window.Menu_PrintClick();
+        QCOMPARE(opened, QString("TForm_Rep"));
+#else
+        QSKIP("the song books window is not part of this build");
+#endif
+    }
+
+    void startWithoutMainFoldersExplains()
+    {
+        TestLibrary lib;
+        TForm_Auto window(ManagerContext{lib.folder(), uniqueName(), false});
+        window.show();
+        MessageBoxAnswer answer;
+        answer.arm();
+        window.libraryTab()->generatorPage()->Button_MakeClick();
+        QVERIFY(answer.seen);
+        QCOMPARE(answer.text, GeneratorTexts::NoMainFolder);
+        QCOMPARE(answer.icon, QMessageBox::Information);
+        QVERIFY(!window.libraryTab()->generatorPage()->isRunning());
+    }
+
+    void closeSavesFilterListAndSkin()
+    {
+        TestLibrary lib;
+        {
+            QFile filters(lib.folder() + "filtersearch.DAT"); // any letter case
+            QVERIFY(filters.open(QIODevice::WriteOnly));
+            filters.write("[FILETYPE]\r\ndata=.JPG|.TXT|\r\n");
+        }
+        const DatabaseConfig libraryBefore = DatabaseConfig::library(lib.folder());
+        TForm_Auto window(ManagerContext{lib.folder(), uniqueName(), false});
+        window.show();
+        GeneratorPage *page = window.libraryTab()->generatorPage();
+        QCOMPARE(page->filterList(), QStringList({".JPG", ".TXT"}));
+
+        window.findChild<QLineEdit *>("Edit1a")->setText(" .lang ");
+        page->ButtonADDClick();
+        auto *list = window.findChild<QListWidget *>("ListBox_Filter");
+        QCOMPARE(list->currentRow(), 2);
+        QVERIFY(window.findChild<QLineEdit *>("Edit1a")->text().isEmpty());
+        list->clearSelection();
+        list->item(0)->setSelected(true);
+        page->N_RemoveClick();
+
+        window.Menu_SkinClick("Wood (internal)");
+        QCOMPARE(window.checkedSkinEntry(), QString("Wood"));
+        QVERIFY(window.close());
+
+        QCOMPARE(FilterList::load(lib.folder()), QStringList({".TXT", ".LANG"}));
+        bool exists = false;
+        QCOMPARE(ManagerConfig::skinName(lib.folder(), &exists), QString("Wood (internal)"));
+        QVERIFY(exists);
+        // The rest of the shared file is left as it was.
+        QCOMPARE(DatabaseConfig::library(lib.folder()).describe(), libraryBefore.describe());
+    }
+
+    void noFilterFileIsCreated()
+    {
+        TestLibrary lib;
+        TForm_Auto window(ManagerContext{lib.folder(), uniqueName(), false});
+        window.show();
+        window.findChild<QLineEdit *>("Edit1a")->setText(".JPG");
+        window.libraryTab()->generatorPage()->ButtonADDClick();
+        QVERIFY(window.close());
+        QVERIFY(!QFile::exists(lib.folder() + FilterList::FileName));
+        bool exists = false;
+        ManagerConfig::skinName(lib.folder(), &exists);
+        QVERIFY(exists); // the skin is written, creating the file when needed
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,248 @@
+// The three books from a library on the engine of this run: the rows each
+// prints, their order, the page numbers, the template read afresh for every
+// print, and the command line.
+#include "Database.h"
+#include "PdfText.h"
+#include "ProgramFolder.h"
+#include "SongBookCommand.h"
+#include "SongBookError.h"
+#include "SongBookExport.h"
+#include "SongBookSession.h"
+#include "TestDatabases.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+void addArtist(const Database &db, int id, const QString &name)
+{
+    db.exec("insert into gxflb (swanid, name, py) values (?, ?, ?)", {id, name, "X"});
+}
+
+void addSong(const Database &db, int serial, const QString &name, const QVariant &artist, int language = 1)
+{
+    db.exec("insert into vcdgqb (serial, songname, py, yyid, swanid) values (?, ?, ?, ?, ?)",
+            {serial, name, "X", language, artist});
+}
+
+// A small library: songs out of code order, an artist inserted after the
+// others, and a song whose artist row is missing.
+void fillSmallLibrary(const Database &db)
+{
+    addArtist(db, 1, QStringLiteral("Zed"));
+    addArtist(db, 2, QStringLiteral("Amy"));
+    addArtist(db, 3, QStringLiteral("Mia"));
+    addSong(db, 12345, QStringLiteral("Zed Late"), 1, 2);
+    addSong(db, 25, QStringLiteral("Amy Two"), 2, 3);
+    addSong(db, 1, QStringLiteral("Zed Early"), 1, 3);
+    addSong(db, 7, QStringLiteral("Mia One"), 3, 1);
+    addSong(db, 3, QStringLiteral("Amy One"), 2, 2);
+    addSong(db, 40, QStringLiteral("Orphan Song"), 99, 1);
+}
+
+// The song names of the PDF's lines, in the order printed (one column of songs).
+QStringList namesInOrder(const QString &pdf)
+{
+    QStringList names;
+    static const QRegularExpression row(QStringLiteral("^\\s*\\d{5}\\s+(\\S+ \\S+)"));
+    for (const QString &line : pdfLines(pdf)) {
+        const QRegularExpressionMatch m = row.match(line);
+        if (m.hasMatch())
+            names << m.captured(1);
+    }
+    return names;
+}
+} // namespace
+
+class TestSongBookBooks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void booksListTheirSongsInOrder_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("by code") << int(SongOrder::ByCode)
+                                 << QStringList{"Zed Early", "Amy One", "Mia One", "Amy Two", "Orphan Song", "Zed Late"}
+                                 << "Play List by Code";
+        // Artists by name, each artist's songs by code; where a song without
+        // an artist goes is the engine's choice, so it is left out here.
+        QTest::newRow("by artist") << int(SongOrder::ByArtist)
+                                   << QStringList{"Amy One", "Amy Two", "Mia One", "Zed Early", "Zed Late"}
+                                   << "Play List by Artist";
+        // By the language's number, then code.
+        QTest::newRow("by language") << int(SongOrder::ByLanguage)
+                                     << QStringList{"Mia One", "Orphan Song", "Amy One", "Zed Late", "Zed Early",
+                                                    "Amy Two"}
+                                     << "Play List by Language";
+    }
+
+    void booksListTheirSongsInOrder()
+    {
+        QFETCH(int, order);
+        QFETCH(QStringList, names);
+        QFETCH(QString, title);
+        TestLibrary lib;
+        Database db(lib.config());
+        fillSmallLibrary(db);
+        QVERIFY(QFile::copy(SONGBOOK_TEMPLATE, lib.folder() + SongBookTemplateFileName));
+
+        SongBookSession session(lib.folder());
+        QCOMPARE(session.title(), QString());
+        const SongBook book = session.prepare(db, SongOrder(order));
+        QCOMPARE(session.title(), title);
+        QCOMPARE(session.variable("my_Title"), title);
+        QCOMPARE(session.variable("other"), QString());
+        const QString pdf = lib.folder() + "book.pdf";
+        SongBookExport::writePdf(book, pdf);
+
+        QStringList printed = namesInOrder(pdf);
+        if (SongOrder(order) == SongOrder::ByArtist)
+            printed.removeAll("Orphan Song");
+        QCOMPARE(printed, names);
+        const QString text = pdfText(pdf);
+        QVERIFY(text.contains(title));
+        QVERIFY(text.contains("1 of 1"));
+    }
+
+    void codesAndMissingArtists()
+    {
+        TestLibrary lib;
+        Database db(lib.config());
+        fillSmallLibrary(db);
+        QFile::copy(SONGBOOK_TEMPLATE, lib.folder() + SongBookTemplateFileName);
+        SongBookSession session(lib.folder());
+        const QString pdf = lib.folder() + "book.pdf";
+        SongBookExport::writePdf(session.prepare(db, SongOrder::ByCode), pdf);
+        const QStringList lines = pdfLines(pdf);
+        auto lineOf = [&](const QString &code) {
+            for (const QString &line : lines) {
+                if (line.trimmed().startsWith(code))
+                    return line.trimmed();
+            }
+            return QString();
+        };
+        QVERIFY(lineOf("00001").contains(QRegularExpression("^00001\\s+Zed Early\\s+Zed$")));
+        QVERIFY(lineOf("00025").contains(QRegularExpression("^00025\\s+Amy Two\\s+Amy$")));
+        QVERIFY(lineOf("12345").contains(QRegularExpression("^12345\\s+Zed Late\\s+Zed$")));
+        // The song whose artist row is missing is listed, its artist cell empty.
+        QVERIFY2(lineOf("00040").contains(QRegularExpression("^00040\\s+Orphan Song$")), qPrintable(lineOf("00040")));
+    }
+
+    void pageNumbersCountThePages()
+    {
+        TestLibrary lib;
+        Database db(lib.config());
+        addArtist(db, 1, QStringLiteral("歌星"));
+        {
+            WriteTransaction transaction(db);
+            for (int i = 1; i <= 170; ++i)
+                addSong(db, i, QStringLiteral("歌 %1").arg(i), 1);
+            transaction.commit();
+        }
+        QFile::copy(SONGBOOK_TEMPLATE, lib.folder() + SongBookTemplateFileName);
+        SongBookSession session(lib.folder());
+        const QString pdf = lib.folder() + "book.pdf";
+        SongBookExport::writePdf(session.prepare(db, SongOrder::ByCode), pdf);
+        const QString text = pdfText(pdf);
+        for (const char *page : {"1 of 3", "2 of 3", "3 of 3"})
+            QVERIFY2(text.contains(page), page);
+        QVERIFY(!text.contains("4 of"));
+        // Songs 1-40 in the first column, 41-80 in the second: one printed line holds both.
+        QVERIFY2(text.contains(QRegularExpression("00001\\s+歌\\s*1\\s+歌星\\s+00041\\s+歌\\s*41\\s+歌星")), qPrintable(text.left(600)));
+        QVERIFY(text.contains(QRegularExpression("00170\\s+歌\\s*170\\s+歌星")));
+    }
+
+    void templateIsReadAfreshForEveryPrint()
+    {
+        TestLibrary lib;
+        Database db(lib.config());
+        fillSmallLibrary(db);
+        SongBookSession session(lib.folder());
+        // Without the template the book is refused with the message, and the title stays.
+        try {
+            session.prepare(db, SongOrder::ByArtist);
+            QFAIL("a book without a template");
+        } catch (const SongBookError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Report templet file 'DevidaduSongList.fr3' nonexistence"));
+        }
+        QCOMPARE(session.title(), QString());
+        QVERIFY_THROWS_EXCEPTION(SongBookError, session.loadTemplate());
+
+        // The file is found whatever the case of its name.
+        QVERIFY(QFile::copy(SONGBOOK_TEMPLATE, lib.folder() + "devidadusonglist.FR3"));
+        QCOMPARE(session.prepare(db, SongOrder::ByCode).rows().size(), 6);
+        QCOMPARE(session.title(), QStringLiteral("Play List by Code"));
+
+        // Deleted between two prints: the second print gives the message.
+        QVERIFY(QFile::remove(lib.folder() + "devidadusonglist.FR3"));
+        QVERIFY_THROWS_EXCEPTION(SongBookError, session.prepare(db, SongOrder::ByCode));
+        QCOMPARE(session.title(), QStringLiteral("Play List by Code"));
+    }
+
+    void databaseErrorsCarryTheEngineMessage()
+    {
+        TestLibrary lib;
+        Database db(lib.config());
+        QFile::copy(SONGBOOK_TEMPLATE, lib.folder() + SongBookTemplateFileName);
+        db.exec("drop table gxflb");
+        SongBookSession session(lib.folder());
+        try {
+            session.prepare(db, SongOrder::ByArtist);
+            QFAIL("a book without its artist table");
+        } catch (const SqlError &e) {
+            QVERIFY2(e.message().contains("gxflb"), qPrintable(e.message()));
+        }
+    }
+
+    void emptyLibraryGivesOneRuledPage()
+    {
+        TestLibrary lib;
+        Database db(lib.config());
+        QFile::copy(SONGBOOK_TEMPLATE, lib.folder() + SongBookTemplateFileName);
+        SongBookSession session(lib.folder());
+        const SongBook book = session.prepare(db, SongOrder::ByCode);
+        QCOMPARE(book.pageCount(), 1);
+        QCOMPARE(book.page(0).columns[0].fillerRows, 40);
+        const QString pdf = lib.folder() + "book.pdf";
+        SongBookExport::writePdf(book, pdf);
+        const QString text = pdfText(pdf);
+        QVERIFY(text.contains("1 of 1"));
+        QVERIFY(text.contains(QStringLiteral("歌曲名称")));
+    }
+
+    void commandLineWritesTheBook()
+    {
+        TestLibrary lib;
+        {
+            Database db(lib.config());
+            fillSmallLibrary(db);
+        }
+        QFile::copy(SONGBOOK_TEMPLATE, lib.folder() + SongBookTemplateFileName);
+        ProgramFolder::setPath(lib.folder());
+        const QString pdf = lib.folder() + "artist.pdf";
+        QCOMPARE(runSongBookCommand({"artist", pdf}), 0);
+        QStringList printed = namesInOrder(pdf);
+        printed.removeAll("Orphan Song");
+        QCOMPARE(printed, (QStringList{"Amy One", "Amy Two", "Mia One", "Zed Early", "Zed Late"}));
+        QVERIFY(pdfText(pdf).contains("Play List by Artist"));
+
+        // The suffix chooses the export.
+        QCOMPARE(runSongBookCommand({"code", lib.folder() + "code.csv"}), 0);
+        QFile csv(lib.folder() + "code.csv");
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(csv.readAll()).contains("12345;Zed Late;Zed"));
+
+        QVERIFY(runSongBookCommand({"title", pdf}) != 0);
+        QVERIFY(runSongBookCommand({"code"}) != 0);
+        QFile::remove(lib.folder() + SongBookTemplateFileName);
+        QVERIFY(runSongBookCommand({"code", lib.folder() + "none.pdf"}) != 0);
+        QVERIFY(!QFile::exists(lib.folder() + "none.pdf"));
+    }
+};
+
+QTEST_MAIN(TestSongBookBooks)
+#include "tst_songbook_books.moc"

@@ -1,0 +1,241 @@
+// Every export writes a file of its kind that the usual tools read back with
+// the rows, and song names from outside stay plain text in every format.
+#include "CellTextWriter.h"
+#include "PdfText.h"
+#include "SongBook.h"
+#include "SongBookError.h"
+#include "SongBookExport.h"
+#include "SongBookTemplateFile.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString Tricky = QStringLiteral("<b>Rock & \"Roll\"; Vol. 2</b>");
+
+SongBook sampleBook(int extraSongs = 0)
+{
+    QList<SongRow> rows{
+        {1, QStringLiteral("月亮代表我的心"), QString(), QStringLiteral("邓丽君")},
+        {25, Tricky, QString(), QStringLiteral("A&B <Band>")},
+        {12345, QStringLiteral("Lonely Road"), QString(), QString()},
+    };
+    for (int i = 0; i < extraSongs; ++i)
+        rows.append(SongRow{100 + i, QStringLiteral("Filler %1").arg(i), QString(), QStringLiteral("X")});
+    return SongBook(SongBookTemplateFile::read(QStringLiteral(SONGBOOK_TEMPLATE)), rows,
+                    QStringLiteral("Play List by Code"), QDate(2026, 12, 3));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// All XML parts of an xlsx (zip) file, as unzip extracts them.
+QString unzipped(const QString &path)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path});
+    unzip.waitForFinished(30000);
+    return unzip.exitCode() == 0 ? QString::fromUtf8(unzip.readAllStandardOutput()) : QString();
+}
+} // namespace
+
+class TestSongBookExports : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void pdfHoldsThePages()
+    {
+        SongBookExport::writePdf(sampleBook(), path("book.pdf"));
+        const QString text = pdfText(path("book.pdf"));
+        QVERIFY2(text.contains("Play List by Code"), qPrintable(text));
+        // Only "制表" of the date caption: the PDF writer names the glyph that the
+        // CJK face shares between 日 and the radical ⽇ by the radical's code.
+        for (const char *expected : {"00001", "00025", "12345", "编号", "歌曲名称", "歌星", "制表", "2026-12-03",
+                                     "1 of 1", "Vol. 2"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(expected + QStringLiteral(" in:\n") + text));
+        QVERIFY(text.contains(QStringLiteral("代表我的")));
+        QVERIFY(text.contains(QStringLiteral("邓丽君")));
+    }
+
+    void longNamesAreCutShort()
+    {
+        const QList<SongRow> rows{
+            {1, QStringLiteral("Beginning ") + QString(80, 'x') + QStringLiteral(" ENDING"), QString(),
+             QStringLiteral("Orchestra of the Long Name ENDING")},
+            {2, QStringLiteral("我爱你的歌名") + QString(30, QChar(0x6B4C)) + QStringLiteral("结尾"), QString(), QString()},
+        };
+        const SongBook book(sampleBook().layout(), rows, QStringLiteral("T"), QDate(2026, 1, 1));
+        SongBookExport::writePdf(book, path("long.pdf"));
+        const QString text = pdfText(path("long.pdf"));
+        QVERIFY2(text.contains(QStringLiteral("Beginning xxx")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Orchestra")));
+        QVERIFY(text.contains(QStringLiteral("我爱你的歌名")));
+        QVERIFY(!text.contains(QStringLiteral("ENDING")));
+        QVERIFY(!text.contains(QStringLiteral("结尾")));
+        QCOMPARE(text.count(QChar(0x2026)), 3);
+    }
+
+    void textsNeedingShapingTakeTheTextEngine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("direct");
+        QTest::newRow("latin") << "Rock & Roll" << true;
+        QTest::newRow("accents") << "Café Señor" << true;
+        QTest::newRow("chinese") << "月亮代表我的心" << true;
+        QTest::newRow("japanese") << "ありがとう" << true;
+        QTest::newRow("korean") << "사랑해요" << true;
+        QTest::newRow("full width") << "ＡＢＣ１２３" << true;
+        QTest::newRow("arabic") << "حبيبي" << false;
+        QTest::newRow("thai") << "สวัสดี" << false;
+        QTest::newRow("hindi") << "नमस्ते" << false;
+        QTest::newRow("emoji") << "Love \U0001F3A4" << false;
+    }
+
+    void textsNeedingShapingTakeTheTextEngine()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, direct);
+        QCOMPARE(CellTextWriter::needsNoShaping(text), direct);
+    }
+
+    void spreadsheetIsAZipWithTheRows()
+    {
+        SongBookExport::writeXlsx(sampleBook(), path("book.xlsx"));
+        QVERIFY(readAll(path("book.xlsx")).startsWith("PK"));
+        const QString xml = unzipped(path("book.xlsx"));
+        QVERIFY(xml.contains(QStringLiteral("月亮代表我的心")));
+        QVERIFY(xml.contains(QStringLiteral("歌曲名称")));
+        QVERIFY(xml.contains(QStringLiteral("&lt;b&gt;Rock &amp; &quot;Roll&quot;; Vol. 2&lt;/b&gt;"))
+                || xml.contains(QStringLiteral("&lt;b&gt;Rock &amp; \"Roll\"; Vol. 2&lt;/b&gt;")));
+        // Codes are numbers shown with their zeros.
+        QVERIFY(xml.contains(QStringLiteral("<v>12345</v>")));
+        QVERIFY(xml.contains(QStringLiteral("formatCode=\"00000\"")));
+    }
+
+    void csvSeparatesWithSemicolons()
+    {
+        SongBookExport::writeCsv(sampleBook(), path("book.csv"));
+        QByteArray bytes = readAll(path("book.csv"));
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[0], QStringLiteral("编号;歌曲名称;歌星"));
+        QCOMPARE(lines[1], QStringLiteral("00001;月亮代表我的心;邓丽君"));
+        // A field with ";" or quotes is quoted, its quotes doubled.
+        QCOMPARE(lines[2], QStringLiteral("00025;\"<b>Rock & \"\"Roll\"\"; Vol. 2</b>\";A&B <Band>"));
+        QCOMPARE(lines[3], QStringLiteral("12345;Lonely Road;"));
+    }
+
+    void htmlShowsNamesAsPlainText()
+    {
+        SongBookExport::writeHtml(sampleBook(), path("book.html"));
+        const QString html = QString::fromUtf8(readAll(path("book.html")));
+        QVERIFY(html.contains(QStringLiteral("<td>&lt;b&gt;Rock &amp; &quot;Roll&quot;; Vol. 2&lt;/b&gt;</td>")));
+        QVERIFY(html.contains(QStringLiteral("<td>A&amp;B &lt;Band&gt;</td>")));
+        QVERIFY(!html.contains(QStringLiteral("<b>Rock")));
+        QVERIFY(html.contains(QStringLiteral("<td class=\"code\">00025</td>")));
+        QVERIFY(html.contains(QStringLiteral("<td>月亮代表我的心</td>")));
+        QVERIFY(html.contains(QStringLiteral("<th>歌星</th>")));
+    }
+
+    void rtfEscapesAndEncodes()
+    {
+        QList<SongRow> rows{{3, QStringLiteral("{\\b evil} 心"), QString(), QString()}};
+        const SongBook book(sampleBook().layout(), rows, QStringLiteral("T"), QDate(2026, 1, 1));
+        SongBookExport::writeRtf(book, path("book.rtf"));
+        const QByteArray rtf = readAll(path("book.rtf"));
+        QVERIFY(rtf.startsWith("{\\rtf1"));
+        QVERIFY(rtf.trimmed().endsWith('}'));
+        QVERIFY(rtf.contains("\\{\\\\b evil\\} \\u24515?"));
+        QVERIFY(rtf.contains("00003"));
+        // Braces balance, so the name did not close a group.
+        int depth = 0;
+        for (int i = 0; i < rtf.size(); ++i) {
+            if (rtf[i] == '\\') {
+                ++i;
+                continue;
+            }
+            depth += rtf[i] == '{' ? 1 : rtf[i] == '}' ? -1 : 0;
+            QVERIFY(depth >= 0);
+        }
+        QCOMPARE(depth, 0);
+    }
+
+    void textAlignsTheColumns()
+    {
+        SongBookExport::writeText(sampleBook(), path("book.txt"));
+        const QStringList lines = QString::fromUtf8(readAll(path("book.txt"))).split('\n');
+        QCOMPARE(lines[0], QStringLiteral("Play List by Code"));
+        QVERIFY(lines.contains(QStringLiteral("12345  Lonely Road")));
+        int song = -1;
+        for (int i = 0; i < lines.size() && song < 0; ++i) {
+            if (lines[i].startsWith(QStringLiteral("00001 ")))
+                song = i;
+        }
+        QVERIFY2(song > 0, qPrintable(lines.join('\n')));
+        // CJK takes two cells: the artist starts where it starts on the other lines.
+        const int artistColumn = 5 + 2 + Tricky.size() + 2;
+        QCOMPARE(lines[song], QStringLiteral("00001  月亮代表我的心") + QString(artistColumn - 7 - 14, ' ')
+                                  + QStringLiteral("邓丽君"));
+    }
+
+    void jpegOnePicturePerPage()
+    {
+        const QStringList one = SongBookExport::writeJpeg(sampleBook(), path("one.jpg"), 50);
+        QCOMPARE(one, QStringList{path("one.jpg")});
+        const QImage image(path("one.jpg"));
+        QCOMPARE(image.size(), QSize(qRound(210 * 50 / 25.4), qRound(297 * 50 / 25.4)));
+        const QStringList two = SongBookExport::writeJpeg(sampleBook(100), path("two.jpg"), 50);
+        QCOMPARE(two, (QStringList{path("two_1.jpg"), path("two_2.jpg")}));
+        QVERIFY(!QImage(path("two_2.jpg")).isNull());
+    }
+
+    void formatsFollowTheSuffix_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("format");
+        QTest::newRow("pdf") << "a.PDF" << int(SongBookExport::Format::Pdf);
+        QTest::newRow("xlsx") << "a.xlsx" << int(SongBookExport::Format::Xlsx);
+        QTest::newRow("jpeg") << "a.jpeg" << int(SongBookExport::Format::Jpeg);
+        QTest::newRow("htm") << "a.htm" << int(SongBookExport::Format::Html);
+        QTest::newRow("csv") << "a.csv" << int(SongBookExport::Format::Csv);
+        QTest::newRow("unknown") << "a.doc" << -1;
+    }
+
+    void formatsFollowTheSuffix()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, format);
+        SongBookExport::Format found;
+        const bool ok = SongBookExport::formatForFile(file, &found);
+        QCOMPARE(ok ? int(found) : -1, format);
+    }
+
+    void unwritablePlacesGiveAMessage_data()
+    {
+        QTest::addColumn<int>("format");
+        for (const SongBookExport::FormatInfo &info : SongBookExport::formats())
+            QTest::newRow(qPrintable(info.suffix)) << int(info.format);
+    }
+
+    void unwritablePlacesGiveAMessage()
+    {
+        QFETCH(int, format);
+        const QString nowhere = path("no/such/folder/book.out");
+        QVERIFY_THROWS_EXCEPTION(SongBookError,
+                                 SongBookExport::write(sampleBook(), SongBookExport::Format(format), nowhere));
+    }
+};
+
+QTEST_MAIN(TestSongBookExports)
+#include "tst_songbook_exports.moc"
