@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh >/dev/null
 pattern=${1:-}
+# Benchmarks that paint need no display.
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 for bench in build/bench/bin/bench_*; do
   [ -x "$bench" ] || continue
   case "$(basename "$bench")" in *"$pattern"*) ;; *) continue ;; esac
