@@ -1,0 +1,482 @@
+#include "gstmediaengine.h"
+
+#include "gstcomponent.h"
+#include "medialog.h"
+#include "mediaplatform.h"
+
+#include <gst/video/colorbalance.h>
+#include <gst/video/videooverlay.h>
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+// playbin's "flags": soft-volume would put a volume element (and a format
+// conversion) before our audio output; the level is ours, after the filter.
+constexpr guint PlayFlagSoftVolume = 1u << 4;
+
+quint32 domainNumber(GQuark domain)
+{
+    if (domain == GST_CORE_ERROR)
+        return 1;
+    if (domain == GST_LIBRARY_ERROR)
+        return 2;
+    if (domain == GST_RESOURCE_ERROR)
+        return 3;
+    if (domain == GST_STREAM_ERROR)
+        return 4;
+    return 15;
+}
+
+MediaError toMediaError(GError *error)
+{
+    return MediaError(QString::fromUtf8(error->message),
+                      MediaError::codeFor(domainNumber(error->domain), error->code));
+}
+
+GstElement *makeElement(const char *factory, const char *name)
+{
+    GstElement *element = gst_element_factory_make(factory, name);
+    if (!element)
+        qCWarning(lcMedia) << "missing element" << factory;
+    return element;
+}
+
+} // namespace
+
+GstMediaEngine::GstMediaEngine(MediaOutputSettings outputs, QObject *parent)
+    : MediaEngine(parent), m_outputs(std::move(outputs))
+{
+    ensureMediaPlatform();
+}
+
+GstMediaEngine::~GstMediaEngine()
+{
+    deactivate();
+    for (ComponentFilter *component : m_attached)
+        if (auto *gstComponent = dynamic_cast<GstComponentFilter *>(component))
+            gstComponent->removeFromPipeline();
+}
+
+void GstMediaEngine::setMode(Mode mode)
+{
+    if (isActive()) {
+        qCWarning(lcMedia) << "mode changed while active: ignored";
+        return;
+    }
+    m_mode = mode;
+}
+
+void GstMediaEngine::activate()
+{
+    if (isActive())
+        return;
+    GstElement *playbin = gst_element_factory_make("playbin", "MsPlayer1");
+    if (!playbin) {
+        qCCritical(lcMedia) << "playbin is not installed";
+        return;
+    }
+    m_playbin = GST_ELEMENT(gst_object_ref_sink(playbin));
+
+    guint flags = 0;
+    g_object_get(m_playbin, "flags", &flags, nullptr);
+    g_object_set(m_playbin, "flags", flags & ~PlayFlagSoftVolume, nullptr);
+
+    GstElement *audioFilter = nullptr;
+    for (ComponentFilter *component : m_attached) {
+        auto *gstComponent = dynamic_cast<GstComponentFilter *>(component);
+        if (!gstComponent)
+            continue;
+        GstElement *element = gstComponent->insertIntoPipeline();
+        m_inserted.push_back(gstComponent);
+        if (gstComponent->placement() == GstComponentFilter::Placement::AudioPath && element) {
+            if (audioFilter)
+                qCWarning(lcMedia) << "one audio filter at a time:"
+                                   << gstComponent->componentName() << "left out";
+            else
+                audioFilter = element;
+        }
+    }
+
+    if (GstElement *audio = buildAudioOutput(audioFilter))
+        g_object_set(m_playbin, "audio-sink", audio, nullptr);
+    if (GstElement *video = buildVideoOutput())
+        g_object_set(m_playbin, "video-sink", video, nullptr);
+
+    GstBus *bus = gst_element_get_bus(m_playbin);
+    gst_bus_set_sync_handler(bus, &GstMediaEngine::onBusMessage, this, nullptr);
+    gst_object_unref(bus);
+
+    gst_video_overlay_handle_events(GST_VIDEO_OVERLAY(m_playbin), FALSE);
+    if (const guintptr window = m_windowId.load())
+        gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(m_playbin), window);
+    applyOutputLevel();
+    setState(State::Stopped);
+}
+
+void GstMediaEngine::deactivate()
+{
+    if (!isActive())
+        return;
+    gst_element_set_state(m_playbin, GST_STATE_NULL);
+    ++m_generation;
+    GstBus *bus = gst_element_get_bus(m_playbin);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    gst_object_unref(m_playbin);
+    m_playbin = nullptr;
+    m_levelElement = nullptr;
+    for (GstComponentFilter *component : m_inserted)
+        component->removeFromPipeline();
+    m_inserted.clear();
+    setState(State::NotInitialised);
+}
+
+void GstMediaEngine::attachComponent(ComponentFilter *component)
+{
+    if (component && std::find(m_attached.begin(), m_attached.end(), component) == m_attached.end())
+        m_attached.push_back(component);
+}
+
+void GstMediaEngine::detachComponent(ComponentFilter *component)
+{
+    std::erase(m_attached, component);
+    // An inserted element stays in the pipeline until deactivation; the
+    // component lets go of it now.
+    auto inserted = std::find(m_inserted.begin(), m_inserted.end(), component);
+    if (inserted != m_inserted.end()) {
+        (*inserted)->removeFromPipeline();
+        m_inserted.erase(inserted);
+    }
+}
+
+void GstMediaEngine::clear()
+{
+    if (!isActive())
+        return;
+    gst_element_set_state(m_playbin, GST_STATE_NULL);
+    ++m_generation; // after the streaming threads stopped: drops all they posted
+    setState(State::Stopped);
+}
+
+void GstMediaEngine::renderFile(const QString &path)
+{
+    if (!isActive())
+        throw MediaError(QStringLiteral("The pipeline is not active."), MediaError::NotActive);
+    if (m_mode != Mode::File)
+        throw MediaError(QStringLiteral("Files are not played in DVD mode."),
+                         MediaError::WrongMode);
+
+    ++m_generation;
+    gst_element_set_state(m_playbin, GST_STATE_NULL);
+    {
+        std::lock_guard lock(m_waitMutex);
+        m_prerolled = false;
+        m_firstError.reset();
+    }
+    const QByteArray uri =
+        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
+    g_object_set(m_playbin, "uri", uri.constData(), nullptr);
+    qCDebug(lcMedia) << "render" << uri;
+
+    const GstStateChangeReturn ret = gst_element_set_state(m_playbin, GST_STATE_PAUSED);
+    std::optional<MediaError> failure;
+    {
+        std::unique_lock lock(m_waitMutex);
+        if (ret == GST_STATE_CHANGE_SUCCESS || ret == GST_STATE_CHANGE_NO_PREROLL)
+            m_prerolled = true;
+        const bool ready = m_waitCondition.wait_for(
+            lock, std::chrono::milliseconds(RenderTimeoutMs),
+            [this, ret] { return m_prerolled || m_firstError || ret == GST_STATE_CHANGE_FAILURE; });
+        if (m_firstError)
+            failure = m_firstError;
+        else if (ret == GST_STATE_CHANGE_FAILURE)
+            failure = MediaError(QStringLiteral("Could not open the file."),
+                                 MediaError::codeFor(1, GST_CORE_ERROR_STATE_CHANGE));
+        else if (!ready)
+            failure = MediaError(QStringLiteral("The file did not get ready to play in time."),
+                                 MediaError::Timeout);
+    }
+    if (failure) {
+        // What the failure posted, also while shutting down, is not a stream error.
+        gst_element_set_state(m_playbin, GST_STATE_NULL);
+        ++m_generation;
+        setState(State::Stopped);
+        qCInfo(lcMedia) << "render failed:" << path << failure->text();
+        throw *failure;
+    }
+    applyColourControls();
+    setState(State::Stopped);
+}
+
+void GstMediaEngine::run()
+{
+    if (!isActive())
+        return;
+    if (gst_element_set_state(m_playbin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        std::lock_guard lock(m_waitMutex);
+        throw m_firstError.value_or(MediaError(QStringLiteral("Could not start playing."),
+                                               MediaError::codeFor(1, GST_CORE_ERROR_STATE_CHANGE)));
+    }
+    setState(State::Playing);
+}
+
+void GstMediaEngine::pause()
+{
+    if (!isActive())
+        return;
+    gst_element_set_state(m_playbin, GST_STATE_PAUSED);
+    setState(State::Paused);
+}
+
+void GstMediaEngine::stop()
+{
+    if (!isActive())
+        return;
+    gst_element_set_state(m_playbin, GST_STATE_READY);
+    setState(State::Stopped);
+}
+
+qint64 GstMediaEngine::positionMs() const
+{
+    gint64 position = 0;
+    if (!m_playbin || !gst_element_query_position(m_playbin, GST_FORMAT_TIME, &position))
+        return -1;
+    return position / GST_MSECOND;
+}
+
+qint64 GstMediaEngine::durationMs() const
+{
+    gint64 duration = 0;
+    if (!m_playbin || !gst_element_query_duration(m_playbin, GST_FORMAT_TIME, &duration))
+        return -1;
+    return duration / GST_MSECOND;
+}
+
+int GstMediaEngine::audioStreamCount() const
+{
+    gint count = 0;
+    if (m_playbin)
+        g_object_get(m_playbin, "n-audio", &count, nullptr);
+    return count;
+}
+
+int GstMediaEngine::currentAudioStream() const
+{
+    gint current = -1;
+    if (m_playbin)
+        g_object_get(m_playbin, "current-audio", &current, nullptr);
+    return current;
+}
+
+void GstMediaEngine::enableAudioStream(int index)
+{
+    if (!m_playbin || index < 0 || index >= audioStreamCount())
+        return;
+    g_object_set(m_playbin, "current-audio", gint(index), nullptr);
+    // Without a flushing seek the switch is heard a second late (the queued
+    // audio of the old stream plays out), and MPEG program streams go silent
+    // or stall.
+    gint64 position = 0;
+    if (gst_element_query_position(m_playbin, GST_FORMAT_TIME, &position))
+        gst_element_seek_simple(m_playbin, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, position);
+}
+
+void GstMediaEngine::setOutputLevel(int level)
+{
+    m_outputLevel = std::clamp(level, 0, 65535);
+    applyOutputLevel();
+}
+
+void GstMediaEngine::applyOutputLevel()
+{
+    if (m_levelElement)
+        g_object_set(m_levelElement, "volume", m_outputLevel / 65535.0, nullptr);
+}
+
+void GstMediaEngine::setVideoWindow(WId window)
+{
+    m_windowId.store(guintptr(window));
+    if (m_playbin)
+        gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(m_playbin), guintptr(window));
+}
+
+void GstMediaEngine::exposeVideo()
+{
+    if (m_playbin && m_state != State::NotInitialised)
+        gst_video_overlay_expose(GST_VIDEO_OVERLAY(m_playbin));
+}
+
+void GstMediaEngine::setColourControls(const ColourControls &controls)
+{
+    m_colour = controls;
+    applyColourControls();
+}
+
+void GstMediaEngine::applyColourControls()
+{
+    if (!m_playbin)
+        return;
+    const ColourBalanceLevels levels = toBalanceLevels(m_colour);
+    GstColorBalance *balance = GST_COLOR_BALANCE(m_playbin);
+    for (const GList *l = gst_color_balance_list_channels(balance); l; l = l->next) {
+        auto *channel = GST_COLOR_BALANCE_CHANNEL(l->data);
+        const QByteArray label = QByteArray(channel->label).toUpper();
+        const double span = channel->max_value - channel->min_value;
+        double fraction; // 0..1 along the channel's range
+        if (label.contains("BRIGHTNESS"))
+            fraction = (levels.brightness + 1.0) / 2.0;
+        else if (label.contains("HUE"))
+            fraction = (levels.hue + 1.0) / 2.0;
+        else if (label.contains("CONTRAST"))
+            fraction = levels.contrast / 2.0;
+        else if (label.contains("SATURATION"))
+            fraction = levels.saturation / 2.0;
+        else
+            continue;
+        gst_color_balance_set_value(balance, channel,
+                                    channel->min_value + int(std::lround(fraction * span)));
+    }
+}
+
+GstElement *GstMediaEngine::buildAudioOutput(GstElement *filter)
+{
+    GError *error = nullptr;
+    GstElement *sink = gst_parse_bin_from_description(m_outputs.audioSink.toUtf8().constData(),
+                                                      TRUE, &error);
+    if (!sink) {
+        qCCritical(lcMedia) << "audio sink" << m_outputs.audioSink << ":"
+                            << (error ? error->message : "");
+        g_clear_error(&error);
+        return nullptr;
+    }
+    GstElement *bin = gst_bin_new("audio-output");
+    // Other layouts become two interleaved channels before the filter; after
+    // it the level and whatever the sink needs.
+    GstElement *chain[] = {makeElement("audioconvert", "filter-input"), filter,
+                           makeElement("audioconvert", "level-input"),
+                           makeElement("volume", "output-level"),
+                           makeElement("audioconvert", "sink-input"),
+                           makeElement("audioresample", "sink-resample"), sink};
+    GstElement *previous = nullptr;
+    for (GstElement *element : chain) {
+        if (!element)
+            continue;
+        gst_bin_add(GST_BIN(bin), element);
+        if (previous && !gst_element_link(previous, element))
+            qCWarning(lcMedia) << "cannot link" << GST_ELEMENT_NAME(previous) << "to"
+                               << GST_ELEMENT_NAME(element);
+        previous = element;
+    }
+    m_levelElement = chain[3];
+    GstPad *input = gst_element_get_static_pad(chain[0], "sink");
+    gst_element_add_pad(bin, gst_ghost_pad_new("sink", input));
+    gst_object_unref(input);
+    return bin;
+}
+
+GstElement *GstMediaEngine::buildVideoOutput()
+{
+    GError *error = nullptr;
+    GstElement *sink = gst_parse_bin_from_description(m_outputs.videoSink.toUtf8().constData(),
+                                                      TRUE, &error);
+    if (!sink) {
+        qCCritical(lcMedia) << "video sink" << m_outputs.videoSink << ":"
+                            << (error ? error->message : "");
+        g_clear_error(&error);
+    }
+    return sink;
+}
+
+void GstMediaEngine::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+GstBusSyncReply GstMediaEngine::onBusMessage(GstBus *, GstMessage *message, gpointer engine)
+{
+    static_cast<GstMediaEngine *>(engine)->handleBusMessage(message);
+    return GST_BUS_DROP;
+}
+
+// Streaming thread (or whichever thread posted the message).
+void GstMediaEngine::handleBusMessage(GstMessage *message)
+{
+    const quint64 generation = m_generation.load();
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ERROR: {
+        GError *error = nullptr;
+        gchar *debug = nullptr;
+        gst_message_parse_error(message, &error, &debug);
+        const MediaError mediaError = toMediaError(error);
+        qCDebug(lcMedia) << "error from" << GST_OBJECT_NAME(GST_MESSAGE_SRC(message))
+                         << mediaError.text() << debug;
+        g_clear_error(&error);
+        g_free(debug);
+        {
+            std::lock_guard lock(m_waitMutex);
+            if (!m_firstError)
+                m_firstError = mediaError;
+        }
+        m_waitCondition.notify_all();
+        QMetaObject::invokeMethod(
+            this, [this, generation, mediaError] { onError(generation, mediaError); },
+            Qt::QueuedConnection);
+        break;
+    }
+    case GST_MESSAGE_ASYNC_DONE:
+        if (GST_MESSAGE_SRC(message) == GST_OBJECT(m_playbin)) {
+            {
+                std::lock_guard lock(m_waitMutex);
+                m_prerolled = true;
+            }
+            m_waitCondition.notify_all();
+        }
+        break;
+    case GST_MESSAGE_EOS:
+        QMetaObject::invokeMethod(
+            this, [this, generation] { onEndOfStream(generation); }, Qt::QueuedConnection);
+        break;
+    case GST_MESSAGE_ELEMENT:
+        if (gst_is_video_overlay_prepare_window_handle_message(message))
+            applyWindowTo(GST_ELEMENT(GST_MESSAGE_SRC(message)));
+        break;
+    default:
+        break;
+    }
+}
+
+// Streaming thread: the sink asks for its window just before it needs one.
+void GstMediaEngine::applyWindowTo(GstElement *overlayElement)
+{
+    const guintptr window = m_windowId.load();
+    if (!window)
+        return;
+    gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(overlayElement), window);
+    gst_video_overlay_handle_events(GST_VIDEO_OVERLAY(overlayElement), FALSE);
+}
+
+void GstMediaEngine::onError(quint64 generation, const MediaError &error)
+{
+    if (generation != m_generation.load() || !isActive())
+        return;
+    qCInfo(lcMedia) << "stream error:" << error.text();
+    gst_element_set_state(m_playbin, GST_STATE_NULL);
+    ++m_generation; // one report per file
+    setState(State::Stopped);
+    emit streamErrorStopped(error.text(), error.code());
+}
+
+void GstMediaEngine::onEndOfStream(quint64 generation)
+{
+    if (generation != m_generation.load() || !isActive())
+        return;
+    emit completed();
+}

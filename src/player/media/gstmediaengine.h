@@ -1,0 +1,105 @@
+#pragma once
+#include "mediaengine.h"
+#include "mediaerror.h"
+#include "mediaoutput.h"
+
+#include <gst/gst.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class GstComponentFilter;
+class MediaError;
+
+// The media pipeline on GStreamer: a playbin whose audio output is a bin of
+// ours (converter, the channel filter when attached, level, sink) so that a
+// change of channel mode is heard within one sink buffer, not after playbin's
+// one-second audio queue.
+//
+// Threading: public methods on the user-interface thread only. GStreamer
+// reports on its streaming threads through the bus sync handler, which only
+// records what render waits for and hands everything else to the UI thread
+// with a queued call; messages of an earlier file are dropped there.
+class GstMediaEngine final : public MediaEngine
+{
+    Q_OBJECT
+public:
+    explicit GstMediaEngine(MediaOutputSettings outputs, QObject *parent = nullptr);
+    ~GstMediaEngine() override;
+
+    Mode mode() const override { return m_mode; }
+    void setMode(Mode mode) override;
+
+    bool isActive() const override { return m_playbin != nullptr; }
+    void activate() override;
+    void deactivate() override;
+    void attachComponent(ComponentFilter *component) override;
+    void detachComponent(ComponentFilter *component) override;
+    void clear() override;
+
+    void renderFile(const QString &path) override;
+    void run() override;
+    void pause() override;
+    void stop() override;
+    State state() const override { return m_state; }
+
+    qint64 positionMs() const override;
+    qint64 durationMs() const override;
+    int audioStreamCount() const override;
+    void enableAudioStream(int index) override;
+    int currentAudioStream() const;
+
+    void setOutputLevel(int level) override;
+    int outputLevel() const override { return m_outputLevel; }
+
+    void setVideoWindow(WId window) override;
+    void exposeVideo() override;
+    void setColourControls(const ColourControls &controls) override;
+
+    // Longest time render waits for the file to be ready to play. Besides
+    // slow media it bounds a GStreamer race: decodebin drops the error of a
+    // demuxer that fails while being set up (seen with MP4 files missing their
+    // index), and the pipeline then never prerolls.
+    static constexpr int RenderTimeoutMs = 10000;
+
+    // The playbin, or null while inactive. For tests and benchmarks.
+    GstElement *pipeline() const { return m_playbin; }
+
+private:
+    static GstBusSyncReply onBusMessage(GstBus *bus, GstMessage *message, gpointer engine);
+    void handleBusMessage(GstMessage *message); // streaming thread
+    void onError(quint64 generation, const MediaError &error); // UI thread
+    void onEndOfStream(quint64 generation);                    // UI thread
+
+    GstElement *buildAudioOutput(GstElement *filter);
+    GstElement *buildVideoOutput();
+    void setState(State state);
+    void applyOutputLevel();
+    void applyColourControls();
+    void applyWindowTo(GstElement *overlayElement);
+    GstElement *findOverlay() const;
+
+    MediaOutputSettings m_outputs;
+    Mode m_mode = Mode::File;
+    State m_state = State::NotInitialised;
+    GstElement *m_playbin = nullptr;
+    GstElement *m_levelElement = nullptr; // owned by the pipeline
+    std::vector<ComponentFilter *> m_attached;
+    std::vector<GstComponentFilter *> m_inserted;
+    int m_outputLevel = 65535;
+    ColourControls m_colour;
+    std::atomic<guintptr> m_windowId{0};
+
+    // Messages carry the generation they were posted in; a new render or a
+    // teardown starts a new one.
+    std::atomic<quint64> m_generation{0};
+
+    // What render waits for, filled in by the bus sync handler.
+    std::mutex m_waitMutex;
+    std::condition_variable m_waitCondition;
+    bool m_prerolled = false;
+    std::optional<MediaError> m_firstError;
+};

@@ -1,0 +1,28 @@
+#include "mediaplatform.h"
+
+#include "balancerfilter.h"
+#include "medialog.h"
+
+#include <gst/gst.h>
+
+#include <mutex>
+
+void ensureMediaPlatform()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        gst_init(nullptr, nullptr);
+        if (!registerBalancerFilter())
+            qCWarning(lcMedia) << "could not register the channel filter element";
+    });
+}
+
+bool hasElementFactory(const char *name)
+{
+    ensureMediaPlatform();
+    GstElementFactory *factory = gst_element_factory_find(name);
+    if (!factory)
+        return false;
+    gst_object_unref(factory);
+    return true;
+}
