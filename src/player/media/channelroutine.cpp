@@ -1,5 +1,7 @@
 #include "channelroutine.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -35,46 +37,88 @@ template <typename Frame>
     }
 }
 
-// 24-bit frames are 6 bytes: no word type fits one frame, but four frames are
-// exactly three 64-bit words. Within them (bit ranges, little-endian):
-//   w0: L0 0-23, R0 24-47, L1 bytes 0-1 48-63
-//   w1: L1 byte 2 0-7, R1 8-31, L2 32-55, R2 byte 0 56-63
-//   w2: R2 bytes 1-2 0-15, L3 16-39, R3 40-63
-// The last frames that do not fill a group are copied byte by byte.
-void copyHalves24(std::uint8_t *data, std::size_t frames, bool rightOntoLeft) noexcept
+// 24-bit frames are 6 bytes, which no word fits. Byte i of the buffer is a
+// left sample byte when i % 6 < 3. Copying the right sample onto the left one
+// is then "byte i takes byte i + 3 where i % 6 < 3" (the other way round,
+// "byte i takes byte i - 3 where i % 6 >= 3"): a blend of the buffer with
+// itself shifted by three bytes, 32 bytes at a time. The pattern repeats every
+// 96 bytes, so three masks serve every stretch. The shifted reads only ever
+// fetch bytes of the channel that is kept, so working in place is safe.
+inline void copyFrames24(std::uint8_t *data, std::size_t from, std::size_t to, bool rightOntoLeft) noexcept
 {
-    constexpr std::uint64_t b8 = 0xFF, b16 = 0xFFFF, b24 = 0xFFFFFF;
-    const std::size_t groups = frames / 4;
-    for (std::size_t g = 0; g < groups; ++g) {
-        std::uint8_t *p = data + g * 24;
-        std::uint64_t w0, w1, w2;
-        std::memcpy(&w0, p, 8);
-        std::memcpy(&w1, p + 8, 8);
-        std::memcpy(&w2, p + 16, 8);
-        if (rightOntoLeft) {
-            w0 = (w0 & (b24 << 24)) | ((w0 >> 24) & b24) | (((w1 >> 8) & b16) << 48);
-            w1 = (w1 & ((b24 << 8) | (b8 << 56))) | ((w1 >> 24) & b8)
-                 | ((((w1 >> 56) & b8) | ((w2 & b16) << 8)) << 32);
-            w2 = (w2 & (b16 | (b24 << 40))) | (((w2 >> 40) & b24) << 16);
-        } else {
-            const std::uint64_t l1 = (w0 >> 48) | ((w1 & b8) << 16);
-            const std::uint64_t l2 = (w1 >> 32) & b24;
-            w0 = (w0 & ~(b24 << 24)) | ((w0 & b24) << 24);
-            w1 = (w1 & (b8 | (b24 << 32))) | (l1 << 8) | ((l2 & b8) << 56);
-            w2 = (w2 & (b24 << 16)) | (l2 >> 8) | (((w2 >> 16) & b24) << 40);
-        }
-        std::memcpy(p, &w0, 8);
-        std::memcpy(p + 8, &w1, 8);
-        std::memcpy(p + 16, &w2, 8);
-    }
     const int dst = rightOntoLeft ? 0 : 3;
     const int src = rightOntoLeft ? 3 : 0;
-    for (std::size_t i = groups * 4; i < frames; ++i) {
-        std::uint8_t *frame = data + i * 6;
+    for (std::size_t i = from; i + 6 <= to; i += 6) {
+        std::uint8_t *frame = data + i;
         frame[dst] = frame[src];
         frame[dst + 1] = frame[src + 1];
         frame[dst + 2] = frame[src + 2];
     }
+}
+
+// Vectors of 32 bytes; where the processor lacks them the compiler splits them.
+using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
+
+[[gnu::always_inline]] inline Bytes32 load32(const std::uint8_t *p) noexcept
+{
+    Bytes32 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+[[gnu::always_inline]] inline void store32(std::uint8_t *p, Bytes32 v) noexcept
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// The left sample bytes of a 96-byte stretch (16 frames).
+constexpr std::array<std::uint8_t, 96> LeftBytes = [] {
+    std::array<std::uint8_t, 96> m{};
+    for (std::size_t j = 0; j < m.size(); ++j)
+        m[j] = j % 6 < 3 ? 0xFF : 0x00;
+    return m;
+}();
+
+#define CHANNEL_ROUTINE_24_CLONES __attribute__((target_clones("avx2", "default")))
+
+CHANNEL_ROUTINE_24_CLONES void copyHalves24(std::uint8_t *data, std::size_t frames, bool rightOntoLeft) noexcept
+{
+    const std::size_t length = frames * 6;
+    const Bytes32 m0 = load32(LeftBytes.data()), m1 = load32(LeftBytes.data() + 32), m2 = load32(LeftBytes.data() + 64);
+    auto blend = [](Bytes32 mask, Bytes32 whereSet, Bytes32 elsewhere) {
+        return (mask & whereSet) | (~mask & elsewhere);
+    };
+    if (rightOntoLeft) {
+        // Left bytes take the byte three further on: a read from the bytes
+        // ahead, which this pass never changes.
+        std::size_t at = 0;
+        for (; at + 96 + 3 <= length; at += 96) {
+            std::uint8_t *p = data + at;
+            const Bytes32 a = blend(m0, load32(p + 3), load32(p));
+            const Bytes32 b = blend(m1, load32(p + 35), load32(p + 32));
+            const Bytes32 c = blend(m2, load32(p + 67), load32(p + 64));
+            store32(p, a);
+            store32(p + 32, b);
+            store32(p + 64, c);
+        }
+        copyFrames24(data, at, length, true);
+        return;
+    }
+    // Right bytes take the byte three before. Backwards, so that no read
+    // overlaps the stretch stored just before it (a partly overlapping read
+    // cannot take its bytes from the store and stalls).
+    const std::size_t stretches = length / 96;
+    copyFrames24(data, stretches * 96, length, false);
+    for (std::size_t s = stretches; s-- > 1;) {
+        std::uint8_t *p = data + s * 96;
+        const Bytes32 a = blend(m0, load32(p), load32(p - 3));
+        const Bytes32 b = blend(m1, load32(p + 32), load32(p + 29));
+        const Bytes32 c = blend(m2, load32(p + 64), load32(p + 61));
+        store32(p, a);
+        store32(p + 32, b);
+        store32(p + 64, c);
+    }
+    copyFrames24(data, 0, std::min<std::size_t>(96, length), false);
 }
 
 // The word-sized paths, built for AVX-512 or AVX2 where the processor has it (the
