@@ -37,13 +37,7 @@ template <typename Frame>
     }
 }
 
-// 24-bit frames are 6 bytes, which no word fits. Byte i of the buffer is a
-// left sample byte when i % 6 < 3. Copying the right sample onto the left one
-// is then "byte i takes byte i + 3 where i % 6 < 3" (the other way round,
-// "byte i takes byte i - 3 where i % 6 >= 3"): a blend of the buffer with
-// itself shifted by three bytes, 32 bytes at a time. The pattern repeats every
-// 96 bytes, so three masks serve every stretch. The shifted reads only ever
-// fetch bytes of the channel that is kept, so working in place is safe.
+// 24-bit frames one at a time: the ends of a buffer the stretches do not cover.
 inline void copyFrames24(std::uint8_t *data, std::size_t from, std::size_t to, bool rightOntoLeft) noexcept
 {
     const int dst = rightOntoLeft ? 0 : 3;
@@ -56,6 +50,13 @@ inline void copyFrames24(std::uint8_t *data, std::size_t from, std::size_t to, b
     }
 }
 
+// 24-bit frames are 6 bytes, which no word fits. Byte i of the buffer is a
+// left sample byte when i % 6 < 3. Copying the right sample onto the left one
+// is then "byte i takes byte i + 3 where i % 6 < 3" (the other way round,
+// "byte i takes byte i - 3 where i % 6 >= 3"): a blend of the buffer with
+// itself shifted by three bytes, 32 bytes at a time. The pattern repeats every
+// 96 bytes, so three masks serve every stretch. The shifted reads only ever
+// fetch bytes of the channel that is kept, so working in place is safe.
 // Vectors of 32 bytes; where the processor lacks them the compiler splits them.
 using Bytes32 = std::uint8_t __attribute__((vector_size(32)));
 
