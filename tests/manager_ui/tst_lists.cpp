@@ -5,6 +5,7 @@
 #include "LibraryTab.h"
 #include "ListPage.h"
 #include "MainWindow.h"
+#include "MainWindowFixture.h"
 #include "ModalHelper.h"
 #include "SqlPagedModel.h"
 #include "TestDatabases.h"
@@ -17,8 +18,9 @@ class TestLists : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestLibrary> m_lib;
-    std::unique_ptr<TForm_Auto> m_window;
+    MainWindowFixture m_fixture;
+    std::unique_ptr<TestLibrary> &m_lib = m_fixture.lib;
+    std::unique_ptr<TForm_Auto> &m_window = m_fixture.window;
 
     static QStringList titles(const SqlPagedModel *model)
     {
@@ -42,17 +44,8 @@ class TestLists : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_lib = std::make_unique<TestLibrary>();
-        m_window = std::make_unique<TForm_Auto>(ManagerContext{m_lib->folder(), "tunekeep-test-none", false});
-        m_window->show();
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_lib.reset();
-    }
+    void init() { m_fixture.open(); }
+    void cleanup() { m_fixture.close(); }
 
     void gridsAreTitledAsTheQueriesName()
     {

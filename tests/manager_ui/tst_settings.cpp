@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "KeyMapFile.h"
 #include "MainWindow.h"
+#include "MainWindowFixture.h"
 #include "PasswordHash.h"
 #include "RemoteKeyTab.h"
 #include "SettingsTab.h"
@@ -19,8 +20,9 @@ class TestSettings : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestLibrary> m_lib;
-    std::unique_ptr<TForm_Auto> m_window;
+    MainWindowFixture m_fixture;
+    std::unique_ptr<TestLibrary> &m_lib = m_fixture.lib;
+    std::unique_ptr<TForm_Auto> &m_window = m_fixture.window;
 
     template <typename T> T *child(const char *name) const
     {
@@ -33,17 +35,8 @@ class TestSettings : public QObject
     Database db() const { return Database(m_lib->config()); }
 
 private slots:
-    void init()
-    {
-        m_lib = std::make_unique<TestLibrary>();
-        m_window = std::make_unique<TForm_Auto>(ManagerContext{m_lib->folder(), "tunekeep-test-none", false});
-        m_window->show();
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_lib.reset();
-    }
+    void init() { m_fixture.open(); }
+    void cleanup() { m_fixture.close(); }
 
     void unsavedSettingsAreDropped()
     {

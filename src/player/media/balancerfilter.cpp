@@ -70,23 +70,23 @@ GstFlowReturn transformInPlace(GstBaseTransform *trans, GstBuffer *buffer)
 // decoders offer no dual-mono mode to set (a dual-mono stream is decoded as
 // two channels), so there is nothing to do here.
 
-void setProperty(GObject *object, guint id, const GValue *value, GParamSpec *spec)
+void setProperty(GObject *object, guint id, const GValue *value, GParamSpec *pspec)
 {
     if (id == PropMode)
         asFilter(object)->mode.store(std::uint8_t(g_value_get_uint(value)),
                                      std::memory_order_relaxed);
     else
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
 }
 
-void getProperty(GObject *object, guint id, GValue *value, GParamSpec *spec)
+void getProperty(GObject *object, guint id, GValue *value, GParamSpec *pspec)
 {
     if (id == PropMode)
         g_value_set_uint(value, asFilter(object)->mode.load(std::memory_order_relaxed));
     else if (id == PropInstance)
         g_value_set_int(value, asFilter(object)->instance);
     else
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
 }
 
 void classInit(gpointer klass, gpointer)

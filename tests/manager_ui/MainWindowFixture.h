@@ -1,0 +1,25 @@
+#pragma once
+#include "MainWindow.h"
+#include "TestDatabases.h"
+
+#include <memory>
+
+// A fresh library and a shown main window on it, without login and without a
+// player to talk to; made anew for every test function (init/cleanup).
+struct MainWindowFixture {
+    std::unique_ptr<TestLibrary> lib;
+    std::unique_ptr<TForm_Auto> window;
+
+    void open()
+    {
+        lib = std::make_unique<TestLibrary>();
+        window = std::make_unique<TForm_Auto>(ManagerContext{lib->folder(), "tunekeep-test-none", false});
+        window->show();
+    }
+
+    void close()
+    {
+        window.reset();
+        lib.reset();
+    }
+};
