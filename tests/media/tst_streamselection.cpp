@@ -38,9 +38,11 @@ private slots:
         engine.run();
         QVERIFY(QTest::qWaitFor([&] { return engine.positionMs() >= 500; }, 10000));
 
+        // The switch ends with a flushing seek: whatever the probe records
+        // from here on was decoded after it, even when the machine is busy.
+        engine.enableAudioStream(track - 1);
         probe.restart();
         const qint64 switchedAtMs = engine.positionMs();
-        engine.enableAudioStream(track - 1);
         QVERIFY(QTest::qWaitFor([&] { return probe.recordedSeconds() >= 0.8; }, 10000));
         engine.pause();
 
