@@ -3,7 +3,6 @@
 
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlRecord>
 #include <atomic>
 
 SqlError::SqlError(const QString &message)
