@@ -12,7 +12,7 @@ DatabaseConfig DatabaseConfig::sqlite(const QString &file)
 
 DatabaseConfig DatabaseConfig::library(const QString &folder)
 {
-    IniFile ini(ProgramFolder::resolve(folder, SharedConfig::FileName));
+    IniFile ini(SharedConfig::path(folder));
     ini.load();
     using namespace SharedConfig;
     const QString engine = ini.value(DatabaseSection, EngineKey).trimmed();

@@ -93,17 +93,6 @@ QString IniFile::value(const QString &section, const QString &key, const QString
     return defaultValue.left(MaxValueLength);
 }
 
-bool IniFile::contains(const QString &section, const QString &key) const
-{
-    if (const Section *s = findSection(section)) {
-        for (const Line &line : s->lines) {
-            if (!line.key.isEmpty() && line.key.compare(key, Qt::CaseInsensitive) == 0)
-                return true;
-        }
-    }
-    return false;
-}
-
 void IniFile::setValue(const QString &section, const QString &key, const QString &value)
 {
     // A line break would end the value early and start a stray line.

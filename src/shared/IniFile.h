@@ -33,7 +33,6 @@ public:
     bool load();
 
     QString value(const QString &section, const QString &key, const QString &defaultValue = {}) const;
-    bool contains(const QString &section, const QString &key) const;
     void setValue(const QString &section, const QString &key, const QString &value);
 
     // Writes the file, creating it when needed. Throws IniWriteError.

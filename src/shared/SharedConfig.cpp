@@ -9,9 +9,9 @@ QString bareSkinName(const QString &skinName)
                                                        : QString();
 }
 
-QString path()
+QString path(const QString &folder)
 {
-    return ProgramFolder::file(FileName);
+    return ProgramFolder::resolve(folder.isEmpty() ? ProgramFolder::path() : folder, FileName);
 }
 
 } // namespace SharedConfig

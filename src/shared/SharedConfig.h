@@ -35,7 +35,8 @@ inline const QString UserKey = QStringLiteral("User");
 inline const QString SystemSection = QStringLiteral("System");
 inline const QString LanguageIdKey = QStringLiteral("LanguageId");
 
-// The file in the program folder, its name matched without regard to case.
-QString path();
+// The file in `folder` (by default the program folder), its name matched
+// without regard to case.
+QString path(const QString &folder = {});
 
 } // namespace SharedConfig

@@ -8,8 +8,6 @@
 // mainland China, 0x0409 English as used in the USA).
 namespace SystemLanguage {
 
-constexpr quint16 ChineseTaiwan = 0x0404;
-constexpr quint16 ChineseChina = 0x0804;
 constexpr quint16 EnglishUnitedStates = 0x0409;
 
 // The identifier of a locale; English (USA) for the C locale and languages we do not know.

@@ -8,6 +8,7 @@
 #include "ManagerData.h"
 #include "ModalHelper.h"
 #include "PasswordHash.h"
+#include "SharedConfig.h"
 #include "TestDatabases.h"
 
 #include <QComboBox>
@@ -35,7 +36,7 @@ class TestLogin : public QObject
 
     static void setDefaultPassword(const QString &folder, const QString &password)
     {
-        IniFile ini(ManagerConfig::fileIn(folder));
+        IniFile ini(SharedConfig::path(folder));
         ini.load();
         ini.setValue(ManagerConfig::Section, ManagerConfig::DefaultAdminPasswordKey, password);
         ini.save();

@@ -1,26 +1,13 @@
 #include "ManagerConfig.h"
 #include "IniFile.h"
-#include "ProgramFolder.h"
 #include "SharedConfig.h"
 
-#include <QFileInfo>
-
 namespace ManagerConfig {
-
-QString fileIn(const QString &folder)
-{
-    return ProgramFolder::resolve(folder, SharedConfig::FileName);
-}
-
-bool exists(const QString &folder)
-{
-    return QFileInfo::exists(fileIn(folder));
-}
 
 namespace {
 QString read(const QString &folder, const QString &section, const QString &key, const QString &fallback)
 {
-    IniFile file(fileIn(folder));
+    IniFile file(SharedConfig::path(folder));
     if (!file.load())
         return fallback;
     const QString value = file.value(section, key, fallback).trimmed();
@@ -30,7 +17,7 @@ QString read(const QString &folder, const QString &section, const QString &key, 
 
 QString skinName(const QString &folder, bool *fileExists)
 {
-    IniFile file(fileIn(folder));
+    IniFile file(SharedConfig::path(folder));
     const bool present = file.exists() && file.load();
     if (fileExists)
         *fileExists = present;
@@ -41,7 +28,7 @@ QString skinName(const QString &folder, bool *fileExists)
 
 void saveSkinName(const QString &folder, const QString &skinName)
 {
-    IniFile file(fileIn(folder));
+    IniFile file(SharedConfig::path(folder));
     file.load();
     file.setValue(SharedConfig::SkinSection, SharedConfig::ManagerSkinKey, skinName);
     file.save();

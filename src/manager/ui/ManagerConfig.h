@@ -12,10 +12,6 @@ inline const QString DefaultAdminPasswordKey = QStringLiteral("DefaultAdminPassw
 inline const QString DefaultHomePage = QStringLiteral("https://tunekeeper.example.org/");
 inline const QString DefaultAdminPassword = QStringLiteral("862");
 
-// The file in `folder`, matched without regard to case.
-QString fileIn(const QString &folder);
-bool exists(const QString &folder);
-
 // The manager's skin name; nothing when the file does not exist.
 QString skinName(const QString &folder, bool *fileExists);
 // Writes the skin name, creating the file when needed. Throws IniWriteError.
