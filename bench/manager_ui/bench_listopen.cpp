@@ -2,11 +2,11 @@
 // and prints how long opening, showing the first rows and jumping to the last
 // row take, and how many pages of rows were read.
 //   bench_manager_ui_listopen [N]   (VENUE_TEST_ENGINE=postgresql with VENUE_TEST_PG_DIR for PostgreSQL)
-#include "Database.h"
-#include "GridSource.h"
-#include "ListPage.h"
-#include "SqlPagedModel.h"
-#include "TestDatabases.h"
+#include "shared/Database.h"
+#include "manager/ui/GridSource.h"
+#include "manager/ui/ListPage.h"
+#include "manager/ui/SqlPagedModel.h"
+#include "support/TestDatabases.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Throughput of the channel routine on one buffer, against memcpy of a buffer
 // of the same size (the routine touches half the bytes, in place).
-#include "channelroutine.h"
+#include "player/media/ChannelRoutine.h"
 
 #include <chrono>
 #include <cstdio>

@@ -3,9 +3,9 @@
 // plain playbin as gst-launch-1.0 builds it, in the same process and run,
 // alternating, on the same files. Also prints gst-launch-1.0 itself, from
 // process start to its first audio buffer, for reference.
-#include "balancer.h"
-#include "gstmediaengine.h"
-#include "mediaplatform.h"
+#include "player/media/Balancer.h"
+#include "player/media/GstMediaEngine.h"
+#include "player/media/MediaPlatform.h"
 
 #include <gst/gst.h>
 

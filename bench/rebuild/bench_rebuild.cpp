@@ -3,10 +3,10 @@
 // the same tree with find and inserting the same rows in one transaction with
 // the sqlite3 shell.
 //   bench_rebuild [SONGS] [ARTISTS]
-#include "Database.h"
-#include "IMCode.h"
-#include "LibraryGenerator.h"
-#include "SchemaInstaller.h"
+#include "shared/Database.h"
+#include "manager/text/IMCode.h"
+#include "manager/LibraryGenerator.h"
+#include "shared/SchemaInstaller.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
 // Makes a SQLite library of 100,000 songs (or the count given) and prints the
 // seconds each step of the song book takes: query, PDF, and the table exports.
 // Run with QT_QPA_PLATFORM=offscreen when there is no display.
-#include "Database.h"
-#include "ProgramFolder.h"
-#include "SchemaInstaller.h"
-#include "SongBookExport.h"
-#include "SongBookSession.h"
+#include "shared/Database.h"
+#include "shared/ProgramFolder.h"
+#include "shared/SchemaInstaller.h"
+#include "manager/report/SongBookExport.h"
+#include "manager/report/SongBookSession.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,9 +2,9 @@
 // them: GBK with the shipped phrase dictionary and without it, the Big5 path,
 // and GetPYString alone on titles already in GBK.
 //   bench_textkeys [TITLES] [polyphone.db]
-#include "IMCode.h"
-#include "PhraseDictionary.h"
-#include "TextKeys.h"
+#include "manager/text/IMCode.h"
+#include "manager/text/PhraseDictionary.h"
+#include "manager/text/TextKeys.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

@@ -1,4 +1,4 @@
-#include "FolderScan.h"
+#include "manager/FolderScan.h"
 
 #include <QDir>
 #include <algorithm>

@@ -1,10 +1,10 @@
-#include "LibraryGenerator.h"
-#include "Database.h"
-#include "FolderScan.h"
-#include "GeneratorTexts.h"
-#include "PlayerLink.h"
-#include "ProgramFolder.h"
-#include "TextKeys.h"
+#include "manager/LibraryGenerator.h"
+#include "shared/Database.h"
+#include "manager/FolderScan.h"
+#include "manager/GeneratorTexts.h"
+#include "shared/PlayerLink.h"
+#include "shared/ProgramFolder.h"
+#include "manager/text/TextKeys.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>

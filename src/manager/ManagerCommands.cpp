@@ -1,12 +1,12 @@
-#include "ManagerCommands.h"
-#include "Database.h"
-#include "FilterList.h"
-#include "GeneratorTexts.h"
-#include "LibraryGenerator.h"
-#include "ProgramFolder.h"
-#include "SchemaInstaller.h"
-#include "SystemLanguage.h"
-#include "IMCode.h"
+#include "manager/ManagerCommands.h"
+#include "shared/Database.h"
+#include "shared/FilterList.h"
+#include "manager/GeneratorTexts.h"
+#include "manager/LibraryGenerator.h"
+#include "shared/ProgramFolder.h"
+#include "shared/SchemaInstaller.h"
+#include "shared/SystemLanguage.h"
+#include "manager/text/IMCode.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,8 +97,8 @@ int createDatabase()
     try {
         Database db(config, Database::CreateFile);
         SchemaInstaller::install(db, SchemaInstaller::Library);
-    } catch (const SqlError &e) {
-        return fail(e.message());
+    } catch (const VenueError &e) {
+        return fail(e.userText());
     }
     out() << QStringLiteral("Created the library tables in %1.").arg(config.describe()) << Qt::endl;
     return 0;

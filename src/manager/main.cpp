@@ -1,10 +1,10 @@
-#include "IMCode.h"
-#include "MainWindow.h"
-#include "ManagerCommands.h"
-#include "ManagerMessages.h"
-#include "ProgramFolder.h"
-#include "Skins.h"
-#include "SongBookCommand.h"
+#include "manager/text/IMCode.h"
+#include "manager/ui/MainWindow.h"
+#include "manager/ManagerCommands.h"
+#include "manager/ui/ManagerMessages.h"
+#include "shared/ProgramFolder.h"
+#include "manager/ui/Skins.h"
+#include "manager/report/SongBookCommand.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -2,9 +2,9 @@
 // one instance per computer, the library opened from the program folder, and
 // the messages of the manager answered ("activate" brings the player to the
 // front; "close" releases the database before a rebuild and closes).
-#include "Database.h"
-#include "PlayerLink.h"
-#include "ProgramFolder.h"
+#include "shared/Database.h"
+#include "shared/PlayerLink.h"
+#include "shared/ProgramFolder.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -35,8 +35,8 @@ int main(int argc, char *argv[])
         const QString name = library->scalar(QStringLiteral("select dwname from dwxxb order by id limit 1")).toString();
         if (!name.trimmed().isEmpty())
             venue = name.trimmed();
-    } catch (const SqlError &e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Stagelight"), e.message());
+    } catch (const VenueError &e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Stagelight"), e.userText());
         return 1;
     }
 

@@ -1,15 +1,9 @@
-#include "Database.h"
-#include "Logging.h"
+#include "shared/Database.h"
+#include "shared/Logging.h"
 
 #include <QFileInfo>
 #include <QSqlError>
 #include <atomic>
-
-SqlError::SqlError(const QString &message)
-    : std::runtime_error(message.toStdString())
-    , m_message(message)
-{
-}
 
 namespace {
 std::atomic<int> connectionCounter{0};

@@ -1,6 +1,7 @@
 #pragma once
-#include "DatabaseConfig.h"
-#include "SqlDialect.h"
+#include "shared/DatabaseConfig.h"
+#include "shared/SqlDialect.h"
+#include "shared/VenueError.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -8,15 +9,16 @@
 #include <QVariantList>
 #include <stdexcept>
 
-// A database failure, carrying the engine's own message.
-class SqlError : public std::runtime_error
+// A database failure. Its user text is the engine's own message (or ours,
+// for a file that is missing); the detail names the statement that failed.
+class SqlError : public VenueError
 {
 public:
-    explicit SqlError(const QString &message);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    explicit SqlError(const QString &message, const QString &statement = {})
+        : VenueError(message, statement)
+    {
+    }
+    QString message() const { return userText(); }
 };
 
 // One connection to the library or the queue database. A connection belongs

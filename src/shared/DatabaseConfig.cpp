@@ -1,7 +1,7 @@
-#include "DatabaseConfig.h"
-#include "IniFile.h"
-#include "ProgramFolder.h"
-#include "SharedConfig.h"
+#include "shared/DatabaseConfig.h"
+#include "shared/IniFile.h"
+#include "shared/ProgramFolder.h"
+#include "shared/SharedConfig.h"
 
 DatabaseConfig DatabaseConfig::sqlite(const QString &file)
 {

@@ -1,6 +1,6 @@
-#include "FilterList.h"
-#include "IniFile.h"
-#include "ProgramFolder.h"
+#include "shared/FilterList.h"
+#include "shared/IniFile.h"
+#include "shared/ProgramFolder.h"
 
 namespace FilterList {
 

@@ -1,5 +1,5 @@
-#include "IniFile.h"
-#include "Logging.h"
+#include "shared/IniFile.h"
+#include "shared/Logging.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -7,8 +7,7 @@
 #include <QStringDecoder>
 
 IniWriteError::IniWriteError(const QString &fileName)
-    : std::runtime_error(QStringLiteral("Unable to write to %1").arg(fileName).toStdString())
-    , m_message(QStringLiteral("Unable to write to %1").arg(fileName))
+    : VenueError(QStringLiteral("Unable to write to %1").arg(fileName), fileName)
 {
 }
 

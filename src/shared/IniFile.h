@@ -1,18 +1,15 @@
 #pragma once
 #include <QString>
 #include <QStringList>
-#include <stdexcept>
+#include "shared/VenueError.h"
 #include <vector>
 
 // A failure to write an INI file; the message names the file.
-class IniWriteError : public std::runtime_error
+class IniWriteError : public VenueError
 {
 public:
     explicit IniWriteError(const QString &fileName);
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    QString message() const { return userText(); }
 };
 
 // A small reader/writer of INI text files as the venue's programs keep them:

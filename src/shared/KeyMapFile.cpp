@@ -1,6 +1,6 @@
-#include "KeyMapFile.h"
-#include "IniFile.h"
-#include "ProgramFolder.h"
+#include "shared/KeyMapFile.h"
+#include "shared/IniFile.h"
+#include "shared/ProgramFolder.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "Logging.h"
+#include "shared/Logging.h"
 
 Q_LOGGING_CATEGORY(lcDatabase, "venue.database")
 Q_LOGGING_CATEGORY(lcConfig, "venue.config")

@@ -1,5 +1,5 @@
-#include "PlayerLink.h"
-#include "Logging.h"
+#include "shared/PlayerLink.h"
+#include "shared/Logging.h"
 
 #include <QElapsedTimer>
 #include <QLocalServer>

@@ -1,4 +1,4 @@
-#include "SchemaInstaller.h"
+#include "shared/SchemaInstaller.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "Database.h"
+#include "shared/Database.h"
 #include <QStringList>
 
 // Creates the tables and shipped rows of a new database from the SQL files

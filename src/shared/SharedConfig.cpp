@@ -1,5 +1,5 @@
-#include "SharedConfig.h"
-#include "ProgramFolder.h"
+#include "shared/SharedConfig.h"
+#include "shared/ProgramFolder.h"
 
 namespace SharedConfig {
 

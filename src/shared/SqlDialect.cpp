@@ -1,4 +1,4 @@
-#include "SqlDialect.h"
+#include "shared/SqlDialect.h"
 
 QString SqlDialect::beginWrite() const
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "DatabaseConfig.h"
+#include "shared/DatabaseConfig.h"
 #include <QString>
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "SystemLanguage.h"
-#include "IniFile.h"
-#include "SharedConfig.h"
+#include "shared/SystemLanguage.h"
+#include "shared/IniFile.h"
+#include "shared/SharedConfig.h"
 
 namespace SystemLanguage {
 

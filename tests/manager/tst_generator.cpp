@@ -1,9 +1,9 @@
 // The library generator over real folder trees, on the engine of this run.
-#include "Database.h"
-#include "GeneratorTexts.h"
-#include "LibraryGenerator.h"
-#include "MediaTree.h"
-#include "TestDatabases.h"
+#include "shared/Database.h"
+#include "manager/GeneratorTexts.h"
+#include "manager/LibraryGenerator.h"
+#include "support/MediaTree.h"
+#include "support/TestDatabases.h"
 
 #include <QSqlQuery>
 #include <QTest>

@@ -1,8 +1,8 @@
 // "Tunekeep --rebuild" as a venue runs it from a terminal, over a tree of a
 // few thousand songs, on the engine of this run.
-#include "Database.h"
-#include "MediaTree.h"
-#include "TestDatabases.h"
+#include "shared/Database.h"
+#include "support/MediaTree.h"
+#include "support/TestDatabases.h"
 
 #include <QProcess>
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #pragma once
-#include "MainWindow.h"
-#include "TestDatabases.h"
+#include "manager/ui/MainWindow.h"
+#include "support/TestDatabases.h"
 
 #include <memory>
 

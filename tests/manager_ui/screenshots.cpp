@@ -1,16 +1,16 @@
 // Takes the pictures of Tunekeep's windows for the documentation, on a small
 // sample library. Run it on an X display (Xvfb :N -screen 0 1280x800x24):
 //   DISPLAY=:N manager_ui_screenshots OUTDIR [SKIN]
-#include "Database.h"
-#include "GeneratorPage.h"
-#include "IniFile.h"
-#include "LibraryTab.h"
-#include "LoginDialog.h"
-#include "MainWindow.h"
-#include "ManagerData.h"
-#include "SharedConfig.h"
-#include "Skins.h"
-#include "TestDatabases.h"
+#include "shared/Database.h"
+#include "manager/ui/GeneratorPage.h"
+#include "shared/IniFile.h"
+#include "manager/ui/LibraryTab.h"
+#include "manager/ui/LoginDialog.h"
+#include "manager/ui/MainWindow.h"
+#include "manager/ui/ManagerData.h"
+#include "shared/SharedConfig.h"
+#include "manager/ui/Skins.h"
+#include "support/TestDatabases.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,10 +1,10 @@
 // Administrator accounts on the engine of this run: the default account,
 // login checks (trimmed typed text, case matters, plain text upgraded to a
 // hash once) and the password change of the first administrator.
-#include "AdminAccounts.h"
-#include "Database.h"
-#include "PasswordHash.h"
-#include "TestDatabases.h"
+#include "manager/accounts/AdminAccounts.h"
+#include "shared/Database.h"
+#include "shared/PasswordHash.h"
+#include "support/TestDatabases.h"
 
 #include <QTest>
 

@@ -1,14 +1,14 @@
 // The list pages over a real library: the grids' titles, edits that reach the
 // database on store or on moving to another row, insert, delete with its
 // question, one attached grid at a time, and rows read in pages.
-#include "Database.h"
-#include "LibraryTab.h"
-#include "ListPage.h"
-#include "MainWindow.h"
-#include "MainWindowFixture.h"
-#include "ModalHelper.h"
-#include "SqlPagedModel.h"
-#include "TestDatabases.h"
+#include "shared/Database.h"
+#include "manager/ui/LibraryTab.h"
+#include "manager/ui/ListPage.h"
+#include "manager/ui/MainWindow.h"
+#include "manager_ui/MainWindowFixture.h"
+#include "manager_ui/ModalHelper.h"
+#include "manager/ui/SqlPagedModel.h"
+#include "support/TestDatabases.h"
 
 #include <QLineEdit>
 #include <QTableView>

@@ -1,15 +1,15 @@
 // The login dialog as the administrator meets it: the default account on a
 // fresh library, wrong passwords, the password change page and its messages,
 // and a library that cannot be opened.
-#include "Database.h"
-#include "IniFile.h"
-#include "LoginDialog.h"
-#include "ManagerConfig.h"
-#include "ManagerData.h"
-#include "ModalHelper.h"
-#include "PasswordHash.h"
-#include "SharedConfig.h"
-#include "TestDatabases.h"
+#include "shared/Database.h"
+#include "shared/IniFile.h"
+#include "manager/ui/LoginDialog.h"
+#include "manager/ui/ManagerConfig.h"
+#include "manager/ui/ManagerData.h"
+#include "manager_ui/ModalHelper.h"
+#include "shared/PasswordHash.h"
+#include "shared/SharedConfig.h"
+#include "support/TestDatabases.h"
 
 #include <QComboBox>
 #include <QLabel>

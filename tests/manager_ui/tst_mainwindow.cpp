@@ -1,19 +1,19 @@
 // The main window's life on a real library: a rebuild that runs while the
 // window stays usable and refuses to close, and the close sequence (the
 // player called to the front, filter list and skin written).
-#include "Database.h"
-#include "FilterList.h"
-#include "GeneratorPage.h"
-#include "GeneratorTexts.h"
-#include "LibraryTab.h"
-#include "ListPage.h"
-#include "MainWindow.h"
-#include "ManagerConfig.h"
-#include "ModalHelper.h"
-#include "PlayerLink.h"
-#include "ProgramFolder.h"
-#include "SqlPagedModel.h"
-#include "TestDatabases.h"
+#include "shared/Database.h"
+#include "shared/FilterList.h"
+#include "manager/ui/GeneratorPage.h"
+#include "manager/GeneratorTexts.h"
+#include "manager/ui/LibraryTab.h"
+#include "manager/ui/ListPage.h"
+#include "manager/ui/MainWindow.h"
+#include "manager/ui/ManagerConfig.h"
+#include "manager_ui/ModalHelper.h"
+#include "shared/PlayerLink.h"
+#include "shared/ProgramFolder.h"
+#include "manager/ui/SqlPagedModel.h"
+#include "support/TestDatabases.h"
 
 #include <QDir>
 #include <QFile>

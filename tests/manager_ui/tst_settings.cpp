@@ -1,14 +1,14 @@
 // The settings tabs of the main window on a real library: the player's
 // settings and the venue's details are read afresh on every visit and kept
 // only when saved; the key map goes to its file and comes back from it.
-#include "Database.h"
-#include "KeyMapFile.h"
-#include "MainWindow.h"
-#include "MainWindowFixture.h"
-#include "PasswordHash.h"
-#include "RemoteKeyTab.h"
-#include "SettingsTab.h"
-#include "TestDatabases.h"
+#include "shared/Database.h"
+#include "shared/KeyMapFile.h"
+#include "manager/ui/MainWindow.h"
+#include "manager_ui/MainWindowFixture.h"
+#include "shared/PasswordHash.h"
+#include "manager/ui/RemoteKeyTab.h"
+#include "manager/ui/SettingsTab.h"
+#include "support/TestDatabases.h"
 
 #include <QCheckBox>
 #include <QLabel>

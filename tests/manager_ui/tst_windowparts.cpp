@@ -1,15 +1,15 @@
 // Pieces of the main window that need no library: the skins and their check
 // mark, the tab captions, the generation page's lists and help, the about
 // and sample windows.
-#include "GeneratorPage.h"
-#include "HelpText.h"
-#include "IniFile.h"
-#include "LibraryTab.h"
-#include "MainWindow.h"
-#include "ManagerConfig.h"
-#include "SharedConfig.h"
-#include "Skins.h"
-#include "SmallDialogs.h"
+#include "manager/ui/GeneratorPage.h"
+#include "manager/ui/HelpText.h"
+#include "shared/IniFile.h"
+#include "manager/ui/LibraryTab.h"
+#include "manager/ui/MainWindow.h"
+#include "manager/ui/ManagerConfig.h"
+#include "shared/SharedConfig.h"
+#include "manager/ui/Skins.h"
+#include "manager/ui/SmallDialogs.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,10 +2,10 @@
 // measured at the filter's output (a converter after it would dither the two
 // channels independently); mode changes heard promptly; the component's life
 // cycle across activations.
-#include "audioprobe.h"
-#include "balancer.h"
-#include "gstmediaengine.h"
-#include "testmedia.h"
+#include "media/AudioProbe.h"
+#include "player/media/Balancer.h"
+#include "player/media/GstMediaEngine.h"
+#include "media/TestMedia.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,6 @@
 // The channel routine on hand-made buffers: every width, every mode, frame
 // boundaries and incomplete frames.
-#include "channelroutine.h"
+#include "player/media/ChannelRoutine.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // Media classification with MediaInfo on every container the tests make, the
 // classification rules on their own, and the output level arithmetic.
-#include "mediaclassifier.h"
-#include "outputlevel.h"
-#include "testmedia.h"
+#include "player/media/MediaClassifier.h"
+#include "player/media/OutputLevel.h"
+#include "media/TestMedia.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // The pipeline's operations on real files: states, completion, failures with
 // their texts and codes, the output level, preferred filter slots.
-#include "audioprobe.h"
-#include "gstmediaengine.h"
-#include "outputlevel.h"
-#include "preferredfilters.h"
-#include "testmedia.h"
+#include "media/AudioProbe.h"
+#include "player/media/GstMediaEngine.h"
+#include "player/media/OutputLevel.h"
+#include "player/media/PreferredFilters.h"
+#include "media/TestMedia.h"
 
 #include <QSignalSpy>
 #include <QTest>

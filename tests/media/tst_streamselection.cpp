@@ -1,9 +1,9 @@
 // Audio stream selection on multi-stream files: Track k plays the k-th audio
 // stream where there is one; otherwise the stream playing stays. Checked by
 // the tone of the samples reaching the audio output after the switch.
-#include "audioprobe.h"
-#include "gstmediaengine.h"
-#include "testmedia.h"
+#include "media/AudioProbe.h"
+#include "player/media/GstMediaEngine.h"
+#include "media/TestMedia.h"
 
 #include <QTest>
 

@@ -2,9 +2,9 @@
 // full screen, the cursor timer, double clicks, and the screen saver kept
 // away while video plays (against a screen-saver service this test puts on
 // its private session bus).
-#include "gstmediaengine.h"
-#include "testmedia.h"
-#include "videobox.h"
+#include "player/media/GstMediaEngine.h"
+#include "media/TestMedia.h"
+#include "player/media/VideoBox.h"
 
 #include <QApplication>
 #include <QDBusConnection>

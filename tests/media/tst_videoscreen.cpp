@@ -2,9 +2,9 @@
 // shows in its panel, then letter-boxed full screen on the second monitor,
 // and back. Screenshots of both go to MEDIA_SCREENSHOT_DIR (default: the
 // working folder).
-#include "gstmediaengine.h"
-#include "testmedia.h"
-#include "videobox.h"
+#include "player/media/GstMediaEngine.h"
+#include "media/TestMedia.h"
+#include "player/media/VideoBox.h"
 
 #include <QApplication>
 #include <QFrame>

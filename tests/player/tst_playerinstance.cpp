@@ -1,7 +1,7 @@
 // The player as the manager meets it: one instance per computer, and a close
 // request before a rebuild that it answers after releasing the library.
-#include "PlayerLink.h"
-#include "TestDatabases.h"
+#include "shared/PlayerLink.h"
+#include "support/TestDatabases.h"
 
 #include <QProcess>
 #include <QTest>

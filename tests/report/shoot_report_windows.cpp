@@ -2,11 +2,11 @@
 // documentation's screenshots; each is saved as PNG into the folder given,
 // beside the sample book as PDF.
 // Run under a display (Xvfb): shoot_report_windows OUTDIR
-#include "ReportWindow.h"
-#include "SongBookDesigner.h"
-#include "SongBookExport.h"
-#include "SongBookPreview.h"
-#include "SongBookTemplateFile.h"
+#include "manager/report/ReportWindow.h"
+#include "manager/report/SongBookDesigner.h"
+#include "manager/report/SongBookExport.h"
+#include "manager/report/SongBookPreview.h"
+#include "manager/report/SongBookTemplateFile.h"
 
 #include <QApplication>
 #include <QScreen>

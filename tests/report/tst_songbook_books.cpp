@@ -1,14 +1,14 @@
 // The three books from a library on the engine of this run: the rows each
 // prints, their order, the page numbers, the template read afresh for every
 // print, and the command line.
-#include "Database.h"
-#include "PdfText.h"
-#include "ProgramFolder.h"
-#include "SongBookCommand.h"
-#include "SongBookError.h"
-#include "SongBookExport.h"
-#include "SongBookSession.h"
-#include "TestDatabases.h"
+#include "shared/Database.h"
+#include "report/PdfText.h"
+#include "shared/ProgramFolder.h"
+#include "manager/report/SongBookCommand.h"
+#include "manager/report/SongBookError.h"
+#include "manager/report/SongBookExport.h"
+#include "manager/report/SongBookSession.h"
+#include "support/TestDatabases.h"
 
 #include <QFile>
 #include <QRegularExpression>

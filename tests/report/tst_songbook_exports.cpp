@@ -1,11 +1,11 @@
 // Every export writes a file of its kind that the usual tools read back with
 // the rows, and song names from outside stay plain text in every format.
-#include "CellTextWriter.h"
-#include "PdfText.h"
-#include "SongBook.h"
-#include "SongBookError.h"
-#include "SongBookExport.h"
-#include "SongBookTemplateFile.h"
+#include "manager/report/CellTextWriter.h"
+#include "report/PdfText.h"
+#include "manager/report/SongBook.h"
+#include "manager/report/SongBookError.h"
+#include "manager/report/SongBookExport.h"
+#include "manager/report/SongBookTemplateFile.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,9 +1,9 @@
 // The song book without a database: the shipped template, the template file's
 // round trip, cutting a book into pages with its ruled filler rows, and the
 // formatting of cells and captions.
-#include "SongBook.h"
-#include "SongBookError.h"
-#include "SongBookTemplateFile.h"
+#include "manager/report/SongBook.h"
+#include "manager/report/SongBookError.h"
+#include "manager/report/SongBookTemplateFile.h"
 
 #include <QTest>
 

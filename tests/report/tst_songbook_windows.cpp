@@ -1,13 +1,13 @@
 // The windows: the print window's buttons, the designer's save (a template
 // comes back as it went in, with the changes made in the fields), and the
 // preview's navigation, search and export. No window is run modally here.
-#include "ProgramFolder.h"
-#include "ReportWindow.h"
-#include "SongBookDesigner.h"
-#include "SongBookPreview.h"
-#include "SongBookTemplateFile.h"
-#include "TestDatabases.h"
-#include "TextBoxEditor.h"
+#include "shared/ProgramFolder.h"
+#include "manager/report/ReportWindow.h"
+#include "manager/report/SongBookDesigner.h"
+#include "manager/report/SongBookPreview.h"
+#include "manager/report/SongBookTemplateFile.h"
+#include "support/TestDatabases.h"
+#include "manager/report/TextBoxEditor.h"
 
 #include <QApplication>
 #include <QDoubleSpinBox>

@@ -1,12 +1,12 @@
 // The small text files both programs share: INI reading and writing, the
 // filter list, the key map file, file names without regard to case, and the
 // language identifier.
-#include "FilterList.h"
-#include "IniFile.h"
-#include "KeyMapFile.h"
-#include "ProgramFolder.h"
-#include "SharedConfig.h"
-#include "SystemLanguage.h"
+#include "shared/FilterList.h"
+#include "shared/IniFile.h"
+#include "shared/KeyMapFile.h"
+#include "shared/ProgramFolder.h"
+#include "shared/SharedConfig.h"
+#include "shared/SystemLanguage.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The library database on the engine of this run (SQLite or PostgreSQL):
 // shipped tables and rows, names in any letter case, bound values with
 // quotes, prefix searches that use their index, transactions.
-#include "Database.h"
-#include "SchemaInstaller.h"
-#include "TestDatabases.h"
+#include "shared/Database.h"
+#include "shared/SchemaInstaller.h"
+#include "support/TestDatabases.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

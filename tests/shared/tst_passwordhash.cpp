@@ -1,6 +1,6 @@
 // Stored passwords: salted hashes, letter case significant, plain text from
 // older files still accepted so it can be rewritten.
-#include "PasswordHash.h"
+#include "shared/PasswordHash.h"
 
 #include <QTest>
 

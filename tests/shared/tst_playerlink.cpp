@@ -1,5 +1,5 @@
 // The messages between the manager and a player on the same computer.
-#include "PlayerLink.h"
+#include "shared/PlayerLink.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,8 +1,8 @@
-#include "TestDatabases.h"
-#include "Database.h"
-#include "IniFile.h"
-#include "SchemaInstaller.h"
-#include "SharedConfig.h"
+#include "support/TestDatabases.h"
+#include "shared/Database.h"
+#include "shared/IniFile.h"
+#include "shared/SchemaInstaller.h"
+#include "shared/SharedConfig.h"
 
 #include <QFile>
 #include <QUuid>

@@ -1,7 +1,7 @@
 // Big5 to GB2312: simplified forms, the entry numbering on both trail
 // ranges, unmapped codes and the bytes that pass unchanged.
-#include "CvCode.h"
-#include "TextKeysTestSupport.h"
+#include "manager/text/CvCode.h"
+#include "textkeys/TextKeysTestSupport.h"
 
 #include <QTest>
 

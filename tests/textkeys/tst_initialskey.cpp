@@ -1,8 +1,8 @@
 // The key the generator stores: Unicode text through the code page, Big5
 // conversion on a Taiwanese system, upper case; and the shipped dictionary.
-#include "IMCode.h"
-#include "PhraseDictionary.h"
-#include "TextKeys.h"
+#include "manager/text/IMCode.h"
+#include "manager/text/PhraseDictionary.h"
+#include "manager/text/TextKeys.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 // The phrase dictionary: the line rules of polyphone.db, the earliest
 // matching word winning, and GetPYString taking a word's reading.
-#include "IMCode.h"
-#include "PhraseDictionary.h"
-#include "TextKeysTestSupport.h"
+#include "manager/text/IMCode.h"
+#include "manager/text/PhraseDictionary.h"
+#include "textkeys/TextKeysTestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // GetPYString over GBK bytes without a phrase dictionary: one-byte
 // characters, readings from the index, the special rows, option bits and the
 // separator.
-#include "IMCode.h"
-#include "PhraseDictionary.h"
-#include "TextKeysTestSupport.h"
+#include "manager/text/IMCode.h"
+#include "manager/text/PhraseDictionary.h"
+#include "textkeys/TextKeysTestSupport.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The generated tables: the syllable list's layout and the index entries
 // that the initials function depends on.
-#include "ReadingTables.h"
-#include "TextKeysTestSupport.h"
+#include "manager/text/ReadingTables.h"
+#include "textkeys/TextKeysTestSupport.h"
 
 #include <QTest>
 

@@ -2,8 +2,8 @@
 //   venue-dbinit library FILE   the song library
 //   venue-dbinit queue FILE     the player's play queue
 // The build uses it to put both shipped databases into the program folder.
-#include "Database.h"
-#include "SchemaInstaller.h"
+#include "shared/Database.h"
+#include "shared/SchemaInstaller.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "AdminAccounts.h"
-#include "Database.h"
-#include "PasswordHash.h"
+#include "manager/accounts/AdminAccounts.h"
+#include "shared/Database.h"
+#include "shared/PasswordHash.h"
 
 #include <QLoggingCategory>
 

@@ -1,5 +1,5 @@
-#include "CellTextWriter.h"
-#include "SongBookTemplate.h"
+#include "manager/report/CellTextWriter.h"
+#include "manager/report/SongBookTemplate.h"
 
 #include <QGlyphRun>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "DesignerFields.h"
+#include "manager/report/DesignerFields.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -1,9 +1,9 @@
 // The exports that draw the pages: PDF and JPEG pictures.
-#include "SongBook.h"
-#include "SongBookError.h"
-#include "SongBookExport.h"
-#include "SongBookLog.h"
-#include "SongBookPainter.h"
+#include "manager/report/SongBook.h"
+#include "manager/report/SongBookError.h"
+#include "manager/report/SongBookExport.h"
+#include "manager/report/SongBookLog.h"
+#include "manager/report/SongBookPainter.h"
 
 #include <QFileInfo>
 #include <QImage>

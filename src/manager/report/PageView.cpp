@@ -1,6 +1,6 @@
-#include "PageView.h"
-#include "SongBook.h"
-#include "SongBookPainter.h"
+#include "manager/report/PageView.h"
+#include "manager/report/SongBook.h"
+#include "manager/report/SongBookPainter.h"
 
 #include <QPainter>
 

@@ -1,10 +1,10 @@
-#include "ReportWindow.h"
-#include "Database.h"
-#include "ProgramFolder.h"
-#include "SongBookDesigner.h"
-#include "SongBookError.h"
-#include "SongBookLog.h"
-#include "SongBookPreview.h"
+#include "manager/report/ReportWindow.h"
+#include "shared/Database.h"
+#include "shared/ProgramFolder.h"
+#include "manager/report/SongBookDesigner.h"
+#include "manager/report/SongBookError.h"
+#include "manager/report/SongBookLog.h"
+#include "manager/report/SongBookPreview.h"
 
 #include <QGroupBox>
 #include <QMessageBox>
@@ -88,10 +88,8 @@ void TForm_Rep::printBook(SongOrder order)
     try {
         SongBookPreview preview(m_session.prepare(database(), order), this);
         preview.exec();
-    } catch (const SqlError &e) {
-        showError(e.message());
-    } catch (const SongBookError &e) {
-        showError(e.message());
+    } catch (const VenueError &e) {
+        showError(e.userText());
     }
 }
 
@@ -103,8 +101,8 @@ void TForm_Rep::SpeedButton7Click()
         SongBookDesigner designer(layout, m_session.templatePath(),
                                   [&session](const SongBookTemplate &t) { return session.sample(t); }, this);
         designer.exec();
-    } catch (const SongBookError &e) {
-        showError(e.message());
+    } catch (const VenueError &e) {
+        showError(e.userText());
     }
 }
 

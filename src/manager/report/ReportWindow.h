@@ -1,6 +1,6 @@
 #pragma once
-#include "SongBookData.h"
-#include "SongBookSession.h"
+#include "manager/report/SongBookData.h"
+#include "manager/report/SongBookSession.h"
 
 #include <QDialog>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "SongBook.h"
+#include "manager/report/SongBook.h"
 
 SongBook::SongBook(SongBookTemplate layout, QList<SongRow> rows, QString title, QDate date)
     : m_layout(std::move(layout))

@@ -1,6 +1,6 @@
 #pragma once
-#include "SongBookData.h"
-#include "SongBookTemplate.h"
+#include "manager/report/SongBookData.h"
+#include "manager/report/SongBookTemplate.h"
 
 #include <QDate>
 #include <QImage>

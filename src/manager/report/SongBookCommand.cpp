@@ -1,9 +1,9 @@
-#include "SongBookCommand.h"
-#include "Database.h"
-#include "ProgramFolder.h"
-#include "SongBookError.h"
-#include "SongBookExport.h"
-#include "SongBookSession.h"
+#include "manager/report/SongBookCommand.h"
+#include "shared/Database.h"
+#include "shared/ProgramFolder.h"
+#include "manager/report/SongBookError.h"
+#include "manager/report/SongBookExport.h"
+#include "manager/report/SongBookSession.h"
 
 #include <QTextStream>
 
@@ -36,9 +36,7 @@ int runSongBookCommand(const QStringList &args)
                                    .arg(out)
                             << Qt::endl;
         return 0;
-    } catch (const SqlError &e) {
-        return fail(e.message(), 1);
-    } catch (const SongBookError &e) {
-        return fail(e.message(), 1);
+    } catch (const VenueError &e) {
+        return fail(e.userText(), 1);
     }
 }

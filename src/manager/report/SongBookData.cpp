@@ -1,6 +1,6 @@
-#include "SongBookData.h"
-#include "Database.h"
-#include "SongBookLog.h"
+#include "manager/report/SongBookData.h"
+#include "shared/Database.h"
+#include "manager/report/SongBookLog.h"
 
 #include <QElapsedTimer>
 

@@ -1,10 +1,10 @@
-#include "SongBookDesigner.h"
-#include "DesignerFields.h"
-#include "PageView.h"
-#include "SongBookError.h"
-#include "SongBookLog.h"
-#include "SongBookTemplateFile.h"
-#include "TextBoxEditor.h"
+#include "manager/report/SongBookDesigner.h"
+#include "manager/report/DesignerFields.h"
+#include "manager/report/PageView.h"
+#include "manager/report/SongBookError.h"
+#include "manager/report/SongBookLog.h"
+#include "manager/report/SongBookTemplateFile.h"
+#include "manager/report/TextBoxEditor.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -394,8 +394,8 @@ bool SongBookDesigner::save()
         SongBookTemplateFile::write(currentTemplate(), m_path);
         qCInfo(lcSongBook) << "template saved to" << m_path;
         return true;
-    } catch (const SongBookError &e) {
-        QMessageBox::critical(this, AppTitle, e.message());
+    } catch (const VenueError &e) {
+        QMessageBox::critical(this, AppTitle, e.userText());
         return false;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-#include "SongBook.h"
-#include "SongBookTemplate.h"
+#include "manager/report/SongBook.h"
+#include "manager/report/SongBookTemplate.h"
 
 #include <QDialog>
 #include <QTimer>

@@ -1,18 +1,13 @@
 #pragma once
-#include <QString>
-#include <stdexcept>
+#include "shared/VenueError.h"
 
 // A song book that cannot be made or written; the message is shown to the user as it is.
-class SongBookError : public std::runtime_error
+class SongBookError : public VenueError
 {
 public:
-    explicit SongBookError(const QString &message)
-        : std::runtime_error(message.toStdString())
-        , m_message(message)
+    explicit SongBookError(const QString &message, const QString &detail = {})
+        : VenueError(message, detail)
     {
     }
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
+    QString message() const { return userText(); }
 };

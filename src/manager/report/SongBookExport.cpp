@@ -1,4 +1,4 @@
-#include "SongBookExport.h"
+#include "manager/report/SongBookExport.h"
 
 #include <QFileInfo>
 

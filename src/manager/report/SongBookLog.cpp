@@ -1,3 +1,3 @@
-#include "SongBookLog.h"
+#include "manager/report/SongBookLog.h"
 
 Q_LOGGING_CATEGORY(lcSongBook, "venue.songbook", QtWarningMsg)

@@ -1,6 +1,6 @@
-#include "SongBookPainter.h"
-#include "CellTextWriter.h"
-#include "SongBook.h"
+#include "manager/report/SongBookPainter.h"
+#include "manager/report/CellTextWriter.h"
+#include "manager/report/SongBook.h"
 
 #include <QFontMetricsF>
 #include <QImage>

@@ -1,8 +1,8 @@
-#include "SongBookPreview.h"
-#include "PageView.h"
-#include "SongBookError.h"
-#include "SongBookLog.h"
-#include "SongBookPainter.h"
+#include "manager/report/SongBookPreview.h"
+#include "manager/report/PageView.h"
+#include "manager/report/SongBookError.h"
+#include "manager/report/SongBookLog.h"
+#include "manager/report/SongBookPainter.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -236,9 +236,9 @@ bool SongBookPreview::exportTo(SongBookExport::Format format, const QString &pat
     try {
         SongBookExport::write(m_book, format, path);
         return true;
-    } catch (const SongBookError &e) {
-        qCWarning(lcSongBook).noquote() << "export failed:" << e.message();
-        QMessageBox::critical(this, AppTitle, e.message());
+    } catch (const VenueError &e) {
+        qCWarning(lcSongBook).noquote() << "export failed:" << e.userText();
+        QMessageBox::critical(this, AppTitle, e.userText());
         return false;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-#include "SongBook.h"
-#include "SongBookExport.h"
+#include "manager/report/SongBook.h"
+#include "manager/report/SongBookExport.h"
 
 #include <QDialog>
 #include <QPrinter>

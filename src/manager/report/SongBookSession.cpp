@@ -1,9 +1,9 @@
-#include "SongBookSession.h"
-#include "Database.h"
-#include "ProgramFolder.h"
-#include "SongBookError.h"
-#include "SongBookLog.h"
-#include "SongBookTemplateFile.h"
+#include "manager/report/SongBookSession.h"
+#include "shared/Database.h"
+#include "shared/ProgramFolder.h"
+#include "manager/report/SongBookError.h"
+#include "manager/report/SongBookLog.h"
+#include "manager/report/SongBookTemplateFile.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "SongBook.h"
-#include "SongBookData.h"
-#include "SongBookTemplate.h"
+#include "manager/report/SongBook.h"
+#include "manager/report/SongBookData.h"
+#include "manager/report/SongBookTemplate.h"
 
 #include <QDate>
 #include <QList>

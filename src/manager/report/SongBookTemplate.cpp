@@ -1,4 +1,4 @@
-#include "SongBookTemplate.h"
+#include "manager/report/SongBookTemplate.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "SongBookTemplateFile.h"
-#include "SongBookError.h"
-#include "SongBookLog.h"
+#include "manager/report/SongBookTemplateFile.h"
+#include "manager/report/SongBookError.h"
+#include "manager/report/SongBookLog.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,5 +1,5 @@
 #pragma once
-#include "SongBookTemplate.h"
+#include "manager/report/SongBookTemplate.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,10 @@
 // The exports that write the rows as a table: CSV, HTML, RTF and plain text.
 // Song names come from outside (file names), so every format escapes them
 // and none lets them act as markup.
-#include "SongBook.h"
-#include "SongBookError.h"
-#include "SongBookExport.h"
-#include "SongBookLog.h"
+#include "manager/report/SongBook.h"
+#include "manager/report/SongBookError.h"
+#include "manager/report/SongBookExport.h"
+#include "manager/report/SongBookLog.h"
 
 #include <QSaveFile>
 #include <QStringList>

@@ -1,5 +1,5 @@
-#include "TextBoxEditor.h"
-#include "DesignerFields.h"
+#include "manager/report/TextBoxEditor.h"
+#include "manager/report/DesignerFields.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // The spreadsheet export: the rows on one sheet, codes as numbers shown with
 // their leading zeros, written through libxlsxwriter.
-#include "SongBook.h"
-#include "SongBookError.h"
-#include "SongBookExport.h"
-#include "SongBookLog.h"
+#include "manager/report/SongBook.h"
+#include "manager/report/SongBookError.h"
+#include "manager/report/SongBookExport.h"
+#include "manager/report/SongBookLog.h"
 
 #include <QFile>
 #include <xlsxwriter.h>

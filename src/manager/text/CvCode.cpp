@@ -1,4 +1,4 @@
-#include "CvCode.h"
+#include "manager/text/CvCode.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "IMCode.h"
+#include "manager/text/IMCode.h"
 
-#include "PhraseDictionary.h"
-#include "ReadingTables.h"
+#include "manager/text/PhraseDictionary.h"
+#include "manager/text/ReadingTables.h"
 
 namespace {
 

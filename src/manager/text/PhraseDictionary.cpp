@@ -1,4 +1,4 @@
-#include "PhraseDictionary.h"
+#include "manager/text/PhraseDictionary.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "ReadingTables.h"
+#include "manager/text/ReadingTables.h"
 
 namespace ReadingTables {
 namespace {

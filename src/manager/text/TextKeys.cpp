@@ -1,7 +1,7 @@
-#include "TextKeys.h"
+#include "manager/text/TextKeys.h"
 
-#include "CvCode.h"
-#include "IMCode.h"
+#include "manager/text/CvCode.h"
+#include "manager/text/IMCode.h"
 
 #include <QStringEncoder>
 

@@ -1,10 +1,10 @@
-#include "GeneratorPage.h"
-#include "GeneratorRunner.h"
-#include "GeneratorTexts.h"
-#include "HelpText.h"
-#include "ManagerData.h"
-#include "ManagerMessages.h"
-#include "SystemLanguage.h"
+#include "manager/ui/GeneratorPage.h"
+#include "manager/ui/GeneratorRunner.h"
+#include "manager/GeneratorTexts.h"
+#include "manager/ui/HelpText.h"
+#include "manager/ui/ManagerData.h"
+#include "manager/ui/ManagerMessages.h"
+#include "shared/SystemLanguage.h"
 
 #include <QAction>
 #include <QFileDialog>

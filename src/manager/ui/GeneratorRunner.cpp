@@ -1,5 +1,5 @@
-#include "GeneratorRunner.h"
-#include "PlayerLink.h"
+#include "manager/ui/GeneratorRunner.h"
+#include "shared/PlayerLink.h"
 
 #include <QThread>
 

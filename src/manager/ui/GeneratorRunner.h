@@ -1,5 +1,5 @@
 #pragma once
-#include "LibraryGenerator.h"
+#include "manager/LibraryGenerator.h"
 
 #include <QObject>
 #include <QString>

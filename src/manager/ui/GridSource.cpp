@@ -1,5 +1,5 @@
-#include "GridSource.h"
-#include "SqlDialect.h"
+#include "manager/ui/GridSource.h"
+#include "shared/SqlDialect.h"
 
 #include <QStringList>
 

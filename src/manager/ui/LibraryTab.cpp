@@ -1,10 +1,10 @@
-#include "LibraryTab.h"
-#include "Database.h"
-#include "GeneratorPage.h"
-#include "GridSource.h"
-#include "ListPage.h"
-#include "ManagerData.h"
-#include "ManagerMessages.h"
+#include "manager/ui/LibraryTab.h"
+#include "shared/Database.h"
+#include "manager/ui/GeneratorPage.h"
+#include "manager/ui/GridSource.h"
+#include "manager/ui/ListPage.h"
+#include "manager/ui/ManagerData.h"
+#include "manager/ui/ManagerMessages.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -75,8 +75,8 @@ void LibraryTab::showPage(Page page)
     shown->detach();
     try {
         shown->attach(m_data.open());
-    } catch (const SqlError &e) {
-        ManagerMessages::error(this, e.message());
+    } catch (const VenueError &e) {
+        ManagerMessages::error(this, e);
     }
 }
 

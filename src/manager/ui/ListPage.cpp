@@ -1,7 +1,7 @@
-#include "ListPage.h"
-#include "Database.h"
-#include "ManagerMessages.h"
-#include "SqlPagedModel.h"
+#include "manager/ui/ListPage.h"
+#include "shared/Database.h"
+#include "manager/ui/ManagerMessages.h"
+#include "manager/ui/SqlPagedModel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -81,9 +81,9 @@ void ListPage::attach(const Database &db)
         if (m_model->rowCount() > 0)
             m_grid->setCurrentIndex(m_model->index(0, 0));
         fitColumns();
-    } catch (const SqlError &e) {
+    } catch (const VenueError &e) {
         m_model->close();
-        ManagerMessages::error(this, e.message());
+        ManagerMessages::error(this, e);
     }
     updateButtons();
 }
@@ -160,8 +160,8 @@ void ListPage::Nav_DeleteClick()
     try {
         m_model->deleteRow(row);
         goToRow(row);
-    } catch (const SqlError &e) {
-        ManagerMessages::error(this, e.message());
+    } catch (const VenueError &e) {
+        ManagerMessages::error(this, e);
     }
 }
 
@@ -180,9 +180,9 @@ bool ListPage::Nav_PostClick()
     bool stored = true;
     try {
         m_model->storeRow();
-    } catch (const SqlError &e) {
+    } catch (const VenueError &e) {
         stored = false;
-        ManagerMessages::error(this, e.message());
+        ManagerMessages::error(this, e);
         goToRow(row); // the row stays in editing, to be corrected or cancelled
     }
     m_storing = false;
@@ -200,7 +200,7 @@ void ListPage::Nav_RefreshClick()
         return;
     try {
         m_model->refresh();
-    } catch (const SqlError &e) {
-        ManagerMessages::error(this, e.message());
+    } catch (const VenueError &e) {
+        ManagerMessages::error(this, e);
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "GridSource.h"
+#include "manager/ui/GridSource.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
-#include "LoginDialog.h"
-#include "AdminAccounts.h"
-#include "Database.h"
-#include "ManagerData.h"
-#include "ManagerMessages.h"
+#include "manager/ui/LoginDialog.h"
+#include "manager/accounts/AdminAccounts.h"
+#include "shared/Database.h"
+#include "manager/ui/ManagerData.h"
+#include "manager/ui/ManagerMessages.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -139,8 +139,8 @@ void TFormLogin::prepare(Page page)
         } else {
             Edit_OldPassword->setFocus();
         }
-    } catch (const SqlError &e) {
-        ManagerMessages::loginError(this, e.message());
+    } catch (const VenueError &e) {
+        ManagerMessages::loginError(this, e);
     }
 }
 
@@ -164,8 +164,8 @@ void TFormLogin::Btn_OKClick()
     try {
         good = AdminAccounts(m_data.open(), m_defaultAdminPassword)
                    .checkLogin(ComboBox_Name->currentData().toInt(), Edit_Password->text());
-    } catch (const SqlError &e) {
-        ManagerMessages::loginError(this, e.message());
+    } catch (const VenueError &e) {
+        ManagerMessages::loginError(this, e);
         return;
     }
     if (good) {
@@ -183,8 +183,8 @@ void TFormLogin::Btn_SaveClick()
     try {
         result = AdminAccounts(m_data.open(), m_defaultAdminPassword)
                      .changePassword(Edit_OldPassword->text(), Edit_NewPassword->text(), Edit_AgainPassword->text());
-    } catch (const SqlError &e) {
-        ManagerMessages::error(this, e.message());
+    } catch (const VenueError &e) {
+        ManagerMessages::error(this, e);
         return;
     }
     switch (result) {

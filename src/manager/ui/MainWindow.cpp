@@ -1,17 +1,17 @@
-#include "MainWindow.h"
-#include "FilterList.h"
-#include "GeneratorPage.h"
-#include "IniFile.h"
-#include "LibraryTab.h"
-#include "LoginDialog.h"
-#include "ManagerConfig.h"
-#include "ManagerMessages.h"
-#include "PlayerLink.h"
-#include "ProgramFolder.h"
-#include "RemoteKeyTab.h"
-#include "SettingsTab.h"
-#include "Skins.h"
-#include "SmallDialogs.h"
+#include "manager/ui/MainWindow.h"
+#include "shared/FilterList.h"
+#include "manager/ui/GeneratorPage.h"
+#include "shared/IniFile.h"
+#include "manager/ui/LibraryTab.h"
+#include "manager/ui/LoginDialog.h"
+#include "manager/ui/ManagerConfig.h"
+#include "manager/ui/ManagerMessages.h"
+#include "shared/PlayerLink.h"
+#include "shared/ProgramFolder.h"
+#include "manager/ui/RemoteKeyTab.h"
+#include "manager/ui/SettingsTab.h"
+#include "manager/ui/Skins.h"
+#include "manager/ui/SmallDialogs.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -25,7 +25,7 @@
 #include <QUrl>
 
 #if __has_include("ReportWindow.h")
-#include "ReportWindow.h"
+#include "manager/report/ReportWindow.h"
 #define TUNEKEEP_HAS_REPORTS 1
 #endif
 
@@ -206,7 +206,7 @@ void TForm_Auto::saveOnClose()
     try {
         FilterList::save(m_context.programFolder, m_library->generatorPage()->filterList());
         ManagerConfig::saveSkinName(m_context.programFolder, m_skinName);
-    } catch (const IniWriteError &e) {
-        ManagerMessages::error(this, e.message());
+    } catch (const VenueError &e) {
+        ManagerMessages::error(this, e);
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "ManagerData.h"
+#include "manager/ui/ManagerData.h"
 
 #include <QMainWindow>
 #include <memory>

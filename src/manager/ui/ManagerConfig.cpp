@@ -1,6 +1,6 @@
-#include "ManagerConfig.h"
-#include "IniFile.h"
-#include "SharedConfig.h"
+#include "manager/ui/ManagerConfig.h"
+#include "shared/IniFile.h"
+#include "shared/SharedConfig.h"
 
 namespace ManagerConfig {
 

@@ -1,5 +1,5 @@
-#include "ManagerData.h"
-#include "Database.h"
+#include "manager/ui/ManagerData.h"
+#include "shared/Database.h"
 
 ManagerData::ManagerData(QString programFolder)
     : m_folder(std::move(programFolder))

@@ -1,5 +1,6 @@
-#include "ManagerMessages.h"
-#include "UiLogging.h"
+#include "manager/ui/ManagerMessages.h"
+#include "manager/ui/UiLogging.h"
+#include "shared/VenueError.h"
 
 #include <QMessageBox>
 
@@ -18,10 +19,16 @@ void error(QWidget *parent, const QString &text)
     QMessageBox::critical(parent, Title, text);
 }
 
-void loginError(QWidget *parent, const QString &text)
+void error(QWidget *parent, const VenueError &failure)
 {
-    qCWarning(lcManagerUi).noquote() << "login:" << text;
-    QMessageBox::critical(parent, Title + QStringLiteral("--test"), text);
+    qCWarning(lcManagerUi).noquote() << failure.logText();
+    QMessageBox::critical(parent, Title, failure.userText());
+}
+
+void loginError(QWidget *parent, const VenueError &failure)
+{
+    qCWarning(lcManagerUi).noquote() << "login:" << failure.logText();
+    QMessageBox::critical(parent, Title + QStringLiteral("--test"), failure.userText());
 }
 
 } // namespace ManagerMessages

@@ -1,7 +1,7 @@
-#include "RemoteKeyTab.h"
-#include "IniFile.h"
-#include "KeyMapFile.h"
-#include "ManagerMessages.h"
+#include "manager/ui/RemoteKeyTab.h"
+#include "shared/IniFile.h"
+#include "shared/KeyMapFile.h"
+#include "manager/ui/ManagerMessages.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -114,8 +114,8 @@ void RemoteKeyTab::Btn3_SaveClick()
 {
     try {
         KeyMapFile::save(m_folder, values());
-    } catch (const IniWriteError &e) {
-        ManagerMessages::error(this, e.message());
+    } catch (const VenueError &e) {
+        ManagerMessages::error(this, e);
         return;
     }
     Lab_SaveOK->show();

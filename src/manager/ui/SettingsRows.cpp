@@ -1,6 +1,6 @@
-#include "SettingsRows.h"
-#include "Database.h"
-#include "PasswordHash.h"
+#include "manager/ui/SettingsRows.h"
+#include "shared/Database.h"
+#include "shared/PasswordHash.h"
 
 #include <QStringList>
 

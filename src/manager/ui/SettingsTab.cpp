@@ -1,7 +1,7 @@
-#include "SettingsTab.h"
-#include "Database.h"
-#include "ManagerData.h"
-#include "ManagerMessages.h"
+#include "manager/ui/SettingsTab.h"
+#include "shared/Database.h"
+#include "manager/ui/ManagerData.h"
+#include "manager/ui/ManagerMessages.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -117,8 +117,8 @@ void SettingsTab::reload()
         const OrganizationRow organization = rows.loadOrganization();
         for (int i = 0; i < OrganizationRow::FieldCount; ++i)
             m_orgEdits[i]->setText(organization.fields[i]);
-    } catch (const SqlError &e) {
-        ManagerMessages::error(this, e.message());
+    } catch (const VenueError &e) {
+        ManagerMessages::error(this, e);
         return;
     }
     m_basic->setEnabled(true);
@@ -137,8 +137,8 @@ void SettingsTab::Btn2_SaveClick()
         SettingsRows rows(m_data.open());
         rows.savePlayerSettings(row, Edit_QuitPW->text());
         showQuitPasswordState(rows.loadPlayerSettings().hasQuitPassword);
-    } catch (const SqlError &e) {
-        ManagerMessages::error(this, e.message());
+    } catch (const VenueError &e) {
+        ManagerMessages::error(this, e);
     }
 }
 
@@ -149,7 +149,7 @@ void SettingsTab::Btn2A_SaveClick()
         row.fields[i] = m_orgEdits[i]->text();
     try {
         SettingsRows(m_data.open()).saveOrganization(row);
-    } catch (const SqlError &e) {
-        ManagerMessages::error(this, e.message());
+    } catch (const VenueError &e) {
+        ManagerMessages::error(this, e);
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "SettingsRows.h"
+#include "manager/ui/SettingsRows.h"
 
 #include <QWidget>
 #include <array>

@@ -1,5 +1,5 @@
-#include "Skins.h"
-#include "SharedConfig.h"
+#include "manager/ui/Skins.h"
+#include "shared/SharedConfig.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "SmallDialogs.h"
+#include "manager/ui/SmallDialogs.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "SqlPagedModel.h"
-#include "Database.h"
-#include "UiLogging.h"
+#include "manager/ui/SqlPagedModel.h"
+#include "shared/Database.h"
+#include "manager/ui/UiLogging.h"
 
 #include <QSqlRecord>
 
@@ -86,8 +86,8 @@ const SqlPagedModel::Page *SqlPagedModel::page(int pageIndex) const
                 row[c] = query.value(c + 1);
             loaded.rows.append(std::move(row));
         }
-    } catch (const SqlError &e) {
-        qCWarning(lcManagerUi) << "reading rows of" << m_source.table << "failed:" << e.message();
+    } catch (const VenueError &e) {
+        qCWarning(lcManagerUi) << "reading rows of" << m_source.table << "failed:" << e.userText();
         return nullptr;
     }
     ++m_pagesRead;

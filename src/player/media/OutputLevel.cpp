@@ -1,6 +1,6 @@
-#include "outputlevel.h"
+#include "player/media/OutputLevel.h"
 
-#include "mediaengine.h"
+#include "player/media/MediaEngine.h"
 
 #include <algorithm>
 

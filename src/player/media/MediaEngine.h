@@ -1,5 +1,5 @@
 #pragma once
-#include "colourcontrols.h"
+#include "player/media/ColourControls.h"
 
 #include <QObject>
 #include <QString>

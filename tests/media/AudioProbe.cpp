@@ -1,4 +1,4 @@
-#include "audioprobe.h"
+#include "media/AudioProbe.h"
 
 #include <gst/audio/audio.h>
 

@@ -1,8 +1,8 @@
-#include "gstmediaengine.h"
+#include "player/media/GstMediaEngine.h"
 
-#include "gstcomponent.h"
-#include "medialog.h"
-#include "mediaplatform.h"
+#include "player/media/GstComponentFilter.h"
+#include "player/media/MediaLog.h"
+#include "player/media/MediaPlatform.h"
 
 #include <gst/video/colorbalance.h>
 #include <gst/video/videooverlay.h>

@@ -1,5 +1,5 @@
 #pragma once
-#include "mediaengine.h"
+#include "player/media/MediaEngine.h"
 
 #include <gst/gst.h>
 

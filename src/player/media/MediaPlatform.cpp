@@ -1,7 +1,7 @@
-#include "mediaplatform.h"
+#include "player/media/MediaPlatform.h"
 
-#include "balancerfilter.h"
-#include "medialog.h"
+#include "player/media/BalancerFilter.h"
+#include "player/media/MediaLog.h"
 
 #include <gst/gst.h>
 

@@ -1,6 +1,6 @@
-#include "mediaoutput.h"
+#include "player/media/MediaOutput.h"
 
-#include "mediaplatform.h"
+#include "player/media/MediaPlatform.h"
 
 MediaOutputSettings MediaOutputSettings::platformDefault()
 {

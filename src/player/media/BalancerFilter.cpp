@@ -1,6 +1,6 @@
-#include "balancerfilter.h"
+#include "player/media/BalancerFilter.h"
 
-#include "channelroutine.h"
+#include "player/media/ChannelRoutine.h"
 
 #include <gst/audio/audio.h>
 #include <gst/base/gstbasetransform.h>

@@ -1,5 +1,5 @@
 #pragma once
-#include "gstcomponent.h"
+#include "player/media/GstComponentFilter.h"
 
 #include <QStringList>
 

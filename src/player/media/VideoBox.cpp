@@ -1,6 +1,6 @@
-#include "videobox.h"
+#include "player/media/VideoBox.h"
 
-#include "medialog.h"
+#include "player/media/MediaLog.h"
 
 #include <QBoxLayout>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
-#include "balancer.h"
+#include "player/media/Balancer.h"
 
-#include "balancerfilter.h"
-#include "medialog.h"
-#include "mediaplatform.h"
+#include "player/media/BalancerFilter.h"
+#include "player/media/MediaLog.h"
+#include "player/media/MediaPlatform.h"
 
 Balancer::Balancer(QString name) : m_name(std::move(name))
 {

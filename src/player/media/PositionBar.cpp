@@ -1,4 +1,4 @@
-#include "positionbar.h"
+#include "player/media/PositionBar.h"
 
 PositionBar::PositionBar(QObject *parent) : QObject(parent)
 {

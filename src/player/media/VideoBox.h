@@ -1,7 +1,7 @@
 #pragma once
-#include "colourcontrols.h"
-#include "mediaengine.h"
-#include "screensaverinhibitor.h"
+#include "player/media/ColourControls.h"
+#include "player/media/MediaEngine.h"
+#include "player/media/ScreenSaverInhibitor.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,7 +1,7 @@
-#include "preferredfilters.h"
+#include "player/media/PreferredFilters.h"
 
-#include "medialog.h"
-#include "mediaplatform.h"
+#include "player/media/MediaLog.h"
+#include "player/media/MediaPlatform.h"
 
 #include <QHash>
 

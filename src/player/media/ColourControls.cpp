@@ -1,4 +1,4 @@
-#include "colourcontrols.h"
+#include "player/media/ColourControls.h"
 
 #include <algorithm>
 

@@ -1,14 +1,15 @@
-#include "mediaerror.h"
+#include "player/media/MediaError.h"
 
 MediaError::MediaError(QString description, quint32 code)
-    : std::runtime_error(description.toStdString()), m_description(std::move(description)),
-      m_code(code)
+    : VenueError(QStringLiteral("%1 ($%2).").arg(description).arg(code, 0, 16), description)
+    , m_description(std::move(description))
+    , m_code(code)
 {
 }
 
 QString MediaError::text() const
 {
-    return QStringLiteral("%1 ($%2).").arg(m_description).arg(m_code, 0, 16);
+    return userText();
 }
 
 quint32 MediaError::codeFor(quint32 domain, int gstCode)

@@ -2,7 +2,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <stdexcept>
+#include "shared/VenueError.h"
 
 // A failure of the media pipeline. Its text is the platform's description
 // followed by the code in hexadecimal: "<description> ($<hex code>)."
@@ -11,7 +11,7 @@
 // where domain is the GStreamer error domain (core 1, library 2, resource 3,
 // stream 4, other 15) and code the GStreamer error code in it. The engine's
 // own failures use domain 0 (see EngineCode).
-class MediaError : public std::runtime_error
+class MediaError : public VenueError
 {
 public:
     enum EngineCode : quint32 {

@@ -1,6 +1,6 @@
-#include "screensaverinhibitor.h"
+#include "player/media/ScreenSaverInhibitor.h"
 
-#include "medialog.h"
+#include "player/media/MediaLog.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,6 +1,6 @@
 #pragma once
-#include "channelroutine.h"
-#include "gstcomponent.h"
+#include "player/media/ChannelRoutine.h"
+#include "player/media/GstComponentFilter.h"
 
 #include <QPointer>
 

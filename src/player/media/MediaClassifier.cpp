@@ -1,6 +1,6 @@
-#include "mediaclassifier.h"
+#include "player/media/MediaClassifier.h"
 
-#include "medialog.h"
+#include "player/media/MediaLog.h"
 
 #include <MediaInfo/MediaInfo.h>
 

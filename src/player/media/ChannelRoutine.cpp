@@ -1,4 +1,4 @@
-#include "channelroutine.h"
+#include "player/media/ChannelRoutine.h"
 
 #include <algorithm>
 #include <array>

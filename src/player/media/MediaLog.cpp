@@ -1,3 +1,3 @@
-#include "medialog.h"
+#include "player/media/MediaLog.h"
 
 Q_LOGGING_CATEGORY(lcMedia, "venue.player.media")

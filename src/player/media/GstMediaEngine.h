@@ -1,7 +1,7 @@
 #pragma once
-#include "mediaengine.h"
-#include "mediaerror.h"
-#include "mediaoutput.h"
+#include "player/media/MediaEngine.h"
+#include "player/media/MediaError.h"
+#include "player/media/MediaOutput.h"
 
 #include <gst/gst.h>
 
