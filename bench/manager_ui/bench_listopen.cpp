@@ -3,9 +3,9 @@
 // row take, and how many pages of rows were read.
 //   bench_manager_ui_listopen [N]   (VENUE_TEST_ENGINE=postgresql with VENUE_TEST_PG_DIR for PostgreSQL)
 #include "shared/Database.h"
-#include "manager/ui/GridSource.h"
+#include "manager/core/GridSource.h"
 #include "manager/ui/ListPage.h"
-#include "manager/ui/SqlPagedModel.h"
+#include "manager/core/SqlPagedModel.h"
 #include "support/TestDatabases.h"
 
 #include <QApplication>

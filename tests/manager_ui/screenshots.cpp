@@ -7,7 +7,7 @@
 #include "manager/ui/LibraryTab.h"
 #include "manager/ui/LoginDialog.h"
 #include "manager/ui/MainWindow.h"
-#include "manager/ui/ManagerData.h"
+#include "manager/core/ManagerData.h"
 #include "shared/SharedConfig.h"
 #include "manager/ui/Skins.h"
 #include "support/TestDatabases.h"

@@ -7,7 +7,7 @@
 #include "manager/ui/MainWindow.h"
 #include "manager_ui/MainWindowFixture.h"
 #include "manager_ui/ModalHelper.h"
-#include "manager/ui/SqlPagedModel.h"
+#include "manager/core/SqlPagedModel.h"
 #include "support/TestDatabases.h"
 
 #include <QLineEdit>

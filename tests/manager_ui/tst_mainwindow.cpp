@@ -8,11 +8,11 @@
 #include "manager/ui/LibraryTab.h"
 #include "manager/ui/ListPage.h"
 #include "manager/ui/MainWindow.h"
-#include "manager/ui/ManagerConfig.h"
+#include "manager/core/ManagerConfig.h"
 #include "manager_ui/ModalHelper.h"
 #include "shared/PlayerLink.h"
 #include "shared/ProgramFolder.h"
-#include "manager/ui/SqlPagedModel.h"
+#include "manager/core/SqlPagedModel.h"
 #include "support/TestDatabases.h"
 
 #include <QDir>

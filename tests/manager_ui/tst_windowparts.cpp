@@ -6,7 +6,7 @@
 #include "shared/IniFile.h"
 #include "manager/ui/LibraryTab.h"
 #include "manager/ui/MainWindow.h"
-#include "manager/ui/ManagerConfig.h"
+#include "manager/core/ManagerConfig.h"
 #include "shared/SharedConfig.h"
 #include "manager/ui/Skins.h"
 #include "manager/ui/SmallDialogs.h"

@@ -1,8 +1,8 @@
 #include "manager/ui/GeneratorPage.h"
-#include "manager/ui/GeneratorRunner.h"
+#include "manager/core/GeneratorRunner.h"
 #include "manager/GeneratorTexts.h"
 #include "manager/ui/HelpText.h"
-#include "manager/ui/ManagerData.h"
+#include "manager/core/ManagerData.h"
 #include "manager/ui/ManagerMessages.h"
 #include "shared/SystemLanguage.h"
 

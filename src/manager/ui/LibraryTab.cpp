@@ -1,9 +1,9 @@
 #include "manager/ui/LibraryTab.h"
 #include "shared/Database.h"
 #include "manager/ui/GeneratorPage.h"
-#include "manager/ui/GridSource.h"
+#include "manager/core/GridSource.h"
 #include "manager/ui/ListPage.h"
-#include "manager/ui/ManagerData.h"
+#include "manager/core/ManagerData.h"
 #include "manager/ui/ManagerMessages.h"
 
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #include "manager/ui/ListPage.h"
 #include "shared/Database.h"
 #include "manager/ui/ManagerMessages.h"
-#include "manager/ui/SqlPagedModel.h"
+#include "manager/core/SqlPagedModel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

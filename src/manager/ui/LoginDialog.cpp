@@ -1,7 +1,7 @@
 #include "manager/ui/LoginDialog.h"
 #include "manager/accounts/AdminAccounts.h"
 #include "shared/Database.h"
-#include "manager/ui/ManagerData.h"
+#include "manager/core/ManagerData.h"
 #include "manager/ui/ManagerMessages.h"
 
 #include <QFormLayout>

@@ -4,7 +4,7 @@
 #include "shared/IniFile.h"
 #include "manager/ui/LibraryTab.h"
 #include "manager/ui/LoginDialog.h"
-#include "manager/ui/ManagerConfig.h"
+#include "manager/core/ManagerConfig.h"
 #include "manager/ui/ManagerMessages.h"
 #include "shared/PlayerLink.h"
 #include "shared/ProgramFolder.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "manager/ui/ManagerData.h"
+#include "manager/core/ManagerData.h"
 
 #include <QMainWindow>
 #include <memory>

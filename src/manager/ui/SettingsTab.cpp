@@ -1,6 +1,6 @@
 #include "manager/ui/SettingsTab.h"
 #include "shared/Database.h"
-#include "manager/ui/ManagerData.h"
+#include "manager/core/ManagerData.h"
 #include "manager/ui/ManagerMessages.h"
 
 #include <QCheckBox>

@@ -1,5 +1,5 @@
 #pragma once
-#include "manager/ui/SettingsRows.h"
+#include "shared/SettingsRows.h"
 
 #include <QWidget>
 #include <array>

@@ -1,4 +1,4 @@
-#include "manager/ui/GeneratorRunner.h"
+#include "manager/core/GeneratorRunner.h"
 #include "shared/PlayerLink.h"
 
 #include <QThread>

@@ -1,6 +1,6 @@
-#include "manager/ui/SqlPagedModel.h"
+#include "manager/core/SqlPagedModel.h"
 #include "shared/Database.h"
-#include "manager/ui/UiLogging.h"
+#include "manager/core/CoreLogging.h"
 
 #include <QSqlRecord>
 
@@ -87,7 +87,7 @@ const SqlPagedModel::Page *SqlPagedModel::page(int pageIndex) const
             loaded.rows.append(std::move(row));
         }
     } catch (const VenueError &e) {
-        qCWarning(lcManagerUi) << "reading rows of" << m_source.table << "failed:" << e.userText();
+        qCWarning(lcManagerCore) << "reading rows of" << m_source.table << "failed:" << e.userText();
         return nullptr;
     }
     ++m_pagesRead;

@@ -1,4 +1,4 @@
-#include "manager/ui/ManagerConfig.h"
+#include "manager/core/ManagerConfig.h"
 #include "shared/IniFile.h"
 #include "shared/SharedConfig.h"
 

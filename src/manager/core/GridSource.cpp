@@ -1,4 +1,4 @@
-#include "manager/ui/GridSource.h"
+#include "manager/core/GridSource.h"
 #include "shared/SqlDialect.h"
 
 #include <QStringList>

@@ -1,5 +1,5 @@
 #pragma once
-#include "manager/ui/GridSource.h"
+#include "manager/core/GridSource.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "manager/ui/SettingsRows.h"
+#include "shared/SettingsRows.h"
 #include "shared/Database.h"
 #include "shared/PasswordHash.h"
 

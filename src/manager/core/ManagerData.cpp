@@ -1,4 +1,4 @@
-#include "manager/ui/ManagerData.h"
+#include "manager/core/ManagerData.h"
 #include "shared/Database.h"
 
 ManagerData::ManagerData(QString programFolder)
