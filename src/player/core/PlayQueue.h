@@ -1,0 +1,117 @@
+#pragma once
+#include "player/core/QueueEntry.h"
+#include "player/core/SongRow.h"
+#include "shared/VenueError.h"
+
+#include <QObject>
+#include <QStringList>
+#include <optional>
+
+class Database;
+class PlaybackControl;
+
+// A song that would not fit: the queue numbers at most PlayQueue::MaxEntries entries.
+class QueueFullError : public VenueError
+{
+public:
+    explicit QueueFullError(int maxEntries);
+};
+
+// The play queue: table tmp_musiclist of the queue database, its registers
+// NextXH and PlayXH and every operation that writes it. After each operation
+// the entries are numbered 1..N without gaps and NextXH is N + 1.
+//
+// The queue knows no widgets: the windows show entries() and pass the XH of
+// the entry under their cursor; the moves return where the cursor goes.
+// Database failures throw SqlError; what was stored before stays.
+// All calls on the user-interface thread.
+class PlayQueue : public QObject
+{
+    Q_OBJECT
+public:
+    // The registers are bytes, so the queue numbers at most 254 entries.
+    static constexpr int MaxEntries = 254;
+    // The queue view reads at most this many rows.
+    static constexpr int ViewRows = 600;
+
+    enum Move { Top, Up, Next, Bottom };
+    Q_ENUM(Move)
+
+    // `queueDb` must outlive the queue. `playback` may be null (nothing is
+    // asked to play) and can be set later.
+    explicit PlayQueue(const Database &queueDb, PlaybackControl *playback = nullptr, QObject *parent = nullptr);
+
+    void setPlaybackControl(PlaybackControl *playback) { m_playback = playback; }
+
+    // Start-up: rows left by a run that did not end normally keep their
+    // numbers and NextXH continues after them. PlayXH starts at 1.
+    void open();
+
+    int nextXH() const { return m_nextXH; }
+    // The entry the sequencer starts next. The sequencer owns it; the
+    // queue's operations never change it.
+    int playXH() const { return m_playXH; }
+    void setPlayXH(int xh) { m_playXH = xh; }
+
+    // Delbs: a played song leaves the queue; the playing entry is the first row.
+    bool deletePlayed() const { return m_deletePlayed; }
+    void setDeletePlayed(bool on) { m_deletePlayed = on; }
+
+    // The queue view: the first ViewRows entries in XH order.
+    QList<QueueEntry> entries() const;
+    // Rows in the view (at most ViewRows).
+    int count() const;
+    // The entry with XH = xh as the sequencer reaches it: a number beyond the
+    // end gives the last entry; nothing when the queue is empty or xh < 1.
+    std::optional<QueueEntry> entryAt(int xh) const;
+
+    // Add song: appends `song` as entry NextXH. A song without a name adds
+    // nothing (returns 0). Returns the new entry's XH, where the cursor goes.
+    // Asks for PLAY when the queue was empty. Throws QueueFullError when the
+    // queue already holds MaxEntries entries (nothing changes).
+    int addSong(const SongRow &song);
+
+    // Add files: appends one entry per path (named after the file without
+    // folder and extension, artist " ", channel 1, volume 85), then asks for
+    // PLAY. Returns how many were added. When they would not all fit, none is
+    // added and QueueFullError is thrown.
+    int addFiles(const QStringList &paths);
+
+    // Removes the entry with XH = xh and renumbers. False when there is no
+    // such entry (an empty queue included).
+    bool remove(int xh);
+
+    // Moves the entry with XH = currentXh. Returns the XH the cursor goes
+    // to, or 0 when a guard fails and nothing changed.
+    int move(Move move, int currentXh);
+
+    // Empties the queue (at close, and before a saved list is loaded).
+    void clear();
+
+    // Replaces the whole queue by `entries`, numbered 1..N in the given order,
+    // in one transaction; NextXH := N + 1. Throws QueueFullError (queue
+    // unchanged) when there are more than MaxEntries.
+    void replaceAll(const QList<QueueEntry> &entries);
+
+    // The name a file gets in the queue: without folder and extension
+    // (a name without extension stays whole).
+    static QString nameFromPath(const QString &path);
+
+signals:
+    // The table changed: views reopen (the cursor goes where the operation said).
+    void changed();
+    // The entry at PlayXH after a renumbering or an added song: the title
+    // line becomes TitleBase + the next-song label + " " + songName.
+    void nextSongChanged(const QString &songName);
+
+private:
+    void renumber();
+    void announceNext();
+    bool running() const;
+
+    const Database &m_db;
+    PlaybackControl *m_playback = nullptr;
+    int m_nextXH = 1;
+    int m_playXH = 1;
+    bool m_deletePlayed = false;
+};

@@ -1,0 +1,49 @@
+#pragma once
+#include "player/core/SongFilter.h"
+#include "player/core/SongRow.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+#include <optional>
+
+class Database;
+
+// The song-list query: the songs that match a pad's filter with their artist
+// and language names, one page at a time.
+//
+// Order: by song name (letter case aside), equal names in the order the
+// library holds them; a search by initials lists by initials key first, then
+// by name, so that its first page never needs every match sorted.
+class SongSearch
+{
+public:
+    // Rows of one page of the song list.
+    static constexpr int PageSize = 50;
+
+    // A statement with its bound values, as it goes to the database.
+    struct Statement {
+        QString sql;
+        QVariantList values;
+    };
+
+    // `library` must outlive the search.
+    explicit SongSearch(const Database &library);
+
+    // The rows `offset` .. `offset + limit - 1` of the list. An invalid
+    // filter gives no rows. Throws SqlError.
+    QList<SongRow> rows(const SongFilter &filter, int offset = 0, int limit = PageSize) const;
+
+    // How many songs match. Throws SqlError.
+    int count(const SongFilter &filter) const;
+
+    // The code pad's lookup of a typed code ("00008"): the first song whose
+    // Serial is the code's number, or nothing. Throws SqlError.
+    std::optional<SongRow> findCode(const QString &code) const;
+
+    // The statement rows() runs (for the benchmark and for logging).
+    Statement statement(const SongFilter &filter, int offset, int limit) const;
+
+private:
+    const Database &m_db;
+};
