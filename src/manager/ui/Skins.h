@@ -4,13 +4,13 @@
 
 class QApplication;
 
-// The manager's six visual themes: a palette and a style sheet of ours each.
-// A theme is named as the configuration file keeps it ("Opus (internal)");
-// the menu shows the bare name.
+// The manager's six visual themes, drawn by the shared skin engine.
+// A theme is named as the configuration file keeps it ("Snow Leopard (internal)");
+// the menu shows its own caption ("SnowLeopard").
 namespace Skins {
 
 struct Skin {
-    QString menuName;  // "Snow Leopard"
+    QString menuName;  // "SnowLeopard"
     QString skinName;  // "Snow Leopard (internal)"
 };
 
@@ -20,8 +20,8 @@ const QList<Skin> &all();
 // The look used before any theme is read (no configuration file).
 inline const QString BuiltInSkin = QStringLiteral("Opus (internal)");
 
-// The menu entry a stored theme name ticks: its bare name when it is one of
-// ours, else nothing (an unknown name ticks no entry).
+// The menu entry a stored theme name ticks: the entry whose theme has the
+// same bare name, else nothing (an unknown name ticks no entry).
 QString menuNameFor(const QString &skinName);
 
 // Applies the theme to the whole application; an unknown name gives the built-in look.
