@@ -55,7 +55,7 @@ public:
 
     // The eight slots of the page shown, slot 1 first. Slots after the last
     // artist are empty and show the fallback picture.
-    std::array<ArtistSlot, SlotsPerPage> slots() const;
+    std::array<ArtistSlot, SlotsPerPage> pageSlots() const;
 
     // The songs of the artist in slot `slot` (1..8); no filter for an empty slot.
     SongFilter songsOfSlot(int slot) const;

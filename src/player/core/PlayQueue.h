@@ -61,8 +61,9 @@ public:
     QList<QueueEntry> entries() const;
     // Rows in the view (at most ViewRows).
     int count() const;
-    // The entry with XH = xh as the sequencer reaches it: a number beyond the
-    // end gives the last entry; nothing when the queue is empty or xh < 1.
+    // The entry with XH = xh as the sequencer reaches it (first row, then
+    // xh - 1 rows forward): a number beyond the end gives the last entry, one
+    // below 1 the first; nothing when the queue is empty.
     std::optional<QueueEntry> entryAt(int xh) const;
 
     // Add song: appends `song` as entry NextXH. A song without a name adds

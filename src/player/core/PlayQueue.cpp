@@ -1,0 +1,257 @@
+#include "player/core/PlayQueue.h"
+#include "player/core/PlaybackControl.h"
+#include "player/core/PlayerCoreLog.h"
+#include "shared/Database.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString EntryColumns = u"xh, songname, artist, filepath, channel, volume"_s;
+
+// The view's order; ID only breaks ties that renumbering has not settled yet.
+const QString ViewOrder = u" order by xh, pxh, id"_s;
+
+QueueEntry entryOf(const QSqlQuery &query)
+{
+    QueueEntry entry;
+    entry.xh = query.value(0).toInt();
+    entry.songName = query.value(1).toString();
+    entry.artist = query.value(2).toString();
+    entry.filePath = query.value(3).toString();
+    entry.channel = query.value(4).toInt();
+    entry.volume = query.value(5).toInt();
+    return entry;
+}
+
+// Songs without a channel keep an empty one in the queue.
+QVariant channelValue(int channel)
+{
+    return channel == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(channel);
+}
+} // namespace
+
+QueueFullError::QueueFullError(int maxEntries)
+    : VenueError(QStringLiteral("The play list is full: it holds at most %1 songs.").arg(maxEntries),
+                 QStringLiteral("queue register limit %1 reached").arg(maxEntries))
+{
+}
+
+PlayQueue::PlayQueue(const Database &queueDb, PlaybackControl *playback, QObject *parent)
+    : QObject(parent)
+    , m_db(queueDb)
+    , m_playback(playback)
+{
+}
+
+void PlayQueue::open()
+{
+    const int rows = count();
+    m_nextXH = rows + 1;
+    m_playXH = 1;
+    if (rows > 0)
+        qCInfo(lcPlayerCore) << "queue holds" << rows << "entries from an earlier run";
+}
+
+QList<QueueEntry> PlayQueue::entries() const
+{
+    QSqlQuery query = m_db.exec(u"select "_s + EntryColumns + u" from tmp_musiclist"_s + ViewOrder + u" limit ?"_s,
+                                {ViewRows});
+    QList<QueueEntry> result;
+    while (query.next())
+        result.append(entryOf(query));
+    return result;
+}
+
+int PlayQueue::count() const
+{
+    const int rows = m_db.scalar(u"select count(*) from tmp_musiclist"_s).toInt();
+    return qMin(rows, ViewRows);
+}
+
+std::optional<QueueEntry> PlayQueue::entryAt(int xh) const
+{
+    // The view's cursor cannot move before its first row nor past its last.
+    const int rows = count();
+    if (rows == 0)
+        return std::nullopt;
+    const int row = qBound(1, xh, rows);
+    QSqlQuery query = m_db.exec(u"select "_s + EntryColumns + u" from tmp_musiclist"_s + ViewOrder
+                                    + u" limit 1 offset ?"_s,
+                                {row - 1});
+    if (!query.next())
+        return std::nullopt;
+    return entryOf(query);
+}
+
+bool PlayQueue::running() const
+{
+    return m_playback && m_playback->isRunning();
+}
+
+int PlayQueue::addSong(const SongRow &song)
+{
+    if (song.songName.isEmpty())
+        return 0;
+    if (m_nextXH > MaxEntries)
+        throw QueueFullError(MaxEntries);
+    const int n = m_nextXH;
+    m_db.exec(u"insert into tmp_musiclist (xh, songname, artist, filepath, channel, volume) values (?, ?, ?, ?, ?, ?)"_s,
+              {n, song.songName, song.artistName, song.filePath, channelValue(song.channel), song.volume});
+    ++m_nextXH;
+    emit changed();
+    if (n == 1 && m_playback)
+        m_playback->play();
+    if (n >= 2) {
+        if (const std::optional<QueueEntry> next = entryAt(m_playXH))
+            emit nextSongChanged(next->songName);
+    }
+    return n;
+}
+
+int PlayQueue::addFiles(const QStringList &paths)
+{
+    QStringList files;
+    for (const QString &path : paths) {
+        if (!path.trimmed().isEmpty())
+            files.append(path);
+    }
+    if (files.isEmpty())
+        return 0;
+    if (m_nextXH - 1 + files.size() > MaxEntries)
+        throw QueueFullError(MaxEntries);
+    {
+        WriteTransaction transaction(m_db);
+        QSqlQuery insert = m_db.prepare(
+            u"insert into tmp_musiclist (xh, songname, artist, filepath, channel, volume) values (?, ?, ?, ?, ?, ?)"_s);
+        int xh = m_nextXH;
+        for (const QString &path : std::as_const(files))
+            Database::run(insert, {xh++, nameFromPath(path), u" "_s, path, DefaultQueueChannel, DefaultQueueVolume});
+        transaction.commit();
+    }
+    m_nextXH += int(files.size());
+    emit changed();
+    if (m_playback)
+        m_playback->play();
+    return int(files.size());
+}
+
+bool PlayQueue::remove(int xh)
+{
+    const QVariant id = m_db.scalar(u"select id from tmp_musiclist where xh = ? order by pxh, id limit 1"_s, {xh});
+    if (!id.isValid())
+        return false;
+    {
+        WriteTransaction transaction(m_db);
+        m_db.exec(u"delete from tmp_musiclist where id = ?"_s, {id});
+        renumber();
+        transaction.commit();
+    }
+    m_nextXH = m_db.scalar(u"select count(*) from tmp_musiclist"_s).toInt() + 1;
+    emit changed();
+    announceNext();
+    return true;
+}
+
+int PlayQueue::move(Move move, int currentXh)
+{
+    const int rows = count();
+    if (rows < 2 || currentXh < 1 || currentXh > rows)
+        return 0;
+    const bool isRunning = running();
+    int newXh = 0;
+    int newPxh = 9;
+    int cursor = 0;
+    switch (move) {
+    case Top:
+        newXh = isRunning ? (m_deletePlayed ? 2 : m_playXH) : 1;
+        newPxh = 1;
+        cursor = 1;
+        break;
+    case Up:
+        // While a song runs, nothing moves into the first place.
+        if (currentXh < (isRunning ? 3 : 2))
+            return 0;
+        newXh = currentXh - 1;
+        newPxh = 1;
+        cursor = currentXh - 1;
+        break;
+    case Next:
+        if (currentXh == rows)
+            return 0;
+        newXh = currentXh + 1;
+        newPxh = 10;
+        cursor = currentXh + 1;
+        break;
+    case Bottom:
+        if (currentXh == rows)
+            return 0;
+        newXh = rows;
+        newPxh = 10;
+        cursor = rows;
+        break;
+    }
+    {
+        WriteTransaction transaction(m_db);
+        const QVariant id = m_db.scalar(u"select id from tmp_musiclist where xh = ? order by pxh, id limit 1"_s,
+                                        {currentXh});
+        m_db.exec(u"update tmp_musiclist set xh = ?, pxh = ? where id = ?"_s, {newXh, newPxh, id});
+        renumber();
+        transaction.commit();
+    }
+    emit changed();
+    announceNext();
+    return cursor;
+}
+
+void PlayQueue::renumber()
+{
+    // pxh 1 sorts a moved entry before the one holding its new number, 10
+    // after it; numbering in that order closes the gap it left.
+    QSqlQuery rows = m_db.exec(u"select id from tmp_musiclist order by xh, pxh, id"_s);
+    QList<QVariant> ids;
+    while (rows.next())
+        ids.append(rows.value(0));
+    QSqlQuery update = m_db.prepare(u"update tmp_musiclist set xh = ?, pxh = 9 where id = ?"_s);
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        Database::run(update, {int(i + 1), ids[i]});
+}
+
+void PlayQueue::announceNext()
+{
+    const QVariant name = m_db.scalar(u"select songname from tmp_musiclist where xh = ?"_s, {m_playXH});
+    if (name.isValid())
+        emit nextSongChanged(name.toString());
+}
+
+void PlayQueue::clear()
+{
+    m_db.exec(u"delete from tmp_musiclist"_s);
+    m_nextXH = 1;
+    emit changed();
+}
+
+void PlayQueue::replaceAll(const QList<QueueEntry> &newEntries)
+{
+    if (newEntries.size() > MaxEntries)
+        throw QueueFullError(MaxEntries);
+    {
+        WriteTransaction transaction(m_db);
+        m_db.exec(u"delete from tmp_musiclist"_s);
+        QSqlQuery insert = m_db.prepare(
+            u"insert into tmp_musiclist (xh, songname, artist, filepath, channel, volume) values (?, ?, ?, ?, ?, ?)"_s);
+        int xh = 1;
+        for (const QueueEntry &entry : newEntries)
+            Database::run(insert, {xh++, entry.songName, entry.artist, entry.filePath, entry.channel, entry.volume});
+        transaction.commit();
+    }
+    m_nextXH = int(newEntries.size()) + 1;
+    emit changed();
+}
+
+QString PlayQueue::nameFromPath(const QString &path)
+{
+    // completeBaseName keeps "a.b" of "a.b.mp4"; a name without extension stays whole.
+    return QFileInfo(path).completeBaseName();
+}

@@ -1,0 +1,3 @@
+#include "player/core/PlayerCoreLog.h"
+
+Q_LOGGING_CATEGORY(lcPlayerCore, "venue.playercore")

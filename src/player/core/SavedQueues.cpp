@@ -1,0 +1,122 @@
+#include "player/core/SavedQueues.h"
+#include "player/core/MyWideMemoField.h"
+#include "player/core/PlayQueue.h"
+#include "player/core/PlayerCoreLog.h"
+#include "shared/Database.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr QChar Separator = u'|';
+// Stands for a "|" inside a field: a noncharacter, never part of a real name.
+constexpr QChar EscapedSeparator = QChar(0xFDD0);
+
+QString field(const QString &value)
+{
+    QString text = value;
+    text.replace(Separator, EscapedSeparator);
+    return text + Separator;
+}
+
+QString unescaped(QString value)
+{
+    return value.replace(EscapedSeparator, Separator);
+}
+} // namespace
+
+SavedQueues::SavedQueues(const Database &library, PlayQueue &queue)
+    : m_library(library)
+    , m_queue(queue)
+{
+}
+
+QString SavedQueues::serialise(const QList<QueueEntry> &entries)
+{
+    QString text;
+    for (const QueueEntry &entry : entries) {
+        text += field(entry.songName) + field(entry.artist) + field(entry.filePath)
+            + field(QString::number(entry.channel)) + field(QString::number(entry.volume));
+    }
+    return text;
+}
+
+QList<QueueEntry> SavedQueues::parse(const QString &text)
+{
+    QList<QueueEntry> entries;
+    qsizetype pos = 0;
+    // Each entry consumes at least its five separators, so the loop ends.
+    while (text.size() - pos > 3) {
+        QString fields[5];
+        qsizetype p = pos;
+        for (QString &f : fields) {
+            const qsizetype bar = text.indexOf(Separator, p);
+            if (bar < 0)
+                return entries; // an incomplete entry ends the list
+            f = unescaped(text.mid(p, bar - p));
+            p = bar + 1;
+        }
+        QueueEntry entry;
+        entry.xh = int(entries.size()) + 1;
+        entry.songName = fields[0];
+        entry.artist = fields[1];
+        entry.filePath = fields[2];
+        entry.channel = fields[3].toInt();
+        entry.volume = fields[4].toInt();
+        entries.append(entry);
+        pos = p;
+    }
+    return entries;
+}
+
+QString SavedQueues::resultText(Result result)
+{
+    switch (result) {
+    case Result::Saved: return u"OK"_s;
+    case Result::Loaded: return u"OK Load"_s;
+    case Result::CodeTooShort: return u"The code is too short: please enter at least %1 characters."_s.arg(MinCodeLength);
+    case Result::NoSavedList: return u"No Song"_s;
+    case Result::NothingSaved: return u"No Song Save "_s;
+    case Result::QueueEmpty: return {};
+    }
+    return {};
+}
+
+SavedQueues::Result SavedQueues::save(const QString &typedCode) const
+{
+    if (m_queue.count() == 0)
+        return Result::QueueEmpty;
+    const QString code = typedCode.trimmed();
+    if (code.size() < MinCodeLength)
+        return Result::CodeTooShort;
+    const QString text = serialise(m_queue.entries());
+    if (text.size() <= 4)
+        return Result::NothingSaved;
+
+    const QVariant stored = MyWideMemoField::toStored(text, m_library.dialect().engine());
+    WriteTransaction transaction(m_library);
+    if (m_library.scalar(u"select usertel from usergq where usertel = ?"_s, {code}).isValid())
+        m_library.exec(u"update usergq set list = ? where usertel = ?"_s, {stored, code});
+    else
+        m_library.exec(u"insert into usergq (usertel, list) values (?, ?)"_s, {code, stored});
+    transaction.commit();
+    qCInfo(lcPlayerCore) << "saved a list of" << m_queue.count() << "entries under a customer code";
+    return Result::Saved;
+}
+
+SavedQueues::Result SavedQueues::load(const QString &typedCode) const
+{
+    const QString code = typedCode.trimmed();
+    if (code.size() < MinCodeLength)
+        return Result::CodeTooShort;
+    QSqlQuery query = m_library.exec(u"select list from usergq where usertel = ?"_s, {code});
+    if (!query.next())
+        return Result::NoSavedList;
+    QList<QueueEntry> entries = parse(MyWideMemoField::fromStored(query.value(0)));
+    // A loaded list plays every entry on channel 1 at the usual level.
+    for (QueueEntry &entry : entries) {
+        entry.channel = DefaultQueueChannel;
+        entry.volume = DefaultQueueVolume;
+    }
+    m_queue.replaceAll(entries);
+    return Result::Loaded;
+}

@@ -1,0 +1,116 @@
+#include "player/core/SongSearch.h"
+#include "shared/Database.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// The columns of a song-list row, in SongRow's order.
+const QString RowColumns = u"a.gqid, a.serial, a.songname, a.filepath, a.py, a.channel, a.volume, a.swanid, a.yyid, "
+                           u"b.name as gxname, c.name as yyname"_s;
+
+SongRow rowOf(const QSqlQuery &query)
+{
+    SongRow row;
+    row.gqid = query.value(0).toInt();
+    row.serial = query.value(1).toInt();
+    row.songName = query.value(2).toString();
+    row.filePath = query.value(3).toString();
+    row.py = query.value(4).toString();
+    row.channel = query.value(5).toInt();
+    row.volume = query.value(6).toInt();
+    row.swanId = query.value(7).toInt();
+    row.yyId = query.value(8).toInt();
+    row.artistName = query.value(9).toString();
+    row.languageName = query.value(10).toString();
+    return row;
+}
+
+// A text key in the order guests see it: letter case aside, then by code
+// point. SQLite's columns are NOCASE; PostgreSQL sorts lower(column) with the
+// operator of its text_pattern_ops indexes, so the index delivers the order.
+QString textKey(DatabaseConfig::Engine engine, const QString &column)
+{
+    if (engine == DatabaseConfig::SQLite)
+        return column;
+    return u"lower(%1) using ~<~"_s.arg(column);
+}
+
+struct Condition {
+    QString where;
+    QVariantList values;
+    QString order;
+};
+
+Condition conditionFor(const SqlDialect &dialect, const SongFilter &filter)
+{
+    const DatabaseConfig::Engine engine = dialect.engine();
+    const QString byName = textKey(engine, u"a.songname"_s) + u", a.gqid"_s;
+    switch (filter.kind()) {
+    case SongFilter::Code:
+        return {u"a.serial = ?"_s, {filter.number()}, byName};
+    case SongFilter::Name:
+        return {dialect.prefixMatch(u"a.songname"_s), {SqlDialect::prefixPattern(filter.text())}, byName};
+    case SongFilter::Initials:
+        // Listed by initials first: the index on (py, songname) hands out the
+        // first page at once, where sorting every match by name cannot.
+        return {dialect.prefixMatch(u"a.py"_s), {SqlDialect::prefixPattern(filter.text())},
+                textKey(engine, u"a.py"_s) + u", "_s + byName};
+    case SongFilter::Artist:
+        return {u"a.swanid = ?"_s, {filter.number()}, byName};
+    case SongFilter::None:
+        break;
+    }
+    return {};
+}
+} // namespace
+
+SongSearch::SongSearch(const Database &library)
+    : m_db(library)
+{
+}
+
+SongSearch::Statement SongSearch::statement(const SongFilter &filter, int offset, int limit) const
+{
+    const Condition c = conditionFor(m_db.dialect(), filter);
+    // The page is cut from the songs before the joins, so that only its rows
+    // are joined with their artist and language.
+    Statement s;
+    s.sql = u"select "_s + RowColumns + u" from (select * from vcdgqb a where "_s + c.where + u" order by "_s
+        + c.order + u" limit ? offset ?) a left join gxflb b on a.swanid = b.swanid"_s
+        + u" left join yyflb c on a.yyid = c.yyid order by "_s + c.order;
+    s.values = c.values;
+    s.values << limit << offset;
+    return s;
+}
+
+QList<SongRow> SongSearch::rows(const SongFilter &filter, int offset, int limit) const
+{
+    QList<SongRow> result;
+    if (!filter.isValid() || limit <= 0)
+        return result;
+    const Statement s = statement(filter, qMax(0, offset), limit);
+    QSqlQuery query = m_db.exec(s.sql, s.values);
+    while (query.next())
+        result.append(rowOf(query));
+    return result;
+}
+
+int SongSearch::count(const SongFilter &filter) const
+{
+    if (!filter.isValid())
+        return 0;
+    const Condition c = conditionFor(m_db.dialect(), filter);
+    return m_db.scalar(u"select count(*) from vcdgqb a where "_s + c.where, c.values).toInt();
+}
+
+std::optional<SongRow> SongSearch::findCode(const QString &code) const
+{
+    bool ok = false;
+    const int serial = code.trimmed().toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    const QList<SongRow> found = rows(SongFilter::byCode(serial), 0, 1);
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
+}
