@@ -13,6 +13,8 @@
 #include <QTableView>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
@@ -25,10 +27,10 @@ int main(int argc, char *argv[])
     {
         Database db(lib.config());
         WriteTransaction t(db);
-        QSqlQuery insert = db.prepare("insert into vcdgqb (serial, songname, filepath, py, zsid, yyid) values (?, ?, ?, ?, ?, 1)");
+        QSqlQuery insert = db.prepare(u"insert into vcdgqb (serial, songname, filepath, py, zsid, yyid) values (?, ?, ?, ?, ?, 1)"_s);
         for (int i = 1; i <= rows; ++i)
-            Database::run(insert, {i, QString("Song number %1").arg(i), QString("/media/Songs1/Artist/%1.mpg").arg(i),
-                                   "SN", 10});
+            Database::run(insert, {i, QString(u"Song number %1"_s).arg(i), QString(u"/media/Songs1/Artist/%1.mpg"_s).arg(i),
+                                   u"SN"_s, 10});
         t.commit();
     }
     std::printf("engine %s, %d songs written in %.1f s\n",

@@ -16,9 +16,11 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-const QStringList Words{"月亮", "朋友", "Love", "晴天", "愛情", "海阔天空", "Hello", "Rock", "后来", "时光",
-                        "长城", "我的", "Forever", "心", "雨"};
+const QStringList Words{u"月亮"_s, u"朋友"_s, u"Love"_s, u"晴天"_s, u"愛情"_s, u"海阔天空"_s, u"Hello"_s, u"Rock"_s, u"后来"_s, u"时光"_s,
+                        u"长城"_s, u"我的"_s, u"Forever"_s, u"心"_s, u"雨"_s};
 
 QString title(int i)
 {
@@ -53,17 +55,17 @@ int main(int argc, char *argv[])
     makeTree(dir.path(), songs, artists);
     std::printf("tree of %d songs in %d artist folders made in %.2f s\n", songs, artists, seconds(t));
 
-    const QString libraryFile = dir.filePath("ORBDataBaseEN.dat");
+    const QString libraryFile = dir.filePath(u"ORBDataBaseEN.dat"_s);
     {
         Database db(DatabaseConfig::sqlite(libraryFile), Database::CreateFile);
         SchemaInstaller::install(db, SchemaInstaller::Library);
     }
-    LoadPolyphone(QCoreApplication::applicationDirPath() + "/../venue/polyphone.db");
+    LoadPolyphone(QCoreApplication::applicationDirPath() + u"/../venue/polyphone.db"_s);
 
     // Warm the file system cache the same way for both sides.
-    QProcess::execute("sh", {"-c", QString("find '%1/Main' > /dev/null").arg(dir.path())});
+    QProcess::execute(u"sh"_s, {u"-c"_s, QString(u"find '%1/Main' > /dev/null"_s).arg(dir.path())});
 
-    LibraryGenerator generator(DatabaseConfig::sqlite(libraryFile), {{dir.filePath("Main")}, {".JPG"}, 0x0804});
+    LibraryGenerator generator(DatabaseConfig::sqlite(libraryFile), {{dir.filePath(u"Main"_s)}, {u".JPG"_s}, 0x0804});
     generator.setPlayerCloser([](QString *) { return true; });
     t.restart();
     const GeneratorResult result = generator.run();
@@ -74,7 +76,7 @@ int main(int argc, char *argv[])
     }
 
     // The floor: the same listing and the same rows, in one transaction, by the sqlite3 shell.
-    const QString floorDb = dir.filePath("floor.dat");
+    const QString floorDb = dir.filePath(u"floor.dat"_s);
     {
         Database db(DatabaseConfig::sqlite(floorDb), Database::CreateFile);
         SchemaInstaller::install(db, SchemaInstaller::Library);
@@ -83,17 +85,17 @@ int main(int argc, char *argv[])
         "{ echo 'begin;'; find '%1/Main' -mindepth 2 -maxdepth 2 -type f | sort | "
         "awk -F/ '{n=$NF; sub(/\\.[^.]*$/, \"\", n); gsub(/\\x27/, \"\", n); p=$0; gsub(/\\x27/, \"\", p); "
         "printf \"insert into vcdgqb (serial,songname,filepath,py,zsid,yyid,swanid) values (%d,\\x27%s\\x27,\\x27%s\\x27,\\x27%s\\x27,%d,1,1);\\n\", "
-        "NR, n, p, n, (length(n) > 10 ? 10 : length(n))}'; echo 'commit;'; } | sqlite3 '%2'")
+        u"NR, n, p, n, (length(n) > 10 ? 10 : length(n))}'; echo 'commit;'; } | sqlite3 '%2'"_s)
         .arg(dir.path(), floorDb);
     t.restart();
-    const int rc = QProcess::execute("sh", {"-c", floorScript});
+    const int rc = QProcess::execute(u"sh"_s, {u"-c"_s, floorScript});
     const double floor = seconds(t);
     if (rc != 0) {
         std::fprintf(stderr, "the floor run failed (is the sqlite3 shell installed?)\n");
         return 1;
     }
     Database check(DatabaseConfig::sqlite(floorDb));
-    const int floorRows = check.scalar("select count(*) from vcdgqb").toInt();
+    const int floorRows = check.scalar(u"select count(*) from vcdgqb"_s).toInt();
 
     std::printf("rebuild: %d songs, %d artists in %.2f s = %.0f songs/s\n", result.songs, result.artists, ours,
                 result.songs / ours);

@@ -15,19 +15,21 @@
 #include <QTextStream>
 #include <ctime>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 void fill(const Database &db, int songs)
 {
     WriteTransaction transaction(db);
     const int artists = std::max(1, songs / 50);
-    QSqlQuery artist = db.prepare("insert into gxflb (name, py, sex, zh, serial) values (?, ?, ?, ?, ?)");
+    QSqlQuery artist = db.prepare(u"insert into gxflb (name, py, sex, zh, serial) values (?, ?, ?, ?, ?)"_s);
     for (int i = 1; i <= artists; ++i)
-        Database::run(artist, {QStringLiteral("歌星 Artist %1").arg(i, 5, 10, QLatin1Char('0')), "GX", i % 2 == 0, false, i});
-    QSqlQuery song = db.prepare("insert into vcdgqb (serial, songname, py, yyid, swanid) values (?, ?, ?, ?, ?)");
+        Database::run(artist, {QStringLiteral("歌星 Artist %1").arg(i, 5, 10, QLatin1Char('0')), u"GX"_s, i % 2 == 0, false, i});
+    QSqlQuery song = db.prepare(u"insert into vcdgqb (serial, songname, py, yyid, swanid) values (?, ?, ?, ?, ?)"_s);
     for (int i = 1; i <= songs; ++i) {
         // Every 97th song has no artist row, as after a hand edit.
         const QVariant artistId = i % 97 == 0 ? QVariant(artists + 1000) : QVariant((i * 7919) % artists + 1);
-        Database::run(song, {i, QStringLiteral("月亮代表我的心 Song %1").arg(i), "YL", i % 5 + 1, artistId});
+        Database::run(song, {i, QStringLiteral("月亮代表我的心 Song %1").arg(i), u"YL"_s, i % 5 + 1, artistId});
     }
     transaction.commit();
 }
@@ -49,11 +51,11 @@ QString seconds(QElapsedTimer &timer)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
-    const int songs = argc > 1 ? QString(argv[1]).toInt() : 100000;
+    const int songs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     QTextStream out(stdout);
     QTemporaryDir dir;
-    const QString folder = dir.path() + '/';
-    QFile::copy(SONGBOOK_TEMPLATE, folder + SongBookTemplateFileName);
+    const QString folder = dir.path() + u'/';
+    QFile::copy(QStringLiteral(SONGBOOK_TEMPLATE), folder + SongBookTemplateFileName);
 
     QElapsedTimer timer;
     timer.start();
@@ -68,19 +70,19 @@ int main(int argc, char **argv)
         const SongBook book = session.prepare(db, order);
         out << book.title() << ": query and preparation " << seconds(timer) << ", " << book.pageCount()
             << " pages\n";
-        SongBookExport::writePdf(book, folder + "book.pdf");
-        out << "  PDF " << seconds(timer) << " (" << QFileInfo(folder + "book.pdf").size() / 1024 << " KiB)\n";
+        SongBookExport::writePdf(book, folder + u"book.pdf"_s);
+        out << u"  PDF "_s << seconds(timer) << u" ("_s << QFileInfo(folder + u"book.pdf"_s).size() / 1024 << u" KiB)\n"_s;
         if (order != SongOrder::ByCode)
             continue;
-        SongBookExport::writeXlsx(book, folder + "book.xlsx");
+        SongBookExport::writeXlsx(book, folder + u"book.xlsx"_s);
         out << "  xlsx " << seconds(timer) << "\n";
-        SongBookExport::writeCsv(book, folder + "book.csv");
+        SongBookExport::writeCsv(book, folder + u"book.csv"_s);
         out << "  csv " << seconds(timer) << "\n";
-        SongBookExport::writeHtml(book, folder + "book.html");
+        SongBookExport::writeHtml(book, folder + u"book.html"_s);
         out << "  html " << seconds(timer) << "\n";
-        SongBookExport::writeRtf(book, folder + "book.rtf");
+        SongBookExport::writeRtf(book, folder + u"book.rtf"_s);
         out << "  rtf " << seconds(timer) << "\n";
-        SongBookExport::writeText(book, folder + "book.txt");
+        SongBookExport::writeText(book, folder + u"book.txt"_s);
         out << "  text " << seconds(timer) << "\n";
         out.flush();
     }

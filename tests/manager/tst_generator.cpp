@@ -8,8 +8,10 @@
 #include <QSqlQuery>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
-const QStringList MarkerFilter{".LANG", ".MOVIE", ".OTHER", ".MUSIC", ".DVD", ".JPG"};
+const QStringList MarkerFilter{u".LANG"_s, u".MOVIE"_s, u".OTHER"_s, u".MUSIC"_s, u".DVD"_s, u".JPG"_s};
 
 struct Song {
     int serial;
@@ -40,7 +42,7 @@ class TestGenerator : public QObject
     static QList<Song> songs(const TestLibrary &lib, const QString &root)
     {
         Database db(lib.config());
-        QSqlQuery q = db.exec("select serial, songname, filepath, py, zsid, yyid, swanid, movieid, otherid, channel, "
+        QSqlQuery q = db.exec(u"select serial, songname, filepath, py, zsid, yyid, swanid, movieid, otherid, channel, "_s
                               "dvd, newsong, lovesong, disco from vcdgqb order by gqid");
         QList<Song> result;
         while (q.next()) {
@@ -55,11 +57,11 @@ class TestGenerator : public QObject
     static QStringList artists(const TestLibrary &lib)
     {
         Database db(lib.config());
-        QSqlQuery q = db.exec("select swanid, name, py, sex, zh from gxflb order by swanid");
+        QSqlQuery q = db.exec(u"select swanid, name, py, sex, zh from gxflb order by swanid"_s);
         QStringList rows;
         while (q.next()) {
-            rows << QString("%1 %2 %3 %4%5").arg(q.value(0).toInt()).arg(q.value(1).toString(), q.value(2).toString())
-                        .arg(q.value(3).toBool() ? "M" : "F", q.value(4).toBool() ? "G" : "S");
+            rows << QString(u"%1 %2 %3 %4%5"_s).arg(q.value(0).toInt()).arg(q.value(1).toString(), q.value(2).toString())
+                        .arg(q.value(3).toBool() ? u"M"_s : u"F"_s, q.value(4).toBool() ? u"G"_s : u"S"_s);
         }
         return rows;
     }
@@ -77,76 +79,76 @@ private slots:
     void artistFoldersGiveNameGenderAndGroup()
     {
         MediaTree tree;
-        for (const QString &artist : {"Star1", "Duo2", "Band3", "Solo0", "Nova", "O'Brien1", "周杰伦1"})
-            tree.add("Songs1/" + artist + "/song.mp3");
-        tree.addFolder("Songs1/Empty3"); // an artist without songs still gets its row
+        for (const QString &artist : {u"Star1"_s, u"Duo2"_s, u"Band3"_s, u"Solo0"_s, u"Nova"_s, u"O'Brien1"_s, u"周杰伦1"_s})
+            tree.add(u"Songs1/"_s + artist + u"/song.mp3"_s);
+        tree.addFolder(u"Songs1/Empty3"_s); // an artist without songs still gets its row
         TestLibrary lib;
-        const GeneratorResult result = rebuild(lib, {tree.path("Songs1")});
+        const GeneratorResult result = rebuild(lib, {tree.path(u"Songs1"_s)});
         QCOMPARE(result.outcome, GeneratorResult::Success);
         QCOMPARE(result.statusText, GeneratorTexts::Success);
         QCOMPARE(result.songs, 7);
         // Listed without regard to case: Band3, Duo2, Empty3, Nova, O'Brien1, Solo0, Star1, 周杰伦1.
-        QCOMPARE(artists(lib), (QStringList{"1 Band BAND MG", "2 Duo DUO FG", "3 Empty EMPTY MG", "4 Nova NOVA FS",
-                                            "5 O'Brien OBRIEN MS", "6 Solo SOLO FS", "7 Star STAR MS",
-                                            "8 周杰伦 ZJL MS"}));
+        QCOMPARE(artists(lib), (QStringList{u"1 Band BAND MG"_s, u"2 Duo DUO FG"_s, u"3 Empty EMPTY MG"_s, u"4 Nova NOVA FS"_s,
+                                            u"5 O'Brien OBRIEN MS"_s, u"6 Solo SOLO FS"_s, u"7 Star STAR MS"_s,
+                                            u"8 周杰伦 ZJL MS"_s}));
         const QList<Song> list = songs(lib, tree.root());
         QCOMPARE(list.first().serial, 1);
         QCOMPARE(list.first().swanid.toInt(), 1);
-        QCOMPARE(list.last().path, QString("Songs1/周杰伦1/song.mp3"));
+        QCOMPARE(list.last().path, QString(u"Songs1/周杰伦1/song.mp3"_s));
         QCOMPARE(list.last().swanid.toInt(), 8);
     }
 
     void channelsFollowChildAndGrandchildFolders()
     {
         MediaTree tree;
-        tree.add("M/Star1/direct.mp3");
-        tree.add("M/Star1/Hits/g1 plain/one.mp3");
-        tree.add("M/Star1/Hits/g2 2/two.mp3");
-        tree.add("M/Star1/Hits/g3 after/three.mp3"); // carries the 2 of the grandchild before it
-        tree.add("M/Star1/Hits/hit.mp3");
-        tree.add("M/Star1/Karaoke 2/k.mp3");
-        tree.add("M/Star1/Karaoke 2/sub/k-sub.mp3");
-        tree.add("M/Star1/Vol 12/v.mp3");
-        tree.add("M/Star1/Hits/g1 plain/too deep/deep.mp3"); // below grandchild folders: ignored
-        tree.add("M/loose.mp3");                              // directly in a main folder: ignored
-        tree.add("M/.hidden/.x/secret.mp3");
-        tree.add("M/Star1/.DS_Store");
+        tree.add(u"M/Star1/direct.mp3"_s);
+        tree.add(u"M/Star1/Hits/g1 plain/one.mp3"_s);
+        tree.add(u"M/Star1/Hits/g2 2/two.mp3"_s);
+        tree.add(u"M/Star1/Hits/g3 after/three.mp3"_s); // carries the 2 of the grandchild before it
+        tree.add(u"M/Star1/Hits/hit.mp3"_s);
+        tree.add(u"M/Star1/Karaoke 2/k.mp3"_s);
+        tree.add(u"M/Star1/Karaoke 2/sub/k-sub.mp3"_s);
+        tree.add(u"M/Star1/Vol 12/v.mp3"_s);
+        tree.add(u"M/Star1/Hits/g1 plain/too deep/deep.mp3"_s); // below grandchild folders: ignored
+        tree.add(u"M/loose.mp3"_s);                              // directly in a main folder: ignored
+        tree.add(u"M/.hidden/.x/secret.mp3"_s);
+        tree.add(u"M/Star1/.DS_Store"_s);
         TestLibrary lib;
-        QCOMPARE(rebuild(lib, {tree.path("M")}).songs, 8);
+        QCOMPARE(rebuild(lib, {tree.path(u"M"_s)}).songs, 8);
         const QList<Song> list = songs(lib, tree.root());
         QStringList order;
         for (const Song &s : list)
-            order << QString("%1:%2:%3").arg(s.serial).arg(s.name).arg(s.channel.isNull() ? "-" : s.channel.toString());
-        QCOMPARE(order, (QStringList{"1:direct:-", "2:hit:1", "3:one:1", "4:two:2", "5:three:2", "6:k:2",
-                                     "7:k-sub:2", "8:v:2"}));
+            order << QString(u"%1:%2:%3"_s).arg(s.serial).arg(s.name).arg(s.channel.isNull() ? u"-"_s : s.channel.toString());
+        QCOMPARE(order, (QStringList{u"1:direct:-"_s, u"2:hit:1"_s, u"3:one:1"_s, u"4:two:2"_s, u"5:three:2"_s, u"6:k:2"_s,
+                                     u"7:k-sub:2"_s, u"8:v:2"_s}));
     }
 
     void markersActOnTheirOwnFolder()
     {
         MediaTree tree;
-        tree.add("M/Nova/_Cantonese.Lang");
-        tree.add("M/Nova/_action.MOVIE");
-        tree.add("M/Nova/_Duet.Other");
-        tree.add("M/Nova/_lovesong.music");
-        tree.add("M/Nova/_NEWSONG.Music");
-        tree.add("M/Nova/a.mp3");
-        tree.add("M/Nova/cover.jpg");
-        tree.add("M/Nova/Live/_Klingon.Lang"); // no such language: the default
-        tree.add("M/Nova/Live/_Disco.music");
-        tree.add("M/Nova/Live/LOVESONG.MUSIC"); // without the underscore: nothing
-        tree.add("M/Nova/Live/b.mp3");
-        tree.add("M/Nova/Live/c.avi");
+        tree.add(u"M/Nova/_Cantonese.Lang"_s);
+        tree.add(u"M/Nova/_action.MOVIE"_s);
+        tree.add(u"M/Nova/_Duet.Other"_s);
+        tree.add(u"M/Nova/_lovesong.music"_s);
+        tree.add(u"M/Nova/_NEWSONG.Music"_s);
+        tree.add(u"M/Nova/a.mp3"_s);
+        tree.add(u"M/Nova/cover.jpg"_s);
+        tree.add(u"M/Nova/Live/_Klingon.Lang"_s); // no such language: the default
+        tree.add(u"M/Nova/Live/_Disco.music"_s);
+        tree.add(u"M/Nova/Live/LOVESONG.MUSIC"_s); // without the underscore: nothing
+        tree.add(u"M/Nova/Live/b.mp3"_s);
+        tree.add(u"M/Nova/Live/c.avi"_s);
         TestLibrary lib;
-        rebuild(lib, {tree.path("M")});
+        rebuild(lib, {tree.path(u"M"_s)});
         const QList<Song> list = songs(lib, tree.root());
         QCOMPARE(list.size(), 3);
-        const Song *a = find(list, "a");
+        const Song *a = find(list, u"a"_s);
         QVERIFY(a);
         QCOMPARE(a->yyid, 3);
         QCOMPARE(a->movieid.toInt(), 1);
         QCOMPARE(a->otherid.toInt(), 1);
         QVERIFY(a->loveSong && a->newSong && !a->disco);
-        const Song *b = find(list, "b");
+        const Song *b = find(list, u"b"_s);
         QVERIFY(b);
         QCOMPARE(b->yyid, 1);
         QVERIFY(b->movieid.isNull() && b->otherid.isNull());
@@ -157,37 +159,37 @@ private slots:
     void withoutFilterMarkersAndPicturesAreSongs()
     {
         MediaTree tree;
-        tree.add("M/Nova/_English.Lang");
-        tree.add("M/Nova/cover.JPG");
-        tree.add("M/Nova/song.mp3");
+        tree.add(u"M/Nova/_English.Lang"_s);
+        tree.add(u"M/Nova/cover.JPG"_s);
+        tree.add(u"M/Nova/song.mp3"_s);
         TestLibrary lib;
-        QCOMPARE(rebuild(lib, {tree.path("M")}, {}).songs, 3);
-        QCOMPARE(rebuild(lib, {tree.path("M")}, {".jpg "}).songs, 2); // entries compare in upper case
+        QCOMPARE(rebuild(lib, {tree.path(u"M"_s)}, {}).songs, 3);
+        QCOMPARE(rebuild(lib, {tree.path(u"M"_s)}, {u".jpg "_s}).songs, 2); // entries compare in upper case
     }
 
     void dvdFolders()
     {
         MediaTree tree;
-        tree.add("M/Nova/Disc/_Concert.DVD");
-        tree.add("M/Nova/Disc/notes.mp3");
-        tree.add("M/Nova/Disc/video_ts/Video_TS.ifo");
-        tree.add("M/Nova/Disc/video_ts/VTS_01_1.VOB");
-        tree.add("M/Nova/Broken/_Gone.dvd"); // no start file: nothing
-        tree.add("M/Nova/Broken/other.mp3");
+        tree.add(u"M/Nova/Disc/_Concert.DVD"_s);
+        tree.add(u"M/Nova/Disc/notes.mp3"_s);
+        tree.add(u"M/Nova/Disc/video_ts/Video_TS.ifo"_s);
+        tree.add(u"M/Nova/Disc/video_ts/VTS_01_1.VOB"_s);
+        tree.add(u"M/Nova/Broken/_Gone.dvd"_s); // no start file: nothing
+        tree.add(u"M/Nova/Broken/other.mp3"_s);
         TestLibrary lib;
         // The disc's own VIDEO_TS folder gives no songs of its own; other
         // sub-folders of a DVD folder are scanned as usual.
-        tree.add("M/Nova/Broken/Video_TS/VTS_01_1.VOB");
-        tree.add("M/Nova2/Disc/_Show.DVD");
-        tree.add("M/Nova2/Disc/VIDEO_TS/VIDEO_TS.IFO");
-        tree.add("M/Nova2/Disc/Extras/interview.mp4");
-        QCOMPARE(rebuild(lib, {tree.path("M")}).songs, 3);
+        tree.add(u"M/Nova/Broken/Video_TS/VTS_01_1.VOB"_s);
+        tree.add(u"M/Nova2/Disc/_Show.DVD"_s);
+        tree.add(u"M/Nova2/Disc/VIDEO_TS/VIDEO_TS.IFO"_s);
+        tree.add(u"M/Nova2/Disc/Extras/interview.mp4"_s);
+        QCOMPARE(rebuild(lib, {tree.path(u"M"_s)}).songs, 3);
         const QList<Song> list = songs(lib, tree.root());
         QCOMPARE(list.size(), 3);
-        QCOMPARE(list[1].name, QString("Show"));
-        QCOMPARE(list[2].name, QString("interview"));
-        QCOMPARE(list[0].name, QString("Concert"));
-        QCOMPARE(list[0].path, QString("M/Nova/Disc/video_ts/Video_TS.ifo"));
+        QCOMPARE(list[1].name, QString(u"Show"_s));
+        QCOMPARE(list[2].name, QString(u"interview"_s));
+        QCOMPARE(list[0].name, QString(u"Concert"_s));
+        QCOMPARE(list[0].path, QString(u"M/Nova/Disc/video_ts/Video_TS.ifo"_s));
         QCOMPARE(list[0].dvd.toInt(), 1);
         QCOMPARE(list[0].zsid, 7);
     }
@@ -195,19 +197,19 @@ private slots:
     void numberingRunsAcrossMainFoldersAndArtistsAreShared()
     {
         MediaTree tree;
-        tree.add("A/Star1/a1.mp3");
-        tree.add("A/Zed/z.mp3");
-        tree.add("B/Star1/b1.mp3");
-        tree.add("B/Star1/A very long title.mp3");
+        tree.add(u"A/Star1/a1.mp3"_s);
+        tree.add(u"A/Zed/z.mp3"_s);
+        tree.add(u"B/Star1/b1.mp3"_s);
+        tree.add(u"B/Star1/A very long title.mp3"_s);
         TestLibrary lib;
-        QCOMPARE(rebuild(lib, {tree.path("B"), tree.path("A")}).songs, 4);
+        QCOMPARE(rebuild(lib, {tree.path(u"B"_s), tree.path(u"A"_s)}).songs, 4);
         const QList<Song> list = songs(lib, tree.root());
         QStringList order;
         for (const Song &s : list)
-            order << QString("%1:%2:%3").arg(s.serial).arg(s.name).arg(s.swanid.toInt());
-        QCOMPARE(order, (QStringList{"1:A very long title:1", "2:b1:1", "3:a1:1", "4:z:2"}));
+            order << QString(u"%1:%2:%3"_s).arg(s.serial).arg(s.name).arg(s.swanid.toInt());
+        QCOMPARE(order, (QStringList{u"1:A very long title:1"_s, u"2:b1:1"_s, u"3:a1:1"_s, u"4:z:2"_s}));
         QCOMPARE(list[0].zsid, 10);
-        QCOMPARE(list[0].py, QString("AVERYLONGTITLE"));
+        QCOMPARE(list[0].py, QString(u"AVERYLONGTITLE"_s));
         QCOMPARE(artists(lib).size(), 2);
     }
 
@@ -228,37 +230,37 @@ private slots:
         QFETCH(int, languageId);
         QFETCH(QString, key);
         MediaTree tree;
-        tree.add("M/Nova/" + title + ".mp3");
+        tree.add(u"M/Nova/"_s + title + u".mp3"_s);
         TestLibrary lib;
-        rebuild(lib, {tree.path("M")}, MarkerFilter, quint16(languageId));
+        rebuild(lib, {tree.path(u"M"_s)}, MarkerFilter, quint16(languageId));
         QCOMPARE(songs(lib, tree.root()).value(0).py, key);
     }
 
     void aSecondRebuildStartsIdentifiersAgain()
     {
         MediaTree tree;
-        tree.add("M/Star1/a.mp3");
-        tree.add("M/Star1/b.mp3");
+        tree.add(u"M/Star1/a.mp3"_s);
+        tree.add(u"M/Star1/b.mp3"_s);
         TestLibrary lib;
-        rebuild(lib, {tree.path("M")});
-        rebuild(lib, {tree.path("M")});
+        rebuild(lib, {tree.path(u"M"_s)});
+        rebuild(lib, {tree.path(u"M"_s)});
         Database db(lib.config());
-        QCOMPARE(db.scalar("select min(gqid) from vcdgqb").toInt(), 1);
-        QCOMPARE(db.scalar("select max(gqid) from vcdgqb").toInt(), 2);
-        QCOMPARE(db.scalar("select min(swanid) from gxflb").toInt(), 1);
-        QCOMPARE(db.scalar("select count(*) from yyflb").toInt(), 12); // other tables keep their rows
+        QCOMPARE(db.scalar(u"select min(gqid) from vcdgqb"_s).toInt(), 1);
+        QCOMPARE(db.scalar(u"select max(gqid) from vcdgqb"_s).toInt(), 2);
+        QCOMPARE(db.scalar(u"select min(swanid) from gxflb"_s).toInt(), 1);
+        QCOMPARE(db.scalar(u"select count(*) from yyflb"_s).toInt(), 12); // other tables keep their rows
     }
 
     void treeWithoutSongs()
     {
         MediaTree tree;
-        tree.addFolder("M/Star1/Hits");
-        tree.add("M/loose.mp3");
+        tree.addFolder(u"M/Star1/Hits"_s);
+        tree.add(u"M/loose.mp3"_s);
         TestLibrary lib;
-        const GeneratorResult result = rebuild(lib, {tree.path("M")});
+        const GeneratorResult result = rebuild(lib, {tree.path(u"M"_s)});
         QCOMPARE(result.outcome, GeneratorResult::NoSongs);
         QCOMPARE(result.statusText, GeneratorTexts::NoSongs);
-        QCOMPARE(artists(lib), QStringList{"1 Star STAR MS"});
+        QCOMPARE(artists(lib), QStringList{u"1 Star STAR MS"_s});
 
         const GeneratorResult none = rebuild(lib, {});
         QCOMPARE(none.outcome, GeneratorResult::NoMainFolder);
@@ -269,28 +271,28 @@ private slots:
     {
         MediaTree tree;
         for (int i = 0; i < 30; ++i)
-            tree.add(QString("M/Star1/song %1.mp3").arg(i));
+            tree.add(QString(u"M/Star1/song %1.mp3"_s).arg(i));
         TestLibrary lib;
-        QCOMPARE(rebuild(lib, {tree.path("M")}).songs, 30);
-        tree.add("M/Zed/new.mp3");
+        QCOMPARE(rebuild(lib, {tree.path(u"M"_s)}).songs, 30);
+        tree.add(u"M/Zed/new.mp3"_s);
 
         // A database failure halfway.
         {
-            LibraryGenerator generator(lib.config(), {{tree.path("M")}, {}, 0x0804});
+            LibraryGenerator generator(lib.config(), {{tree.path(u"M"_s)}, {}, 0x0804});
             generator.setPlayerCloser([](QString *) { return true; });
             int calls = 0;
             generator.setKeyFunction([&calls](const QString &text) {
                 if (++calls == 10)
-                    throw SqlError("database or disk is full");
+                    throw SqlError(u"database or disk is full"_s);
                 return text.left(1);
             });
             const GeneratorResult result = generator.run();
             QCOMPARE(result.outcome, GeneratorResult::Failed);
-            QCOMPARE(result.message, QString("database or disk is full"));
+            QCOMPARE(result.message, QString(u"database or disk is full"_s));
         }
         // A stop asked for from another thread's point of view: the progress callback.
         {
-            LibraryGenerator generator(lib.config(), {{tree.path("M")}, {}, 0x0804});
+            LibraryGenerator generator(lib.config(), {{tree.path(u"M"_s)}, {}, 0x0804});
             generator.setPlayerCloser([](QString *) { return true; });
             GeneratorProgress progress;
             progress.artistFolderStarted = [&generator](int index, const QString &) {
@@ -302,37 +304,37 @@ private slots:
         }
         // A player that will not let go of the database.
         {
-            LibraryGenerator generator(lib.config(), {{tree.path("M")}, {}, 0x0804});
+            LibraryGenerator generator(lib.config(), {{tree.path(u"M"_s)}, {}, 0x0804});
             generator.setPlayerCloser([](QString *error) {
-                *error = "The player did not close";
+                *error = u"The player did not close"_s;
                 return false;
             });
             const GeneratorResult result = generator.run();
             QCOMPARE(result.outcome, GeneratorResult::PlayerDidNotClose);
-            QCOMPARE(result.message, QString("The player did not close"));
+            QCOMPARE(result.message, QString(u"The player did not close"_s));
         }
         Database db(lib.config());
-        QCOMPARE(db.scalar("select count(*) from vcdgqb").toInt(), 30);
-        QCOMPARE(db.scalar("select count(*) from gxflb").toInt(), 1);
+        QCOMPARE(db.scalar(u"select count(*) from vcdgqb"_s).toInt(), 30);
+        QCOMPARE(db.scalar(u"select count(*) from gxflb"_s).toInt(), 1);
     }
 
     void progressFollowsTheScan()
     {
         MediaTree tree;
-        tree.add("M/Star1/a.mp3");
-        tree.add("M/Zed/b.mp3");
+        tree.add(u"M/Star1/a.mp3"_s);
+        tree.add(u"M/Zed/b.mp3"_s);
         TestLibrary lib;
         QStringList events;
         GeneratorProgress progress;
-        progress.status = [&](const QString &text) { events << "status " + text; };
+        progress.status = [&](const QString &text) { events << u"status "_s + text; };
         progress.mainFolderStarted = [&](int i, const QString &, const QStringList &names) {
-            events << QString("main %1 %2").arg(i).arg(names.join(','));
+            events << QString(u"main %1 %2"_s).arg(i).arg(names.join(u','));
         };
-        progress.artistFolderStarted = [&](int i, const QString &name) { events << QString("artist %1 %2").arg(i).arg(name); };
-        progress.songsFound = [&](int n) { events << QString("songs %1").arg(n); };
-        rebuild(lib, {tree.path("M")}, MarkerFilter, 0x0804, progress);
-        QCOMPARE(events, (QStringList{"status " + GeneratorTexts::Generating, "main 0 Star1,Zed", "artist 0 Star1",
-                                      "songs 1", "artist 1 Zed", "songs 2"}));
+        progress.artistFolderStarted = [&](int i, const QString &name) { events << QString(u"artist %1 %2"_s).arg(i).arg(name); };
+        progress.songsFound = [&](int n) { events << QString(u"songs %1"_s).arg(n); };
+        rebuild(lib, {tree.path(u"M"_s)}, MarkerFilter, 0x0804, progress);
+        QCOMPARE(events, (QStringList{u"status "_s + GeneratorTexts::Generating, u"main 0 Star1,Zed"_s, u"artist 0 Star1"_s,
+                                      u"songs 1"_s, u"artist 1 Zed"_s, u"songs 2"_s}));
     }
 };
 

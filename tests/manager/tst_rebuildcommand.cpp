@@ -8,6 +8,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 struct Run {
     int exitCode;
@@ -18,7 +20,7 @@ struct Run {
 Run tunekeep(const QString &folder, const QStringList &args)
 {
     QProcess p;
-    p.start(TUNEKEEP_PATH, QStringList{"--folder", folder} + args);
+    p.start(QStringLiteral(TUNEKEEP_PATH), QStringList{u"--folder"_s, folder} + args);
     if (!p.waitForFinished(120000))
         qFatal("Tunekeep did not finish");
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
@@ -26,12 +28,12 @@ Run tunekeep(const QString &folder, const QStringList &args)
 
 QString lastLine(const QString &text)
 {
-    return text.trimmed().split('\n').last();
+    return text.trimmed().split(u'\n').last();
 }
 
 // Artists and titles in simplified and traditional Chinese and English.
-const QStringList ArtistNames{"周杰伦1", "鄧麗君0", "王菲0", "Beyond3", "S.H.E2", "Guns N' Roses3", "Adele", "张学友1"};
-const QStringList TitleWords{"月亮", "朋友", "Love", "晴天", "愛情", "海闊天空", "Hello", "Rock 'n' Roll", "后来", "時光"};
+const QStringList ArtistNames{u"周杰伦1"_s, u"鄧麗君0"_s, u"王菲0"_s, u"Beyond3"_s, u"S.H.E2"_s, u"Guns N' Roses3"_s, u"Adele"_s, u"张学友1"_s};
+const QStringList TitleWords{u"月亮"_s, u"朋友"_s, u"Love"_s, u"晴天"_s, u"愛情"_s, u"海闊天空"_s, u"Hello"_s, u"Rock 'n' Roll"_s, u"后来"_s, u"時光"_s};
 } // namespace
 
 class TestRebuildCommand : public QObject
@@ -44,72 +46,72 @@ private slots:
         int expected = 0;
         for (int m = 0; m < 2; ++m) {
             for (int a = 0; a < ArtistNames.size(); ++a) {
-                const QString artist = QString("Main%1/%2").arg(m + 1).arg(ArtistNames[a]);
+                const QString artist = QString(u"Main%1/%2"_s).arg(m + 1).arg(ArtistNames[a]);
                 for (int s = 0; s < 198; ++s) {
-                    const QString child = s % 3 == 0 ? "" : (s % 3 == 1 ? "Hits/" : "Karaoke 2/");
-                    tree.add(QString("%1/%2%3 %4.mp4").arg(artist, child, TitleWords[s % TitleWords.size()]).arg(s));
+                    const QString child = s % 3 == 0 ? u""_s : (s % 3 == 1 ? u"Hits/"_s : u"Karaoke 2/"_s);
+                    tree.add(QString(u"%1/%2%3 %4.mp4"_s).arg(artist, child, TitleWords[s % TitleWords.size()]).arg(s));
                     ++expected;
                 }
-                tree.add(artist + "/_Mandarin.Lang");
-                tree.add(artist + "/Hits/_NewSong.Music");
-                tree.add(artist + "/cover.jpg");
-                tree.add(artist + "/Live Disc/_Live in Taipei.DVD");
-                tree.add(artist + "/Live Disc/VIDEO_TS/VIDEO_TS.IFO");
-                tree.add(artist + "/Live Disc/VIDEO_TS/VTS_01_1.VOB");
-                tree.add(artist + "/Broken Disc/_Nothing.DVD");
-                tree.add(artist + "/Broken Disc/VIDEO_TS/VTS_01_1.VOB");
+                tree.add(artist + u"/_Mandarin.Lang"_s);
+                tree.add(artist + u"/Hits/_NewSong.Music"_s);
+                tree.add(artist + u"/cover.jpg"_s);
+                tree.add(artist + u"/Live Disc/_Live in Taipei.DVD"_s);
+                tree.add(artist + u"/Live Disc/VIDEO_TS/VIDEO_TS.IFO"_s);
+                tree.add(artist + u"/Live Disc/VIDEO_TS/VTS_01_1.VOB"_s);
+                tree.add(artist + u"/Broken Disc/_Nothing.DVD"_s);
+                tree.add(artist + u"/Broken Disc/VIDEO_TS/VTS_01_1.VOB"_s);
                 expected += 1;
             }
         }
         TestLibrary lib;
-        const Run run = tunekeep(lib.folder(), {"--rebuild", tree.path("Main1"), tree.path("Main2"), "--filter",
-                                                ".JPG|.LANG|.MUSIC|.DVD|"});
+        const Run run = tunekeep(lib.folder(), {u"--rebuild"_s, tree.path(u"Main1"_s), tree.path(u"Main2"_s), u"--filter"_s,
+                                                u".JPG|.LANG|.MUSIC|.DVD|"_s});
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
-        QCOMPARE(lastLine(run.out), QString("Media library is setup successfully!"));
-        QVERIFY2(run.out.contains(QString("%1 songs, %2 artists").arg(expected).arg(ArtistNames.size())), qPrintable(run.out));
+        QCOMPARE(lastLine(run.out), QString(u"Media library is setup successfully!"_s));
+        QVERIFY2(run.out.contains(QString(u"%1 songs, %2 artists"_s).arg(expected).arg(ArtistNames.size())), qPrintable(run.out));
 
         Database db(lib.config());
-        QCOMPARE(db.scalar("select count(*) from vcdgqb").toInt(), expected);
-        QCOMPARE(db.scalar("select min(gqid) from vcdgqb").toInt(), 1);
-        QCOMPARE(db.scalar("select max(serial) from vcdgqb").toInt(), expected);
-        QCOMPARE(db.scalar("select count(*) from vcdgqb where dvd = 1").toInt(), 2 * ArtistNames.size());
-        QCOMPARE(db.scalar("select count(*) from vcdgqb where yyid = 2").toInt(), 2 * ArtistNames.size() * 66);
-        QCOMPARE(db.scalar("select count(*) from vcdgqb where newsong = true").toInt(), 2 * ArtistNames.size() * 66);
-        QCOMPARE(db.scalar("select count(*) from vcdgqb where channel = 2").toInt(), 2 * ArtistNames.size() * 66);
-        QCOMPARE(db.scalar("select py from gxflb where name = ?", {"Guns N' Roses"}).toString(), QString("GUNSNROSES"));
-        QCOMPARE(db.scalar("select py from gxflb where name = ?", {"鄧麗君"}).toString(), QString("DLJ"));
-        QCOMPARE(db.scalar("select sex from gxflb where name = ?", {"S.H.E"}).toBool(), false);
-        QCOMPARE(db.scalar("select py from vcdgqb where songname = ?", {"Rock 'n' Roll 7"}).toString(), QString("ROCKNROLL7"));
-        QCOMPARE(db.scalar("select py from vcdgqb where songname = ?", {"海闊天空 5"}).toString(), QString("HKTK5"));
+        QCOMPARE(db.scalar(u"select count(*) from vcdgqb"_s).toInt(), expected);
+        QCOMPARE(db.scalar(u"select min(gqid) from vcdgqb"_s).toInt(), 1);
+        QCOMPARE(db.scalar(u"select max(serial) from vcdgqb"_s).toInt(), expected);
+        QCOMPARE(db.scalar(u"select count(*) from vcdgqb where dvd = 1"_s).toInt(), 2 * ArtistNames.size());
+        QCOMPARE(db.scalar(u"select count(*) from vcdgqb where yyid = 2"_s).toInt(), 2 * ArtistNames.size() * 66);
+        QCOMPARE(db.scalar(u"select count(*) from vcdgqb where newsong = true"_s).toInt(), 2 * ArtistNames.size() * 66);
+        QCOMPARE(db.scalar(u"select count(*) from vcdgqb where channel = 2"_s).toInt(), 2 * ArtistNames.size() * 66);
+        QCOMPARE(db.scalar(u"select py from gxflb where name = ?"_s, {u"Guns N' Roses"_s}).toString(), QString(u"GUNSNROSES"_s));
+        QCOMPARE(db.scalar(u"select py from gxflb where name = ?"_s, {u"鄧麗君"_s}).toString(), QString(u"DLJ"_s));
+        QCOMPARE(db.scalar(u"select sex from gxflb where name = ?"_s, {u"S.H.E"_s}).toBool(), false);
+        QCOMPARE(db.scalar(u"select py from vcdgqb where songname = ?"_s, {u"Rock 'n' Roll 7"_s}).toString(), QString(u"ROCKNROLL7"_s));
+        QCOMPARE(db.scalar(u"select py from vcdgqb where songname = ?"_s, {u"海闊天空 5"_s}).toString(), QString(u"HKTK5"_s));
         // Folders and files are taken in name order without regard to case:
         // Adele's own files first, "Hello 126" before "Hello 6".
-        QCOMPARE(db.scalar("select songname from vcdgqb where serial = 1").toString(), QString("Hello 126"));
-        QCOMPARE(db.scalar("select songname from vcdgqb where serial = 2").toString(), QString("Hello 156"));
+        QCOMPARE(db.scalar(u"select songname from vcdgqb where serial = 1"_s).toString(), QString(u"Hello 126"_s));
+        QCOMPARE(db.scalar(u"select songname from vcdgqb where serial = 2"_s).toString(), QString(u"Hello 156"_s));
     }
 
     void usesTheFilterFileAndReportsFailures()
     {
         MediaTree tree;
-        tree.add("M/Nova/a.mp3");
-        tree.add("M/Nova/b.txt");
+        tree.add(u"M/Nova/a.mp3"_s);
+        tree.add(u"M/Nova/b.txt"_s);
         TestLibrary lib;
-        QFile filter(lib.folder() + "filtersearch.dat");
+        QFile filter(lib.folder() + u"filtersearch.dat"_s);
         QVERIFY(filter.open(QIODevice::WriteOnly));
         filter.write("[FILETYPE]\ndata=.TXT|\n");
         filter.close();
-        Run run = tunekeep(lib.folder(), {"--rebuild", tree.path("M")});
+        Run run = tunekeep(lib.folder(), {u"--rebuild"_s, tree.path(u"M"_s)});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY(run.out.contains("1 songs, 1 artists"));
+        QVERIFY(run.out.contains(u"1 songs, 1 artists"_s));
 
-        run = tunekeep(lib.folder(), {"--rebuild", tree.path("no such folder")});
+        run = tunekeep(lib.folder(), {u"--rebuild"_s, tree.path(u"no such folder"_s)});
         QVERIFY(run.exitCode != 0);
-        QVERIFY(run.err.contains("is not a folder"));
+        QVERIFY(run.err.contains(u"is not a folder"_s));
 
-        tree.addFolder("Empty/Nova");
-        run = tunekeep(lib.folder(), {"--rebuild", tree.path("Empty")});
+        tree.addFolder(u"Empty/Nova"_s);
+        run = tunekeep(lib.folder(), {u"--rebuild"_s, tree.path(u"Empty"_s)});
         QVERIFY(run.exitCode != 0);
         QCOMPARE(lastLine(run.out),
-                 QString("The main folder is not correct or the program can not find songs in the folder."));
+                 QString(u"The main folder is not correct or the program can not find songs in the folder."_s));
     }
 
     void createDatabaseMakesTheTablesOnceOnly()
@@ -119,34 +121,34 @@ private slots:
         QTemporaryDir folder;
         QString dropDatabase;
         if (TestLibrary::engineUnderTest() == DatabaseConfig::PostgreSQL) {
-            dropDatabase = "venue_created_" + QString::number(QCoreApplication::applicationPid());
+            dropDatabase = u"venue_created_"_s + QString::number(QCoreApplication::applicationPid());
             Database admin(testServer());
-            admin.exec("drop database if exists " + dropDatabase);
-            admin.exec("create database " + dropDatabase);
-            QFile cfg(folder.filePath("ztManagercfg.dat"));
+            admin.exec(u"drop database if exists "_s + dropDatabase);
+            admin.exec(u"create database "_s + dropDatabase);
+            QFile cfg(folder.filePath(u"ztManagercfg.dat"_s));
             QVERIFY(cfg.open(QIODevice::WriteOnly));
-            cfg.write(QString("[Database]\nEngine=postgresql\nHost=127.0.0.1\nPort=%1\nName=%2\nUser=postgres\n")
+            cfg.write(QString(u"[Database]\nEngine=postgresql\nHost=127.0.0.1\nPort=%1\nName=%2\nUser=postgres\n"_s)
                           .arg(configured.config().port)
                           .arg(dropDatabase)
                           .toUtf8());
         }
-        Run run = tunekeep(folder.path(), {"--create-database"});
+        Run run = tunekeep(folder.path(), {u"--create-database"_s});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         {
             Database db(DatabaseConfig::library(folder.path()));
-            QCOMPARE(db.scalar("select name from yyflb where yyid = 1").toString(), QString("English"));
-            db.exec("insert into czyb (name, pw, system) values ('Kept', 'x', true)");
+            QCOMPARE(db.scalar(u"select name from yyflb where yyid = 1"_s).toString(), QString(u"English"_s));
+            db.exec(u"insert into czyb (name, pw, system) values ('Kept', 'x', true)"_s);
         }
-        run = tunekeep(folder.path(), {"--create-database"});
+        run = tunekeep(folder.path(), {u"--create-database"_s});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains("already holds the tables"), qPrintable(run.err));
+        QVERIFY2(run.err.contains(u"already holds the tables"_s), qPrintable(run.err));
         {
             Database db(DatabaseConfig::library(folder.path()));
-            QCOMPARE(db.scalar("select count(*) from czyb").toInt(), 1);
+            QCOMPARE(db.scalar(u"select count(*) from czyb"_s).toInt(), 1);
         }
         if (!dropDatabase.isEmpty()) {
             Database admin(testServer());
-            admin.exec("drop database " + dropDatabase + " with (force)");
+            admin.exec(u"drop database "_s + dropDatabase + u" with (force)"_s);
         }
     }
 
@@ -155,13 +157,13 @@ private slots:
         if (TestLibrary::engineUnderTest() != DatabaseConfig::SQLite)
             QSKIP("a missing file is SQLite's case");
         MediaTree tree;
-        tree.add("M/Nova/a.mp3");
+        tree.add(u"M/Nova/a.mp3"_s);
         QTemporaryDir emptyFolder;
-        const Run run = tunekeep(emptyFolder.path(), {"--rebuild", tree.path("M")});
+        const Run run = tunekeep(emptyFolder.path(), {u"--rebuild"_s, tree.path(u"M"_s)});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.contains("ORBDataBaseEN.dat"), qPrintable(run.err));
-        QCOMPARE(lastLine(run.out), QString("Error"));
-        QVERIFY(!QFile::exists(emptyFolder.filePath("ORBDataBaseEN.dat")));
+        QVERIFY2(run.err.contains(u"ORBDataBaseEN.dat"_s), qPrintable(run.err));
+        QCOMPARE(lastLine(run.out), QString(u"Error"_s));
+        QVERIFY(!QFile::exists(emptyFolder.filePath(u"ORBDataBaseEN.dat"_s)));
     }
 };
 

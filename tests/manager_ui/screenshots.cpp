@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QThread>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 void settle()
 {
@@ -42,7 +44,7 @@ void fillLibrary(const DatabaseConfig &config)
     WriteTransaction t(db);
     const char *artists[][2] = {{"Star", "STAR"}, {"\u90d3\u4e3d\u541b", "DLJ"}, {"Nova", "NOVA"}, {"\u5f20\u5b66\u53cb", "ZXY"}};
     for (const auto &a : artists)
-        db.exec("insert into gxflb (name, py) values (?, ?)", {QString::fromUtf8(a[0]), a[1]});
+        db.exec(u"insert into gxflb (name, py) values (?, ?)"_s, {QString::fromUtf8(a[0]), QString::fromUtf8(a[1])});
     const char *songs[][3] = {
         {"Moonlight River", "MR", "/media/Songs1/Star1/Moonlight River.mpg"},
         {"\u6708\u4eae\u4ee3\u8868\u6211\u7684\u5fc3", "YLDBWDX", "/media/Songs1/\u90d3\u4e3d\u541b/\u6708\u4eae\u4ee3\u8868\u6211\u7684\u5fc3.mpg"},
@@ -55,12 +57,12 @@ void fillLibrary(const DatabaseConfig &config)
     for (const auto &s : songs) {
         ++serial;
         const QString name = QString::fromUtf8(s[0]);
-        db.exec("insert into vcdgqb (serial, songname, filepath, py, zsid, yyid, swanid, channel) values (?, ?, ?, ?, ?, ?, ?, ?)",
-                {serial, name, QString::fromUtf8(s[2]), s[1], qMin(10, int(name.size())), serial % 2 ? 1 : 2, (serial % 4) + 1,
+        db.exec(u"insert into vcdgqb (serial, songname, filepath, py, zsid, yyid, swanid, channel) values (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+                {serial, name, QString::fromUtf8(s[2]), QString::fromUtf8(s[1]), qMin(10, int(name.size())), serial % 2 ? 1 : 2, (serial % 4) + 1,
                  serial == 6 ? QVariant(2) : QVariant(1)});
     }
-    db.exec("update dwxxb set dwname = ?, dwadd = ?, tel = ?, home = ?",
-            {QString::fromUtf8("\u91d1\u66f2 Karaoke Lounge"), "12 Harbour Road", "555-0100", "https://lounge.example"});
+    db.exec(u"update dwxxb set dwname = ?, dwadd = ?, tel = ?, home = ?"_s,
+            {u"\u91d1\u66f2 Karaoke Lounge"_s, u"12 Harbour Road"_s, u"555-0100"_s, u"https://lounge.example"_s});
     t.commit();
 }
 } // namespace
@@ -70,7 +72,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (argc < 2)
         qFatal("usage: manager_ui_screenshots OUTDIR [SKIN]");
-    const QString out = QString::fromLocal8Bit(argv[1]) + "/";
+    const QString out = QString::fromLocal8Bit(argv[1]) + u"/"_s;
     Skins::useCjkCapableFont(app);
 
     TestLibrary lib;
@@ -80,37 +82,37 @@ int main(int argc, char *argv[])
     config.setValue(SharedConfig::SkinSection, SharedConfig::ManagerSkinKey,
                     argc > 2 ? QString::fromLocal8Bit(argv[2]) : SharedConfig::DefaultManagerSkin);
     config.save();
-    QFile filters(lib.folder() + "FilterSearch.dat");
+    QFile filters(lib.folder() + u"FilterSearch.dat"_s);
     filters.open(QIODevice::WriteOnly);
     filters.write("[FILETYPE]\ndata=.JPG|.TXT|.LANG|.MUSIC|.DVD|\n");
     filters.close();
 
-    TForm_Auto window(ManagerContext{lib.folder(), "tunekeep-screenshots", false});
+    TForm_Auto window(ManagerContext{lib.folder(), u"tunekeep-screenshots"_s, false});
     window.resize(1180, 720);
     window.move(50, 30);
     window.show();
     GeneratorPage *page = window.libraryTab()->generatorPage();
-    page->addMainFolder("/media/Songs1");
-    page->addMainFolder("/media/Songs2/");
-    grab(&window, out + "manager-generate.png");
+    page->addMainFolder(u"/media/Songs1"_s);
+    page->addMainFolder(u"/media/Songs2/"_s);
+    grab(&window, out + u"manager-generate.png"_s);
 
     window.libraryTab()->showPage(LibraryTab::MediaList);
-    grab(&window, out + "manager-medialist.png");
+    grab(&window, out + u"manager-medialist.png"_s);
     window.libraryTab()->showPage(LibraryTab::ArtistList);
-    grab(&window, out + "manager-artistlist.png");
+    grab(&window, out + u"manager-artistlist.png"_s);
     window.libraryTab()->showPage(LibraryTab::AutoSearch);
 
     window.pageControl()->setCurrentIndex(1);
-    grab(&window, out + "manager-settings.png");
+    grab(&window, out + u"manager-settings.png"_s);
     window.pageControl()->setCurrentIndex(2);
-    grab(&window, out + "manager-remotekeys.png");
+    grab(&window, out + u"manager-remotekeys.png"_s);
     window.pageControl()->setCurrentIndex(0);
 
     // Two more themes, to show how far apart they are.
     for (const char *skin : {"Nautilus (internal)", "Wood (internal)"}) {
         window.Menu_SkinClick(QString::fromLatin1(skin));
         window.libraryTab()->showPage(LibraryTab::MediaList);
-        grab(&window, out + "manager-skin-" + QString::fromLatin1(skin).section(' ', 0, 0).toLower() + ".png");
+        grab(&window, out + u"manager-skin-u"_s + QString::fromLatin1(skin).section(u' ', 0, 0).toLower() + u"_s.png"_s);
     }
     window.libraryTab()->showPage(LibraryTab::AutoSearch);
     window.Menu_SkinClick(argc > 2 ? QString::fromLocal8Bit(argv[2]) : SharedConfig::DefaultManagerSkin);
@@ -119,10 +121,10 @@ int main(int argc, char *argv[])
     login->prepare(TFormLogin::Page::Login);
     login->show();
     login->move(window.geometry().center() - login->rect().center());
-    grab(login, out + "manager-login.png");
+    grab(login, out + u"manager-login.png"_s);
     login->prepare(TFormLogin::Page::ChangePassword);
     settle();
-    grab(login, out + "manager-password.png");
+    grab(login, out + u"manager-password.png"_s);
     login->hide();
     return 0;
 }

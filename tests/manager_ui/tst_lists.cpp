@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestLists : public QObject
 {
     Q_OBJECT
@@ -36,10 +38,10 @@ class TestLists : public QObject
     {
         Database db(m_lib->config());
         WriteTransaction t(db);
-        QSqlQuery insert = db.prepare("insert into vcdgqb (serial, songname, filepath) values (?, ?, ?)");
+        QSqlQuery insert = db.prepare(u"insert into vcdgqb (serial, songname, filepath) values (?, ?, ?)"_s);
         for (int i = 1; i <= count; ++i)
-            Database::run(insert, {i, QString("Song %1").arg(i), QString("/m/%1.mpg").arg(i)});
-        db.exec("insert into gxflb (name, py) values ('Nova', 'NOVA'), ('Star', 'STAR')");
+            Database::run(insert, {i, QString(u"Song %1"_s).arg(i), QString(u"/m/%1.mpg"_s).arg(i)});
+        db.exec(u"insert into gxflb (name, py) values ('Nova', 'NOVA'), ('Star', 'STAR')"_s);
         t.commit();
     }
 
@@ -52,14 +54,14 @@ private slots:
         addSongs(3);
         m_window->libraryTab()->showPage(LibraryTab::MediaList);
         QCOMPARE(titles(songs()->model()),
-                 QStringList({"Code", "SongName", "FilePath", "PY", "WordID", "LanguageID", "ArtistID", "MovieID",
-                              "OtherID", "NewSong", "lovesong", "Disco", "channel", "dvd"}));
+                 QStringList({u"Code"_s, u"SongName"_s, u"FilePath"_s, u"PY"_s, u"WordID"_s, u"LanguageID"_s, u"ArtistID"_s, u"MovieID"_s,
+                              u"OtherID"_s, u"NewSong"_s, u"lovesong"_s, u"Disco"_s, u"channel"_s, u"dvd"_s}));
         QCOMPARE(songs()->model()->rowCount(), 3);
-        QCOMPARE(songs()->model()->index(2, 1).data().toString(), QString("Song 3"));
+        QCOMPARE(songs()->model()->index(2, 1).data().toString(), QString(u"Song 3"_s));
 
         // One list at a time: the other grid is left empty.
         m_window->libraryTab()->showPage(LibraryTab::ArtistList);
-        QCOMPARE(titles(artists()->model()), QStringList({"ArtistID", "Name", "Py", "Sex", "Group1", "Serial"}));
+        QCOMPARE(titles(artists()->model()), QStringList({u"ArtistID"_s, u"Name"_s, u"Py"_s, u"Sex"_s, u"Group1"_s, u"Serial"_s}));
         QCOMPARE(artists()->model()->rowCount(), 2);
         QVERIFY(!songs()->isAttached());
         QCOMPARE(songs()->model()->rowCount(), 0);
@@ -76,28 +78,28 @@ private slots:
 
         QVERIFY(model->setData(model->index(0, 1), QString::fromUtf8("月亮代表我的心")));
         QVERIFY(model->isEditing());
-        QCOMPARE(db.scalar("select songname from vcdgqb where serial = 1").toString(), QString("Song 1"));
+        QCOMPARE(db.scalar(u"select songname from vcdgqb where serial = 1"_s).toString(), QString(u"Song 1"_s));
         songs()->Nav_NextClick(); // moving on writes the row
         QVERIFY(!model->isEditing());
-        QCOMPARE(db.scalar("select songname from vcdgqb where serial = 1").toString(),
+        QCOMPARE(db.scalar(u"select songname from vcdgqb where serial = 1"_s).toString(),
                  QString::fromUtf8("月亮代表我的心"));
 
-        QVERIFY(model->setData(model->index(1, 3), "XYZ"));
+        QVERIFY(model->setData(model->index(1, 3), u"XYZ"_s));
         songs()->Nav_CancelClick();
         QCOMPARE(model->index(1, 3).data().toString(), QString());
-        QVERIFY(model->setData(model->index(1, 3), "S2"));
+        QVERIFY(model->setData(model->index(1, 3), u"S2"_s));
         QVERIFY(songs()->Nav_PostClick());
-        QCOMPARE(db.scalar("select py from vcdgqb where serial = 2").toString(), QString("S2"));
+        QCOMPARE(db.scalar(u"select py from vcdgqb where serial = 2"_s).toString(), QString(u"S2"_s));
 
         // Insert: a new row at the end, written by store.
         songs()->Nav_InsertClick();
         QCOMPARE(model->rowCount(), 4);
         QCOMPARE(songs()->currentRow(), 3);
         QVERIFY(model->setData(model->index(3, 0), 99));
-        QVERIFY(model->setData(model->index(3, 1), "Inserted"));
+        QVERIFY(model->setData(model->index(3, 1), u"Inserted"_s));
         QVERIFY(songs()->Nav_PostClick());
-        QCOMPARE(db.scalar("select songname from vcdgqb where serial = 99").toString(), QString("Inserted"));
-        QCOMPARE(model->index(3, 1).data().toString(), QString("Inserted"));
+        QCOMPARE(db.scalar(u"select songname from vcdgqb where serial = 99"_s).toString(), QString(u"Inserted"_s));
+        QCOMPARE(model->index(3, 1).data().toString(), QString(u"Inserted"_s));
     }
 
     void typingIntoACellEditsTheRow()
@@ -110,12 +112,12 @@ private slots:
         grid->edit(cell); // as a double click or a typed key does
         auto *editor = grid->viewport()->findChild<QLineEdit *>();
         QVERIFY(editor);
-        QTest::keyClicks(editor, "QWE");
+        QTest::keyClicks(editor, u"QWE"_s);
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY(songs()->model()->isEditing()); // the delegate commits on its next turn
         songs()->Nav_FirstClick();
         Database db(m_lib->config());
-        QCOMPARE(db.scalar("select py from vcdgqb where serial = 2").toString(), QString("QWE"));
+        QCOMPARE(db.scalar(u"select py from vcdgqb where serial = 2"_s).toString(), QString(u"QWE"_s));
     }
 
     void aRefusedRowStaysInEditing()
@@ -123,21 +125,21 @@ private slots:
         addSongs(2);
         m_window->libraryTab()->showPage(LibraryTab::MediaList);
         SqlPagedModel *model = songs()->model();
-        QVERIFY(model->setData(model->index(0, 1), "Changed"));
+        QVERIFY(model->setData(model->index(0, 1), u"Changed"_s));
         QVERIFY(model->setData(model->index(0, 9), QVariant())); // NewSong may not be empty
         MessageBoxAnswer answer;
         answer.arm();
         QVERIFY(!songs()->Nav_PostClick());
         QVERIFY(answer.seen);
         QCOMPARE(answer.icon, QMessageBox::Critical);
-        QCOMPARE(answer.title, QString("Tunekeeper"));
+        QCOMPARE(answer.title, QString(u"Tunekeeper"_s));
         QVERIFY(model->isEditing());
-        QCOMPARE(model->index(0, 1).data().toString(), QString("Changed"));
+        QCOMPARE(model->index(0, 1).data().toString(), QString(u"Changed"_s));
         Database db(m_lib->config());
-        QCOMPARE(db.scalar("select songname from vcdgqb where serial = 1").toString(), QString("Song 1"));
+        QCOMPARE(db.scalar(u"select songname from vcdgqb where serial = 1"_s).toString(), QString(u"Song 1"_s));
         songs()->Nav_CancelClick();
         QVERIFY(!model->isEditing());
-        QCOMPARE(model->index(0, 1).data().toString(), QString("Song 1"));
+        QCOMPARE(model->index(0, 1).data().toString(), QString(u"Song 1"_s));
     }
 
     void deleteAsksFirst()
@@ -152,15 +154,15 @@ private slots:
         no.arm(QMessageBox::No);
         songs()->Nav_DeleteClick();
         QVERIFY(no.seen);
-        QCOMPARE(db.scalar("select count(*) from vcdgqb").toInt(), 3);
+        QCOMPARE(db.scalar(u"select count(*) from vcdgqb"_s).toInt(), 3);
 
         MessageBoxAnswer yes;
         yes.arm(QMessageBox::Yes);
         songs()->Nav_DeleteClick();
         QVERIFY(yes.seen);
         QCOMPARE(yes.icon, QMessageBox::Question);
-        QCOMPARE(db.scalar("select count(*) from vcdgqb").toInt(), 2);
-        QCOMPARE(db.scalar("select count(*) from vcdgqb where serial = 3").toInt(), 0);
+        QCOMPARE(db.scalar(u"select count(*) from vcdgqb"_s).toInt(), 2);
+        QCOMPARE(db.scalar(u"select count(*) from vcdgqb where serial = 3"_s).toInt(), 0);
         QCOMPARE(songs()->model()->rowCount(), 2);
     }
 
@@ -174,7 +176,7 @@ private slots:
         QVERIFY(model->pagesRead() <= 1); // only what the grid shows
         songs()->Nav_LastClick();
         QApplication::processEvents();
-        QCOMPARE(model->index(rows - 1, 1).data().toString(), QString("Song %1").arg(rows));
+        QCOMPARE(model->index(rows - 1, 1).data().toString(), QString(u"Song %1"_s).arg(rows));
         QCOMPARE(model->index(rows - 1, 0).data().toInt(), rows);
         // Jumping to the end read the last page, not everything in between.
         QVERIFY2(model->pagesRead() <= 3, qPrintable(QString::number(model->pagesRead())));

@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestSettings : public QObject
 {
     Q_OBJECT
@@ -24,11 +26,11 @@ class TestSettings : public QObject
     std::unique_ptr<TestLibrary> &m_lib = m_fixture.lib;
     std::unique_ptr<TForm_Auto> &m_window = m_fixture.window;
 
-    template <typename T> T *child(const char *name) const
+    template <typename T> T *child(const QString &name) const
     {
         T *found = m_window->findChild<T *>(name);
         if (!found)
-            qFatal("no control %s", name);
+            qFatal("no control %s", qPrintable(name));
         return found;
     }
     void visit(int tab) { m_window->pageControl()->setCurrentIndex(tab); }
@@ -41,12 +43,12 @@ private slots:
     void unsavedSettingsAreDropped()
     {
         visit(1);
-        auto *twoCards = child<QCheckBox>("Check_TwoDisplay");
-        auto *name = child<QLineEdit>("Edit_dwname");
+        auto *twoCards = child<QCheckBox>(u"Check_TwoDisplay"_s);
+        auto *name = child<QLineEdit>(u"Edit_dwname"_s);
         const bool before = twoCards->isChecked();
         const QString nameBefore = name->text();
         twoCards->click();
-        name->setText("Not kept");
+        name->setText(u"Not kept"_s);
         visit(2);
         visit(1);
         QCOMPARE(twoCards->isChecked(), before);
@@ -56,61 +58,61 @@ private slots:
     void savedSettingsSurvive()
     {
         visit(1);
-        auto *twoCards = child<QCheckBox>("Check_TwoDisplay");
-        auto *useRemote = child<QCheckBox>("Check_UseRemote");
+        auto *twoCards = child<QCheckBox>(u"Check_TwoDisplay"_s);
+        auto *useRemote = child<QCheckBox>(u"Check_UseRemote"_s);
         const bool twoBefore = twoCards->isChecked();
         const bool remoteBefore = useRemote->isChecked();
         twoCards->click();
         useRemote->click();
-        child<QLineEdit>("Edit_QuitPW")->setText(" leave9 ");
+        child<QLineEdit>(u"Edit_QuitPW"_s)->setText(u" leave9 "_s);
         m_window->settingsTab()->Btn2_SaveClick();
         // The box never shows the stored password.
-        QVERIFY(child<QLineEdit>("Edit_QuitPW")->text().isEmpty());
+        QVERIFY(child<QLineEdit>(u"Edit_QuitPW"_s)->text().isEmpty());
 
         visit(0);
         visit(1);
         QCOMPARE(twoCards->isChecked(), !twoBefore);
         QCOMPARE(useRemote->isChecked(), !remoteBefore);
         Database check = db();
-        QCOMPARE(check.scalar("select twodisplay from systemset").toBool(), !twoBefore);
-        const QString stored = check.scalar("select quitpw from systemset").toString();
+        QCOMPARE(check.scalar(u"select twodisplay from systemset"_s).toBool(), !twoBefore);
+        const QString stored = check.scalar(u"select quitpw from systemset"_s).toString();
         QVERIFY(PasswordHash::isHash(stored));
-        QVERIFY(PasswordHash::verify("leave9", stored));
+        QVERIFY(PasswordHash::verify(u"leave9"_s, stored));
 
         // Saving with an empty box keeps the password.
         m_window->settingsTab()->Btn2_SaveClick();
-        QCOMPARE(check.scalar("select quitpw from systemset").toString(), stored);
+        QCOMPARE(check.scalar(u"select quitpw from systemset"_s).toString(), stored);
 
-        auto *name = child<QLineEdit>("Edit_dwname");
-        auto *adWord = child<QLineEdit>("Edit_adyy");
+        auto *name = child<QLineEdit>(u"Edit_dwname"_s);
+        auto *adWord = child<QLineEdit>(u"Edit_adyy"_s);
         QCOMPARE(name->maxLength(), 100);
         name->setText(QString::fromUtf8("金曲 KTV"));
-        adWord->setText("Sing it");
+        adWord->setText(u"Sing it"_s);
         m_window->settingsTab()->Btn2A_SaveClick();
         visit(2);
         visit(1);
         QCOMPARE(name->text(), QString::fromUtf8("金曲 KTV"));
-        QCOMPARE(check.scalar("select adyy from dwxxb").toString(), QString("Sing it"));
+        QCOMPARE(check.scalar(u"select adyy from dwxxb"_s).toString(), QString(u"Sing it"_s));
     }
 
     void emptyTablesGetTheirRowOnSave()
     {
         {
             Database d = db();
-            d.exec("delete from systemset");
-            d.exec("delete from dwxxb");
+            d.exec(u"delete from systemset"_s);
+            d.exec(u"delete from dwxxb"_s);
         }
         visit(1);
-        child<QCheckBox>("Check_HideDesk")->setChecked(true);
-        child<QLineEdit>("Edit_tel")->setText("555-0100");
+        child<QCheckBox>(u"Check_HideDesk"_s)->setChecked(true);
+        child<QLineEdit>(u"Edit_tel"_s)->setText(u"555-0100"_s);
         m_window->settingsTab()->Btn2_SaveClick();
         m_window->settingsTab()->Btn2A_SaveClick();
         Database check = db();
-        QCOMPARE(check.scalar("select count(*) from systemset where hidedesk = true").toInt(), 1);
-        QCOMPARE(check.scalar("select count(*) from systemset").toInt(), 1);
-        QVERIFY(check.scalar("select quitpw from systemset").toString().isEmpty());
-        QCOMPARE(check.scalar("select tel from dwxxb").toString(), QString("555-0100"));
-        QCOMPARE(check.scalar("select count(*) from dwxxb").toInt(), 1);
+        QCOMPARE(check.scalar(u"select count(*) from systemset where hidedesk = true"_s).toInt(), 1);
+        QCOMPARE(check.scalar(u"select count(*) from systemset"_s).toInt(), 1);
+        QVERIFY(check.scalar(u"select quitpw from systemset"_s).toString().isEmpty());
+        QCOMPARE(check.scalar(u"select tel from dwxxb"_s).toString(), QString(u"555-0100"_s));
+        QCOMPARE(check.scalar(u"select count(*) from dwxxb"_s).toInt(), 1);
     }
 
     void keyMapSaveAndReload()
@@ -118,12 +120,12 @@ private slots:
         RemoteKeyTab *tab = m_window->remoteKeyTab();
         visit(2);
         QCOMPARE(tab->values(), KeyMapFile::boxDefaults()); // no file yet
-        auto *playListTop = child<QLineEdit>("Edit13");
+        auto *playListTop = child<QLineEdit>(u"Edit13"_s);
         QCOMPARE(playListTop->maxLength(), 12);
-        playListTop->setText("PAGEUP");
+        playListTop->setText(u"PAGEUP"_s);
         visit(0);
         visit(2); // without a file the boxes keep their text
-        QCOMPARE(playListTop->text(), QString("PAGEUP"));
+        QCOMPARE(playListTop->text(), QString(u"PAGEUP"_s));
 
         QVERIFY(!tab->saveOkShown());
         tab->Btn3_SaveClick();
@@ -131,14 +133,14 @@ private slots:
         const std::optional<QStringList> stored = KeyMapFile::load(m_lib->folder());
         QVERIFY(stored);
         QCOMPARE(*stored, tab->values());
-        QCOMPARE(stored->at(12), QString("PAGEUP"));
+        QCOMPARE(stored->at(12), QString(u"PAGEUP"_s));
 
-        child<QLineEdit>("Edit1")->setText("F3");
+        child<QLineEdit>(u"Edit1"_s)->setText(u"F3"_s);
         QVERIFY(!tab->saveOkShown());
         visit(0);
         visit(2); // the file now exists: the unsaved edit is replaced
-        QCOMPARE(child<QLineEdit>("Edit1")->text(), QString("F2"));
-        QCOMPARE(playListTop->text(), QString("PAGEUP"));
+        QCOMPARE(child<QLineEdit>(u"Edit1"_s)->text(), QString(u"F2"_s));
+        QCOMPARE(playListTop->text(), QString(u"PAGEUP"_s));
         QVERIFY(!tab->saveOkShown());
     }
 };

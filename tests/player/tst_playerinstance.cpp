@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestPlayerInstance : public QObject
 {
     Q_OBJECT
@@ -14,12 +16,12 @@ private slots:
     {
         TestLibrary lib;
         QProcess player;
-        player.start(STAGEBOX_PATH, {"--folder", lib.folder()});
+        player.start(QStringLiteral(STAGEBOX_PATH), {u"--folder"_s, lib.folder()});
         QVERIFY(player.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(PlayerLink::bringPlayerToFront(), 10000);
 
         QProcess second;
-        second.start(STAGEBOX_PATH, {"--folder", lib.folder()});
+        second.start(QStringLiteral(STAGEBOX_PATH), {u"--folder"_s, lib.folder()});
         QVERIFY(second.waitForFinished(10000));
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(player.state(), QProcess::Running);

@@ -12,12 +12,14 @@
 #include <QScreen>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 SongBook sample(const SongBookTemplate &layout)
 {
-    const QStringList names{"月亮代表我的心", "甜蜜蜜", "Yesterday Once More", "小城故事", "<Rock> & \"Roll\"",
-                            "朋友", "Hotel California", "后来", "童话", "一千年以后"};
-    const QStringList artists{"邓丽君", "邓丽君", "Carpenters", "邓丽君", "", "周华健", "Eagles", "刘若英", "光良", "林俊杰"};
+    const QStringList names{u"月亮代表我的心"_s, u"甜蜜蜜"_s, u"Yesterday Once More"_s, u"小城故事"_s, u"<Rock> & \"Roll\""_s,
+                            u"朋友"_s, u"Hotel California"_s, u"后来"_s, u"童话"_s, u"一千年以后"_s};
+    const QStringList artists{u"邓丽君"_s, u"邓丽君"_s, u"Carpenters"_s, u"邓丽君"_s, u""_s, u"周华健"_s, u"Eagles"_s, u"刘若英"_s, u"光良"_s, u"林俊杰"_s};
     QList<SongRow> rows;
     for (int i = 0; i < 130; ++i)
         rows.append(SongRow{i + 1, names[i % names.size()], QString(), artists[i % artists.size()]});
@@ -36,23 +38,23 @@ void shoot(QWidget &window, const QString &file)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const QString out = argc > 1 ? QString(argv[1]) : QStringLiteral(".");
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     const SongBookTemplate layout = SongBookTemplateFile::read(QStringLiteral(SONGBOOK_TEMPLATE));
     // The printed book, for pdftoppm to draw as a picture.
-    SongBookExport::writePdf(sample(layout), out + "/report-sample.pdf");
+    SongBookExport::writePdf(sample(layout), out + u"/report-sample.pdf"_s);
 
     TForm_Rep print;
-    shoot(print, out + "/report-print-window.png");
+    shoot(print, out + u"/report-print-window.png"_s);
     print.hide();
 
     SongBookPreview preview(sample(layout));
     preview.resize(1100, 780);
     preview.findNext(QStringLiteral("甜蜜蜜"));
-    shoot(preview, out + "/report-preview.png");
+    shoot(preview, out + u"/report-preview.png"_s);
     preview.hide();
 
-    SongBookDesigner designer(layout, out + "/unused.fr3", sample);
+    SongBookDesigner designer(layout, out + u"/unused.fr3"_s, sample);
     designer.resize(1260, 780);
-    shoot(designer, out + "/report-designer.png");
+    shoot(designer, out + u"/report-designer.png"_s);
     return 0;
 }

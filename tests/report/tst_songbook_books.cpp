@@ -14,16 +14,18 @@
 #include <QRegularExpression>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 void addArtist(const Database &db, int id, const QString &name)
 {
-    db.exec("insert into gxflb (swanid, name, py) values (?, ?, ?)", {id, name, "X"});
+    db.exec(u"insert into gxflb (swanid, name, py) values (?, ?, ?)"_s, {id, name, u"X"_s});
 }
 
 void addSong(const Database &db, int serial, const QString &name, const QVariant &artist, int language = 1)
 {
-    db.exec("insert into vcdgqb (serial, songname, py, yyid, swanid) values (?, ?, ?, ?, ?)",
-            {serial, name, "X", language, artist});
+    db.exec(u"insert into vcdgqb (serial, songname, py, yyid, swanid) values (?, ?, ?, ?, ?)"_s,
+            {serial, name, u"X"_s, language, artist});
 }
 
 // A small library: songs out of code order, an artist inserted after the
@@ -66,18 +68,18 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("title");
         QTest::newRow("by code") << int(SongOrder::ByCode)
-                                 << QStringList{"Zed Early", "Amy One", "Mia One", "Amy Two", "Orphan Song", "Zed Late"}
+                                 << QStringList{u"Zed Early"_s, u"Amy One"_s, u"Mia One"_s, u"Amy Two"_s, u"Orphan Song"_s, u"Zed Late"_s}
                                  << "Play List by Code";
         // Artists by name, each artist's songs by code; where a song without
         // an artist goes is the engine's choice, so it is left out here.
         QTest::newRow("by artist") << int(SongOrder::ByArtist)
-                                   << QStringList{"Amy One", "Amy Two", "Mia One", "Zed Early", "Zed Late"}
+                                   << QStringList{u"Amy One"_s, u"Amy Two"_s, u"Mia One"_s, u"Zed Early"_s, u"Zed Late"_s}
                                    << "Play List by Artist";
         // By the language's number, then code.
         QTest::newRow("by language") << int(SongOrder::ByLanguage)
-                                     << QStringList{"Mia One", "Orphan Song", "Amy One", "Zed Late", "Zed Early",
-                                                    "Amy Two"}
-                                     << "Play List by Language";
+                                     << QStringList{u"Mia One"_s, u"Orphan Song"_s, u"Amy One"_s, u"Zed Late"_s, u"Zed Early"_s,
+                                                    u"Amy Two"_s}
+                                     << u"Play List by Language"_s;
     }
 
     void booksListTheirSongsInOrder()
@@ -88,24 +90,24 @@ private slots:
         TestLibrary lib;
         Database db(lib.config());
         fillSmallLibrary(db);
-        QVERIFY(QFile::copy(SONGBOOK_TEMPLATE, lib.folder() + SongBookTemplateFileName));
+        QVERIFY(QFile::copy(QStringLiteral(SONGBOOK_TEMPLATE), lib.folder() + SongBookTemplateFileName));
 
         SongBookSession session(lib.folder());
         QCOMPARE(session.title(), QString());
         const SongBook book = session.prepare(db, SongOrder(order));
         QCOMPARE(session.title(), title);
-        QCOMPARE(session.variable("my_Title"), title);
-        QCOMPARE(session.variable("other"), QString());
-        const QString pdf = lib.folder() + "book.pdf";
+        QCOMPARE(session.variable(u"my_Title"_s), title);
+        QCOMPARE(session.variable(u"other"_s), QString());
+        const QString pdf = lib.folder() + u"book.pdf"_s;
         SongBookExport::writePdf(book, pdf);
 
         QStringList printed = namesInOrder(pdf);
         if (SongOrder(order) == SongOrder::ByArtist)
-            printed.removeAll("Orphan Song");
+            printed.removeAll(u"Orphan Song"_s);
         QCOMPARE(printed, names);
         const QString text = pdfText(pdf);
         QVERIFY(text.contains(title));
-        QVERIFY(text.contains("1 of 1"));
+        QVERIFY(text.contains(u"1 of 1"_s));
     }
 
     void codesAndMissingArtists()
@@ -113,9 +115,9 @@ private slots:
         TestLibrary lib;
         Database db(lib.config());
         fillSmallLibrary(db);
-        QFile::copy(SONGBOOK_TEMPLATE, lib.folder() + SongBookTemplateFileName);
+        QFile::copy(QStringLiteral(SONGBOOK_TEMPLATE), lib.folder() + SongBookTemplateFileName);
         SongBookSession session(lib.folder());
-        const QString pdf = lib.folder() + "book.pdf";
+        const QString pdf = lib.folder() + u"book.pdf"_s;
         SongBookExport::writePdf(session.prepare(db, SongOrder::ByCode), pdf);
         const QStringList lines = pdfLines(pdf);
         auto lineOf = [&](const QString &code) {
@@ -125,11 +127,11 @@ private slots:
             }
             return QString();
         };
-        QVERIFY(lineOf("00001").contains(QRegularExpression("^00001\\s+Zed Early\\s+Zed$")));
-        QVERIFY(lineOf("00025").contains(QRegularExpression("^00025\\s+Amy Two\\s+Amy$")));
-        QVERIFY(lineOf("12345").contains(QRegularExpression("^12345\\s+Zed Late\\s+Zed$")));
+        QVERIFY(lineOf(u"00001"_s).contains(QRegularExpression(u"^00001\\s+Zed Early\\s+Zed$"_s)));
+        QVERIFY(lineOf(u"00025"_s).contains(QRegularExpression(u"^00025\\s+Amy Two\\s+Amy$"_s)));
+        QVERIFY(lineOf(u"12345"_s).contains(QRegularExpression(u"^12345\\s+Zed Late\\s+Zed$"_s)));
         // The song whose artist row is missing is listed, its artist cell empty.
-        QVERIFY2(lineOf("00040").contains(QRegularExpression("^00040\\s+Orphan Song$")), qPrintable(lineOf("00040")));
+        QVERIFY2(lineOf(u"00040"_s).contains(QRegularExpression(u"^00040\\s+Orphan Song$"_s)), qPrintable(lineOf(u"00040"_s)));
     }
 
     void pageNumbersCountThePages()
@@ -143,17 +145,17 @@ private slots:
                 addSong(db, i, QStringLiteral("歌 %1").arg(i), 1);
             transaction.commit();
         }
-        QFile::copy(SONGBOOK_TEMPLATE, lib.folder() + SongBookTemplateFileName);
+        QFile::copy(QStringLiteral(SONGBOOK_TEMPLATE), lib.folder() + SongBookTemplateFileName);
         SongBookSession session(lib.folder());
-        const QString pdf = lib.folder() + "book.pdf";
+        const QString pdf = lib.folder() + u"book.pdf"_s;
         SongBookExport::writePdf(session.prepare(db, SongOrder::ByCode), pdf);
         const QString text = pdfText(pdf);
         for (const char *page : {"1 of 3", "2 of 3", "3 of 3"})
-            QVERIFY2(text.contains(page), page);
-        QVERIFY(!text.contains("4 of"));
+            QVERIFY2(text.contains(QString::fromUtf8(page)), page);
+        QVERIFY(!text.contains(u"4 of"_s));
         // Songs 1-40 in the first column, 41-80 in the second: one printed line holds both.
-        QVERIFY2(text.contains(QRegularExpression("00001\\s+歌\\s*1\\s+歌星\\s+00041\\s+歌\\s*41\\s+歌星")), qPrintable(text.left(600)));
-        QVERIFY(text.contains(QRegularExpression("00170\\s+歌\\s*170\\s+歌星")));
+        QVERIFY2(text.contains(QRegularExpression(u"00001\\s+歌\\s*1\\s+歌星\\s+00041\\s+歌\\s*41\\s+歌星"_s)), qPrintable(text.left(600)));
+        QVERIFY(text.contains(QRegularExpression(u"00170\\s+歌\\s*170\\s+歌星"_s)));
     }
 
     void templateIsReadAfreshForEveryPrint()
@@ -173,12 +175,12 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(SongBookError, session.loadTemplate());
 
         // The file is found whatever the case of its name.
-        QVERIFY(QFile::copy(SONGBOOK_TEMPLATE, lib.folder() + "devidadusonglist.FR3"));
+        QVERIFY(QFile::copy(QStringLiteral(SONGBOOK_TEMPLATE), lib.folder() + u"devidadusonglist.FR3"_s));
         QCOMPARE(session.prepare(db, SongOrder::ByCode).rows().size(), 6);
         QCOMPARE(session.title(), QStringLiteral("Play List by Code"));
 
         // Deleted between two prints: the second print gives the message.
-        QVERIFY(QFile::remove(lib.folder() + "devidadusonglist.FR3"));
+        QVERIFY(QFile::remove(lib.folder() + u"devidadusonglist.FR3"_s));
         QVERIFY_THROWS_EXCEPTION(SongBookError, session.prepare(db, SongOrder::ByCode));
         QCOMPARE(session.title(), QStringLiteral("Play List by Code"));
     }
@@ -187,14 +189,14 @@ private slots:
     {
         TestLibrary lib;
         Database db(lib.config());
-        QFile::copy(SONGBOOK_TEMPLATE, lib.folder() + SongBookTemplateFileName);
-        db.exec("drop table gxflb");
+        QFile::copy(QStringLiteral(SONGBOOK_TEMPLATE), lib.folder() + SongBookTemplateFileName);
+        db.exec(u"drop table gxflb"_s);
         SongBookSession session(lib.folder());
         try {
             session.prepare(db, SongOrder::ByArtist);
             QFAIL("a book without its artist table");
         } catch (const SqlError &e) {
-            QVERIFY2(e.message().contains("gxflb"), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(u"gxflb"_s), qPrintable(e.message()));
         }
     }
 
@@ -202,15 +204,15 @@ private slots:
     {
         TestLibrary lib;
         Database db(lib.config());
-        QFile::copy(SONGBOOK_TEMPLATE, lib.folder() + SongBookTemplateFileName);
+        QFile::copy(QStringLiteral(SONGBOOK_TEMPLATE), lib.folder() + SongBookTemplateFileName);
         SongBookSession session(lib.folder());
         const SongBook book = session.prepare(db, SongOrder::ByCode);
         QCOMPARE(book.pageCount(), 1);
         QCOMPARE(book.page(0).columns[0].fillerRows, 40);
-        const QString pdf = lib.folder() + "book.pdf";
+        const QString pdf = lib.folder() + u"book.pdf"_s;
         SongBookExport::writePdf(book, pdf);
         const QString text = pdfText(pdf);
-        QVERIFY(text.contains("1 of 1"));
+        QVERIFY(text.contains(u"1 of 1"_s));
         QVERIFY(text.contains(QStringLiteral("歌曲名称")));
     }
 
@@ -221,26 +223,26 @@ private slots:
             Database db(lib.config());
             fillSmallLibrary(db);
         }
-        QFile::copy(SONGBOOK_TEMPLATE, lib.folder() + SongBookTemplateFileName);
+        QFile::copy(QStringLiteral(SONGBOOK_TEMPLATE), lib.folder() + SongBookTemplateFileName);
         ProgramFolder::setPath(lib.folder());
-        const QString pdf = lib.folder() + "artist.pdf";
-        QCOMPARE(runSongBookCommand({"artist", pdf}), 0);
+        const QString pdf = lib.folder() + u"artist.pdf"_s;
+        QCOMPARE(runSongBookCommand({u"artist"_s, pdf}), 0);
         QStringList printed = namesInOrder(pdf);
-        printed.removeAll("Orphan Song");
-        QCOMPARE(printed, (QStringList{"Amy One", "Amy Two", "Mia One", "Zed Early", "Zed Late"}));
-        QVERIFY(pdfText(pdf).contains("Play List by Artist"));
+        printed.removeAll(u"Orphan Song"_s);
+        QCOMPARE(printed, (QStringList{u"Amy One"_s, u"Amy Two"_s, u"Mia One"_s, u"Zed Early"_s, u"Zed Late"_s}));
+        QVERIFY(pdfText(pdf).contains(u"Play List by Artist"_s));
 
         // The suffix chooses the export.
-        QCOMPARE(runSongBookCommand({"code", lib.folder() + "code.csv"}), 0);
-        QFile csv(lib.folder() + "code.csv");
+        QCOMPARE(runSongBookCommand({u"code"_s, lib.folder() + u"code.csv"_s}), 0);
+        QFile csv(lib.folder() + u"code.csv"_s);
         QVERIFY(csv.open(QIODevice::ReadOnly));
-        QVERIFY(QString::fromUtf8(csv.readAll()).contains("12345;Zed Late;Zed"));
+        QVERIFY(QString::fromUtf8(csv.readAll()).contains(u"12345;Zed Late;Zed"_s));
 
-        QVERIFY(runSongBookCommand({"title", pdf}) != 0);
-        QVERIFY(runSongBookCommand({"code"}) != 0);
+        QVERIFY(runSongBookCommand({u"title"_s, pdf}) != 0);
+        QVERIFY(runSongBookCommand({u"code"_s}) != 0);
         QFile::remove(lib.folder() + SongBookTemplateFileName);
-        QVERIFY(runSongBookCommand({"code", lib.folder() + "none.pdf"}) != 0);
-        QVERIFY(!QFile::exists(lib.folder() + "none.pdf"));
+        QVERIFY(runSongBookCommand({u"code"_s, lib.folder() + u"none.pdf"_s}) != 0);
+        QVERIFY(!QFile::exists(lib.folder() + u"none.pdf"_s));
     }
 };
 

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 const QString Tricky = QStringLiteral("<b>Rock & \"Roll\"; Vol. 2</b>");
 
@@ -55,14 +57,14 @@ class TestSongBookExports : public QObject
 private slots:
     void pdfHoldsThePages()
     {
-        SongBookExport::writePdf(sampleBook(), path("book.pdf"));
-        const QString text = pdfText(path("book.pdf"));
-        QVERIFY2(text.contains("Play List by Code"), qPrintable(text));
+        SongBookExport::writePdf(sampleBook(), path(u"book.pdf"_s));
+        const QString text = pdfText(path(u"book.pdf"_s));
+        QVERIFY2(text.contains(u"Play List by Code"_s), qPrintable(text));
         // Only "制表" of the date caption: the PDF writer names the glyph that the
         // CJK face shares between 日 and the radical ⽇ by the radical's code.
         for (const char *expected : {"00001", "00025", "12345", "编号", "歌曲名称", "歌星", "制表", "2026-12-03",
                                      "1 of 1", "Vol. 2"})
-            QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(expected + QStringLiteral(" in:\n") + text));
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + QStringLiteral(" in:\n") + text));
         QVERIFY(text.contains(QStringLiteral("代表我的")));
         QVERIFY(text.contains(QStringLiteral("邓丽君")));
     }
@@ -70,13 +72,13 @@ private slots:
     void longNamesAreCutShort()
     {
         const QList<SongRow> rows{
-            {1, QStringLiteral("Beginning ") + QString(80, 'x') + QStringLiteral(" ENDING"), QString(),
+            {1, QStringLiteral("Beginning ") + QString(80, u'x') + QStringLiteral(" ENDING"), QString(),
              QStringLiteral("Orchestra of the Long Name ENDING")},
             {2, QStringLiteral("我爱你的歌名") + QString(30, QChar(0x6B4C)) + QStringLiteral("结尾"), QString(), QString()},
         };
         const SongBook book(sampleBook().layout(), rows, QStringLiteral("T"), QDate(2026, 1, 1));
-        SongBookExport::writePdf(book, path("long.pdf"));
-        const QString text = pdfText(path("long.pdf"));
+        SongBookExport::writePdf(book, path(u"long.pdf"_s));
+        const QString text = pdfText(path(u"long.pdf"_s));
         QVERIFY2(text.contains(QStringLiteral("Beginning xxx")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Orchestra")));
         QVERIFY(text.contains(QStringLiteral("我爱你的歌名")));
@@ -110,9 +112,9 @@ private slots:
 
     void spreadsheetIsAZipWithTheRows()
     {
-        SongBookExport::writeXlsx(sampleBook(), path("book.xlsx"));
-        QVERIFY(readAll(path("book.xlsx")).startsWith("PK"));
-        const QString xml = unzipped(path("book.xlsx"));
+        SongBookExport::writeXlsx(sampleBook(), path(u"book.xlsx"_s));
+        QVERIFY(readAll(path(u"book.xlsx"_s)).startsWith("PK"));
+        const QString xml = unzipped(path(u"book.xlsx"_s));
         QVERIFY(xml.contains(QStringLiteral("月亮代表我的心")));
         QVERIFY(xml.contains(QStringLiteral("歌曲名称")));
         QVERIFY(xml.contains(QStringLiteral("&lt;b&gt;Rock &amp; &quot;Roll&quot;; Vol. 2&lt;/b&gt;"))
@@ -124,8 +126,8 @@ private slots:
 
     void csvSeparatesWithSemicolons()
     {
-        SongBookExport::writeCsv(sampleBook(), path("book.csv"));
-        QByteArray bytes = readAll(path("book.csv"));
+        SongBookExport::writeCsv(sampleBook(), path(u"book.csv"_s));
+        QByteArray bytes = readAll(path(u"book.csv"_s));
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
@@ -138,8 +140,8 @@ private slots:
 
     void htmlShowsNamesAsPlainText()
     {
-        SongBookExport::writeHtml(sampleBook(), path("book.html"));
-        const QString html = QString::fromUtf8(readAll(path("book.html")));
+        SongBookExport::writeHtml(sampleBook(), path(u"book.html"_s));
+        const QString html = QString::fromUtf8(readAll(path(u"book.html"_s)));
         QVERIFY(html.contains(QStringLiteral("<td>&lt;b&gt;Rock &amp; &quot;Roll&quot;; Vol. 2&lt;/b&gt;</td>")));
         QVERIFY(html.contains(QStringLiteral("<td>A&amp;B &lt;Band&gt;</td>")));
         QVERIFY(!html.contains(QStringLiteral("<b>Rock")));
@@ -152,8 +154,8 @@ private slots:
     {
         QList<SongRow> rows{{3, QStringLiteral("{\\b evil} 心"), QString(), QString()}};
         const SongBook book(sampleBook().layout(), rows, QStringLiteral("T"), QDate(2026, 1, 1));
-        SongBookExport::writeRtf(book, path("book.rtf"));
-        const QByteArray rtf = readAll(path("book.rtf"));
+        SongBookExport::writeRtf(book, path(u"book.rtf"_s));
+        const QByteArray rtf = readAll(path(u"book.rtf"_s));
         QVERIFY(rtf.startsWith("{\\rtf1"));
         QVERIFY(rtf.trimmed().endsWith('}'));
         QVERIFY(rtf.contains("\\{\\\\b evil\\} \\u24515?"));
@@ -173,8 +175,8 @@ private slots:
 
     void textAlignsTheColumns()
     {
-        SongBookExport::writeText(sampleBook(), path("book.txt"));
-        const QStringList lines = QString::fromUtf8(readAll(path("book.txt"))).split('\n');
+        SongBookExport::writeText(sampleBook(), path(u"book.txt"_s));
+        const QStringList lines = QString::fromUtf8(readAll(path(u"book.txt"_s))).split(u'\n');
         QCOMPARE(lines[0], QStringLiteral("Play List by Code"));
         QVERIFY(lines.contains(QStringLiteral("12345  Lonely Road")));
         int song = -1;
@@ -182,22 +184,22 @@ private slots:
             if (lines[i].startsWith(QStringLiteral("00001 ")))
                 song = i;
         }
-        QVERIFY2(song > 0, qPrintable(lines.join('\n')));
+        QVERIFY2(song > 0, qPrintable(lines.join(u'\n')));
         // CJK takes two cells: the artist starts where it starts on the other lines.
         const int artistColumn = 5 + 2 + Tricky.size() + 2;
-        QCOMPARE(lines[song], QStringLiteral("00001  月亮代表我的心") + QString(artistColumn - 7 - 14, ' ')
+        QCOMPARE(lines[song], QStringLiteral("00001  月亮代表我的心") + QString(artistColumn - 7 - 14, u' ')
                                   + QStringLiteral("邓丽君"));
     }
 
     void jpegOnePicturePerPage()
     {
-        const QStringList one = SongBookExport::writeJpeg(sampleBook(), path("one.jpg"), 50);
-        QCOMPARE(one, QStringList{path("one.jpg")});
-        const QImage image(path("one.jpg"));
+        const QStringList one = SongBookExport::writeJpeg(sampleBook(), path(u"one.jpg"_s), 50);
+        QCOMPARE(one, QStringList{path(u"one.jpg"_s)});
+        const QImage image(path(u"one.jpg"_s));
         QCOMPARE(image.size(), QSize(qRound(210 * 50 / 25.4), qRound(297 * 50 / 25.4)));
-        const QStringList two = SongBookExport::writeJpeg(sampleBook(100), path("two.jpg"), 50);
-        QCOMPARE(two, (QStringList{path("two_1.jpg"), path("two_2.jpg")}));
-        QVERIFY(!QImage(path("two_2.jpg")).isNull());
+        const QStringList two = SongBookExport::writeJpeg(sampleBook(100), path(u"two.jpg"_s), 50);
+        QCOMPARE(two, (QStringList{path(u"two_1.jpg"_s), path(u"two_2.jpg"_s)}));
+        QVERIFY(!QImage(path(u"two_2.jpg"_s)).isNull());
     }
 
     void formatsFollowTheSuffix_data()
@@ -231,7 +233,7 @@ private slots:
     void unwritablePlacesGiveAMessage()
     {
         QFETCH(int, format);
-        const QString nowhere = path("no/such/folder/book.out");
+        const QString nowhere = path(u"no/such/folder/book.out"_s);
         QVERIFY_THROWS_EXCEPTION(SongBookError,
                                  SongBookExport::write(sampleBook(), SongBookExport::Format(format), nowhere));
     }

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestConfigFiles : public QObject
 {
     Q_OBJECT
@@ -30,25 +32,25 @@ private slots:
     void iniMatchesWithoutCaseAndKeepsWhatItDoesNotKnow()
     {
         QTemporaryDir dir;
-        const QString path = write(dir, "cfg.dat",
+        const QString path = write(dir, u"cfg.dat"_s,
                                    "; a venue's own note\r\n[Skin]\r\ndata1=Wood (internal)\r\nHueset=12\r\n"
                                    "[Printer]\r\nTray=2\r\n");
         IniFile ini(path);
         QVERIFY(ini.load());
-        QCOMPARE(ini.value("SKIN", "DATA1"), QString("Wood (internal)"));
-        QCOMPARE(ini.value("skin", "HUEset"), QString("12"));
-        QCOMPARE(ini.value("Skin", "data2", "Snow Leopard (internal)"), QString("Snow Leopard (internal)"));
+        QCOMPARE(ini.value(u"SKIN"_s, u"DATA1"_s), QString(u"Wood (internal)"_s));
+        QCOMPARE(ini.value(u"skin"_s, u"HUEset"_s), QString(u"12"_s));
+        QCOMPARE(ini.value(u"Skin"_s, u"data2"_s, u"Snow Leopard (internal)"_s), QString(u"Snow Leopard (internal)"_s));
 
-        ini.setValue("skin", "Data2", "Opus (internal)");
-        ini.setValue("New", "Key", "line\nbreak");
+        ini.setValue(u"skin"_s, u"Data2"_s, u"Opus (internal)"_s);
+        ini.setValue(u"New"_s, u"Key"_s, u"line\nbreak"_s);
         ini.save();
 
         IniFile again(path);
         QVERIFY(again.load());
-        QCOMPARE(again.value("Skin", "data2"), QString("Opus (internal)"));
-        QCOMPARE(again.value("Skin", "data1"), QString("Wood (internal)")); // the other program's key untouched
-        QCOMPARE(again.value("printer", "tray"), QString("2"));
-        QCOMPARE(again.value("new", "key"), QString("line break"));
+        QCOMPARE(again.value(u"Skin"_s, u"data2"_s), QString(u"Opus (internal)"_s));
+        QCOMPARE(again.value(u"Skin"_s, u"data1"_s), QString(u"Wood (internal)"_s)); // the other program's key untouched
+        QCOMPARE(again.value(u"printer"_s, u"tray"_s), QString(u"2"_s));
+        QCOMPARE(again.value(u"new"_s, u"key"_s), QString(u"line break"_s));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray text = f.readAll();
@@ -59,21 +61,21 @@ private slots:
     void iniValueIsCutAt2047Characters()
     {
         QTemporaryDir dir;
-        const QString path = write(dir, "long.ini", "[A]\nk=" + QByteArray(3000, 'x') + "\n");
+        const QString path = write(dir, u"long.ini"_s, "[A]\nk=" + QByteArray(3000, 'x') + "\n");
         IniFile ini(path);
         QVERIFY(ini.load());
-        QCOMPARE(ini.value("a", "k").size(), 2047);
+        QCOMPARE(ini.value(u"a"_s, u"k"_s).size(), 2047);
     }
 
     void iniWriteFailureNamesTheFile()
     {
-        IniFile ini("/nonexistent-folder/ztManagercfg.dat");
-        ini.setValue("Skin", "data2", "Opus (internal)");
+        IniFile ini(u"/nonexistent-folder/ztManagercfg.dat"_s);
+        ini.setValue(u"Skin"_s, u"data2"_s, u"Opus (internal)"_s);
         try {
             ini.save();
             QFAIL("saving into a missing folder must fail");
         } catch (const IniWriteError &e) {
-            QCOMPARE(e.message(), QString("Unable to write to /nonexistent-folder/ztManagercfg.dat"));
+            QCOMPARE(e.message(), QString(u"Unable to write to /nonexistent-folder/ztManagercfg.dat"_s));
         }
     }
 
@@ -81,22 +83,22 @@ private slots:
     {
         QTemporaryDir dir;
         // "歌星" in GBK bytes: not valid UTF-8.
-        const QString path = write(dir, "old.ini", "[A]\nname=\xB8\xE8\xD0\xC7\n");
+        const QString path = write(dir, u"old.ini"_s, "[A]\nname=\xB8\xE8\xD0\xC7\n");
         IniFile ini(path);
         QVERIFY(ini.load());
-        QCOMPARE(ini.value("A", "name"), QString::fromUtf8("歌星"));
+        QCOMPARE(ini.value(u"A"_s, u"name"_s), u"歌星"_s);
     }
 
     void filterListParsing_data()
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QStringList>("entries");
-        QTest::newRow("plain") << ".JPG|.TXT|.LANG|" << QStringList{".JPG", ".TXT", ".LANG"};
-        QTest::newRow("short last entry is lost") << ".JPG|.C|" << QStringList{".JPG"};
-        QTest::newRow("short entry inside is kept") << ".C|.JPG|" << QStringList{".C", ".JPG"};
-        QTest::newRow("blanks around") << "  .MP3|.AVI|  " << QStringList{".MP3", ".AVI"};
-        QTest::newRow("tail without bar") << ".JPG|.JPEG" << QStringList{".JPG", ".JPEG"};
-        QTest::newRow("empty") << "" << QStringList{};
+        QTest::newRow("plain") << u".JPG|.TXT|.LANG|"_s << QStringList{u".JPG"_s, u".TXT"_s, u".LANG"_s};
+        QTest::newRow("short last entry is lost") << u".JPG|.C|"_s << QStringList{u".JPG"_s};
+        QTest::newRow("short entry inside is kept") << u".C|.JPG|"_s << QStringList{u".C"_s, u".JPG"_s};
+        QTest::newRow("blanks around") << u"  .MP3|.AVI|  "_s << QStringList{u".MP3"_s, u".AVI"_s};
+        QTest::newRow("tail without bar") << u".JPG|.JPEG"_s << QStringList{u".JPG"_s, u".JPEG"_s};
+        QTest::newRow("empty") << u""_s << QStringList{};
     }
 
     void filterListParsing()
@@ -109,22 +111,22 @@ private slots:
     void filterListIsSavedInUpperCaseOnlyIntoAnExistingFile()
     {
         QTemporaryDir dir;
-        QVERIFY(!FilterList::save(dir.path(), {".jpg"}));
-        QVERIFY(!QFile::exists(dir.filePath("FilterSearch.dat")));
+        QVERIFY(!FilterList::save(dir.path(), {u".jpg"_s}));
+        QVERIFY(!QFile::exists(dir.filePath(u"FilterSearch.dat"_s)));
         QCOMPARE(FilterList::load(dir.path()), QStringList{});
 
-        write(dir, "filtersearch.DAT", "[FILETYPE]\ndata=.TXT|\n"); // found whatever its case
-        QVERIFY(FilterList::save(dir.path(), {" .jpg ", ".Lang"}));
-        QCOMPARE(FilterList::load(dir.path()), (QStringList{".JPG", ".LANG"}));
-        IniFile ini(dir.filePath("filtersearch.DAT"));
+        write(dir, u"filtersearch.DAT"_s, "[FILETYPE]\ndata=.TXT|\n"); // found whatever its case
+        QVERIFY(FilterList::save(dir.path(), {u" .jpg "_s, u".Lang"_s}));
+        QCOMPARE(FilterList::load(dir.path()), (QStringList{u".JPG"_s, u".LANG"_s}));
+        IniFile ini(dir.filePath(u"filtersearch.DAT"_s));
         QVERIFY(ini.load());
-        QCOMPARE(ini.value("filetype", "DATA"), QString(".JPG|.LANG|"));
+        QCOMPARE(ini.value(u"filetype"_s, u"DATA"_s), QString(u".JPG|.LANG|"_s));
     }
 
     void skinNames()
     {
-        QCOMPARE(SharedConfig::bareSkinName("Snow Leopard (internal)"), QString("Snow Leopard"));
-        QCOMPARE(SharedConfig::bareSkinName("Opus (internal)"), QString("Opus"));
+        QCOMPARE(SharedConfig::bareSkinName(u"Snow Leopard (internal)"_s), QString(u"Snow Leopard"_s));
+        QCOMPARE(SharedConfig::bareSkinName(u"Opus (internal)"_s), QString(u"Opus"_s));
     }
 
     void keyMapRoundTripAndDefaults()
@@ -134,27 +136,27 @@ private slots:
 
         QStringList values = KeyMapFile::boxDefaults();
         QCOMPARE(values.size(), 15);
-        QCOMPARE(values[12], QString("["));
-        values[0] = " F3 "; // written exactly as typed, read back trimmed
+        QCOMPARE(values[12], QString(u"["_s));
+        values[0] = u" F3 "_s; // written exactly as typed, read back trimmed
         KeyMapFile::save(dir.path(), values);
-        QFile written(dir.filePath("Remote control key.ini"));
+        QFile written(dir.filePath(u"Remote control key.ini"_s));
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.readAll().startsWith("[RemoteKey]\nVideo full screen= F3 \nExit program=F4\n"));
-        values[0] = "F3";
+        values[0] = u"F3"_s;
         QCOMPARE(KeyMapFile::load(dir.path()).value(), values);
 
         // A file with keys missing gives the defaults both programs apply.
-        QFile::remove(dir.filePath("Remote control key.ini"));
-        write(dir, "remote control KEY.ini", "[remotekey]\nPLAY=F5\n");
+        QFile::remove(dir.filePath(u"Remote control key.ini"_s));
+        write(dir, u"remote control KEY.ini"_s, "[remotekey]\nPLAY=F5\n");
         const QStringList loaded = KeyMapFile::load(dir.path()).value();
-        QCOMPARE(loaded[2], QString("F5"));
-        QCOMPARE(loaded[12], QString("t"));
-        QCOMPARE(loaded[13], QString("n"));
-        QCOMPARE(loaded[9], QString("Esc"));
+        QCOMPARE(loaded[2], QString(u"F5"_s));
+        QCOMPARE(loaded[12], QString(u"t"_s));
+        QCOMPARE(loaded[13], QString(u"n"_s));
+        QCOMPARE(loaded[9], QString(u"Esc"_s));
 
         // Saving writes into the file that is there, whatever its case.
         KeyMapFile::save(dir.path(), values);
-        QVERIFY(!QFile::exists(dir.filePath("Remote control key.ini")));
+        QVERIFY(!QFile::exists(dir.filePath(u"Remote control key.ini"_s)));
         QCOMPARE(KeyMapFile::load(dir.path()).value(), values);
     }
 
@@ -163,18 +165,18 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("code");
-        QTest::newRow("character t") << "t" << int(KeyMapFile::Binding::Character) << 116;
-        QTest::newRow("character +") << "+" << int(KeyMapFile::Binding::Character) << 43;
-        QTest::newRow("character [ with blanks") << " [\t" << int(KeyMapFile::Binding::Character) << 91;
-        QTest::newRow("F2") << "F2" << int(KeyMapFile::Binding::NamedKey) << 113;
-        QTest::newRow("f12 lower case") << "f12" << int(KeyMapFile::Binding::NamedKey) << 123;
-        QTest::newRow("Esc") << "Esc" << int(KeyMapFile::Binding::NamedKey) << 27;
-        QTest::newRow("Delete") << "Delete" << int(KeyMapFile::Binding::NamedKey) << 46;
-        QTest::newRow("PageDown") << "PageDown" << int(KeyMapFile::Binding::NamedKey) << 34;
-        QTest::newRow("F13 unknown") << "F13" << int(KeyMapFile::Binding::Unbound) << 0;
-        QTest::newRow("TAB unknown") << "TAB" << int(KeyMapFile::Binding::Unbound) << 0;
-        QTest::newRow("Ctrl+A unknown") << "Ctrl+A" << int(KeyMapFile::Binding::Unbound) << 0;
-        QTest::newRow("empty") << "  " << int(KeyMapFile::Binding::Unbound) << 0;
+        QTest::newRow("character t") << u"t"_s << int(KeyMapFile::Binding::Character) << 116;
+        QTest::newRow("character +") << u"+"_s << int(KeyMapFile::Binding::Character) << 43;
+        QTest::newRow("character [ with blanks") << u" [\t"_s << int(KeyMapFile::Binding::Character) << 91;
+        QTest::newRow("F2") << u"F2"_s << int(KeyMapFile::Binding::NamedKey) << 113;
+        QTest::newRow("f12 lower case") << u"f12"_s << int(KeyMapFile::Binding::NamedKey) << 123;
+        QTest::newRow("Esc") << u"Esc"_s << int(KeyMapFile::Binding::NamedKey) << 27;
+        QTest::newRow("Delete") << u"Delete"_s << int(KeyMapFile::Binding::NamedKey) << 46;
+        QTest::newRow("PageDown") << u"PageDown"_s << int(KeyMapFile::Binding::NamedKey) << 34;
+        QTest::newRow("F13 unknown") << u"F13"_s << int(KeyMapFile::Binding::Unbound) << 0;
+        QTest::newRow("TAB unknown") << u"TAB"_s << int(KeyMapFile::Binding::Unbound) << 0;
+        QTest::newRow("Ctrl+A unknown") << u"Ctrl+A"_s << int(KeyMapFile::Binding::Unbound) << 0;
+        QTest::newRow("empty") << u"  "_s << int(KeyMapFile::Binding::Unbound) << 0;
     }
 
     void keyValueDecoding()
@@ -190,12 +192,12 @@ private slots:
     void fileNamesResolveWithoutCase()
     {
         QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkpath("Video_ts"));
-        write(dir, "Video_ts/video_TS.ifo", "x");
-        QCOMPARE(ProgramFolder::resolve(dir.path(), "VIDEO_TS/VIDEO_TS.IFO"), dir.filePath("Video_ts/video_TS.ifo"));
-        QCOMPARE(ProgramFolder::resolve(dir.path(), "VIDEO_TS/missing.ifo"), dir.filePath("VIDEO_TS/missing.ifo"));
+        QVERIFY(QDir(dir.path()).mkpath(u"Video_ts"_s));
+        write(dir, u"Video_ts/video_TS.ifo"_s, "x");
+        QCOMPARE(ProgramFolder::resolve(dir.path(), u"VIDEO_TS/VIDEO_TS.IFO"_s), dir.filePath(u"Video_ts/video_TS.ifo"_s));
+        QCOMPARE(ProgramFolder::resolve(dir.path(), u"VIDEO_TS/missing.ifo"_s), dir.filePath(u"VIDEO_TS/missing.ifo"_s));
         ProgramFolder::setPath(dir.path());
-        QCOMPARE(ProgramFolder::path(), dir.path() + "/");
+        QCOMPARE(ProgramFolder::path(), dir.path() + u"/"_s);
         ProgramFolder::setPath({});
     }
 
@@ -203,13 +205,13 @@ private slots:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<int>("id");
-        QTest::newRow("zh_TW") << "zh_TW" << 0x0404;
-        QTest::newRow("zh_CN") << "zh_CN" << 2052;
-        QTest::newRow("zh_HK") << "zh_HK" << 0x0C04;
-        QTest::newRow("en_US") << "en_US" << 0x0409;
-        QTest::newRow("en_GB") << "en_GB" << 0x0809;
-        QTest::newRow("ja_JP") << "ja_JP" << 0x0411;
-        QTest::newRow("C") << "C" << 0x0409;
+        QTest::newRow("zh_TW") << u"zh_TW"_s << 0x0404;
+        QTest::newRow("zh_CN") << u"zh_CN"_s << 2052;
+        QTest::newRow("zh_HK") << u"zh_HK"_s << 0x0C04;
+        QTest::newRow("en_US") << u"en_US"_s << 0x0409;
+        QTest::newRow("en_GB") << u"en_GB"_s << 0x0809;
+        QTest::newRow("ja_JP") << u"ja_JP"_s << 0x0411;
+        QTest::newRow("C") << u"C"_s << 0x0409;
     }
 
     void languageIdentifiers()
@@ -221,13 +223,13 @@ private slots:
 
     void languageSettingOverridesTheLocale()
     {
-        QCOMPARE(SystemLanguage::parse("0x0404"), quint16(0x0404));
-        QCOMPARE(SystemLanguage::parse("2052"), quint16(2052));
-        QCOMPARE(SystemLanguage::parse("zh"), quint16(0));
+        QCOMPARE(SystemLanguage::parse(u"0x0404"_s), quint16(0x0404));
+        QCOMPARE(SystemLanguage::parse(u"2052"_s), quint16(2052));
+        QCOMPARE(SystemLanguage::parse(u"zh"_s), quint16(0));
 
         QTemporaryDir dir;
         ProgramFolder::setPath(dir.path());
-        write(dir, "ZTMANAGERCFG.DAT", "[System]\nLanguageId=0x0404\n");
+        write(dir, u"ZTMANAGERCFG.DAT"_s, "[System]\nLanguageId=0x0404\n");
         QCOMPARE(SystemLanguage::current(), quint16(0x0404));
         ProgramFolder::setPath({});
     }

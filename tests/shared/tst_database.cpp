@@ -12,6 +12,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 class TestDatabase : public QObject
 {
     Q_OBJECT
@@ -31,31 +33,31 @@ private slots:
     {
         TestLibrary lib;
         Database db(lib.config());
-        QCOMPARE(db.scalar("select name from yyflb where yyid = 1").toString(), QString("English"));
-        QCOMPARE(db.scalar("select count(*) from zsflb where zsid between 1 and 10").toInt(), 10);
-        QVERIFY(db.scalar("select count(*) from dyflb").toInt() > 0);
-        QVERIFY(db.scalar("select count(*) from other").toInt() > 0);
-        QCOMPARE(db.scalar("select count(*) from systemset").toInt(), 1);
-        QCOMPARE(db.scalar("select count(*) from dwxxb").toInt(), 1);
-        QCOMPARE(db.scalar("select count(*) from czyb").toInt(), 0);
-        QCOMPARE(db.scalar("select version from schemainfo").toInt(), 1);
+        QCOMPARE(db.scalar(u"select name from yyflb where yyid = 1"_s).toString(), QString(u"English"_s));
+        QCOMPARE(db.scalar(u"select count(*) from zsflb where zsid between 1 and 10"_s).toInt(), 10);
+        QVERIFY(db.scalar(u"select count(*) from dyflb"_s).toInt() > 0);
+        QVERIFY(db.scalar(u"select count(*) from other"_s).toInt() > 0);
+        QCOMPARE(db.scalar(u"select count(*) from systemset"_s).toInt(), 1);
+        QCOMPARE(db.scalar(u"select count(*) from dwxxb"_s).toInt(), 1);
+        QCOMPARE(db.scalar(u"select count(*) from czyb"_s).toInt(), 0);
+        QCOMPARE(db.scalar(u"select version from schemainfo"_s).toInt(), 1);
         // The level of a song that nobody set is usable.
-        db.exec("insert into vcdgqb (serial, songname) values (1, 'x')");
-        const int volume = db.scalar("select volume from vcdgqb").toInt();
+        db.exec(u"insert into vcdgqb (serial, songname) values (1, 'x')"_s);
+        const int volume = db.scalar(u"select volume from vcdgqb"_s).toInt();
         QVERIFY(volume >= 1 && volume <= 100);
-        QCOMPARE(db.scalar("select count(*) from systemset where delbs = true and firealarm = false").toInt(), 1);
+        QCOMPARE(db.scalar(u"select count(*) from systemset where delbs = true and firealarm = false"_s).toInt(), 1);
     }
 
     void namesInAnyCaseReachTheSameTable()
     {
         TestLibrary lib;
         Database db(lib.config());
-        db.exec("insert into GXFLB (Name, Py, Sex, Zh) values (?, ?, ?, ?)", {"Star", "S", true, false});
-        QCOMPARE(db.scalar("select NAME from Gxflb where SEX = true").toString(), QString("Star"));
-        QSqlQuery q = db.exec("select Swanid AS ArtistID, Name from gxflb");
+        db.exec(u"insert into GXFLB (Name, Py, Sex, Zh) values (?, ?, ?, ?)"_s, {u"Star"_s, u"S"_s, true, false});
+        QCOMPARE(db.scalar(u"select NAME from Gxflb where SEX = true"_s).toString(), QString(u"Star"_s));
+        QSqlQuery q = db.exec(u"select Swanid AS ArtistID, Name from gxflb"_s);
         QVERIFY(q.next());
-        QVERIFY(q.record().indexOf("artistid") >= 0);
-        QVERIFY(q.record().indexOf("NAME") >= 0);
+        QVERIFY(q.record().indexOf(u"artistid"_s) >= 0);
+        QVERIFY(q.record().indexOf(u"NAME"_s) >= 0);
     }
 
     void quotesAndWildcardsAreJustText_data()
@@ -73,12 +75,12 @@ private slots:
         QFETCH(QString, name);
         TestLibrary lib;
         Database db(lib.config());
-        db.exec("insert into vcdgqb (serial, songname, py) values (?, ?, ?)", {1, name, "X"});
-        db.exec("insert into vcdgqb (serial, songname, py) values (?, ?, ?)", {2, "100 Years", "Y"});
-        QCOMPARE(db.scalar("select serial from vcdgqb where songname = ?", {name}).toInt(), 1);
+        db.exec(u"insert into vcdgqb (serial, songname, py) values (?, ?, ?)"_s, {1, name, u"X"_s});
+        db.exec(u"insert into vcdgqb (serial, songname, py) values (?, ?, ?)"_s, {2, u"100 Years"_s, u"Y"_s});
+        QCOMPARE(db.scalar(u"select serial from vcdgqb where songname = ?"_s, {name}).toInt(), 1);
         const QString prefix = name.left(4);
-        const QStringList found = column(db.exec("select songname from vcdgqb where " +
-                                                 db.dialect().prefixMatch("songname") + " order by serial",
+        const QStringList found = column(db.exec(u"select songname from vcdgqb where "_s +
+                                                 db.dialect().prefixMatch(u"songname"_s) + u" order by serial"_s,
                                                  {SqlDialect::prefixPattern(prefix)}));
         QCOMPARE(found, QStringList{name}); // "100%" must not match "100 Years"
     }
@@ -101,62 +103,62 @@ private slots:
         Database db(lib.config());
         {
             WriteTransaction t(db);
-            QSqlQuery insert = db.prepare(QString("insert into %1 (%2) values (?)").arg(table, column));
+            QSqlQuery insert = db.prepare(QString(u"insert into %1 (%2) values (?)"_s).arg(table, column));
             for (int i = 0; i < 3000; ++i)
-                Database::run(insert, {QString("K%1").arg(i, 5, 10, QChar('0'))});
-            Database::run(insert, {"ZGabc"});
+                Database::run(insert, {QStringLiteral("K%1").arg(i, 5, 10, QLatin1Char('0'))});
+            Database::run(insert, {u"ZGabc"_s});
             t.commit();
         }
-        db.exec(sqlite() ? "analyze" : "analyze " + table);
+        db.exec(sqlite() ? u"analyze"_s : u"analyze "_s + table);
         const QString where = db.dialect().prefixMatch(column);
-        const QString sql = QString("select %1 from %2 where %3").arg(column, table, where);
-        QCOMPARE(column_(db, sql, "zg"), QStringList{"ZGabc"});
+        const QString sql = QString(u"select %1 from %2 where %3"_s).arg(column, table, where);
+        QCOMPARE(column_(db, sql, u"zg"_s), QStringList{u"ZGabc"_s});
 
         QString plan;
         if (sqlite()) {
-            QSqlQuery q = db.exec("explain query plan " + sql, {SqlDialect::prefixPattern("ZG")});
+            QSqlQuery q = db.exec(u"explain query plan "_s + sql, {SqlDialect::prefixPattern(u"ZG"_s)});
             while (q.next())
-                plan += q.value(3).toString() + '\n';
+                plan += q.value(3).toString() + u'\n';
         } else {
-            db.exec("set enable_seqscan = off"); // a small table: show the index is usable at all
-            QSqlQuery q = db.exec("explain " + QString(sql).replace("?", "'zg%'"));
+            db.exec(u"set enable_seqscan = off"_s); // a small table: show the index is usable at all
+            QSqlQuery q = db.exec(u"explain "_s + QString(sql).replace(u"?"_s, u"'zg%'"_s));
             while (q.next())
-                plan += q.value(0).toString() + '\n';
+                plan += q.value(0).toString() + u'\n';
         }
-        QVERIFY2(plan.contains("INDEX", Qt::CaseInsensitive) || plan.contains("Index"), qPrintable(plan));
+        QVERIFY2(plan.contains(u"INDEX"_s, Qt::CaseInsensitive) || plan.contains(u"Index"_s), qPrintable(plan));
     }
 
     void leftJoinKeepsSongsWithoutArtist()
     {
         TestLibrary lib;
         Database db(lib.config());
-        db.exec("insert into gxflb (name) values ('Nova')");
-        db.exec("insert into vcdgqb (serial, songname, swanid) values (1, 'With', 1)");
-        db.exec("insert into vcdgqb (serial, songname, swanid) values (2, 'Unknown artist', 99)");
-        db.exec("insert into vcdgqb (serial, songname) values (3, 'No artist')");
-        QSqlQuery q = db.exec("select a.Serial, b.Name from vcdgqb as a left join Gxflb as b on a.SwanID = b.SwanID "
+        db.exec(u"insert into gxflb (name) values ('Nova')"_s);
+        db.exec(u"insert into vcdgqb (serial, songname, swanid) values (1, 'With', 1)"_s);
+        db.exec(u"insert into vcdgqb (serial, songname, swanid) values (2, 'Unknown artist', 99)"_s);
+        db.exec(u"insert into vcdgqb (serial, songname) values (3, 'No artist')"_s);
+        QSqlQuery q = db.exec(u"select a.Serial, b.Name from vcdgqb as a left join Gxflb as b on a.SwanID = b.SwanID "_s
                               "order by a.serial");
         QStringList rows;
         while (q.next())
-            rows << q.value(0).toString() + ":" + q.value(1).toString();
-        QCOMPARE(rows, (QStringList{"1:Nova", "2:", "3:"}));
+            rows << q.value(0).toString() + u":"_s + q.value(1).toString();
+        QCOMPARE(rows, (QStringList{u"1:Nova"_s, u"2:"_s, u"3:"_s}));
     }
 
     void failedTransactionLeavesTheRowsAsTheyWere()
     {
         TestLibrary lib;
         Database db(lib.config());
-        db.exec("insert into gxflb (name) values ('Kept')");
+        db.exec(u"insert into gxflb (name) values ('Kept')"_s);
         try {
             WriteTransaction t(db);
-            db.exec("delete from gxflb");
-            db.exec("insert into no_such_table values (1)");
+            db.exec(u"delete from gxflb"_s);
+            db.exec(u"insert into no_such_table values (1)"_s);
             t.commit();
             QFAIL("the statement must fail");
         } catch (const SqlError &e) {
             QVERIFY(!e.message().isEmpty());
         }
-        QCOMPARE(db.scalar("select name from gxflb").toString(), QString("Kept"));
+        QCOMPARE(db.scalar(u"select name from gxflb"_s).toString(), QString(u"Kept"_s));
     }
 
     void installRefusesAnExistingLibrary()
@@ -164,7 +166,7 @@ private slots:
         TestLibrary lib;
         Database db(lib.config());
         QVERIFY_THROWS_EXCEPTION(SqlError, SchemaInstaller::install(db, SchemaInstaller::Library));
-        QCOMPARE(db.scalar("select count(*) from yyflb where yyid = 1").toInt(), 1);
+        QCOMPARE(db.scalar(u"select count(*) from yyflb where yyid = 1"_s).toInt(), 1);
     }
 
     void twoWritersWaitForEachOther()
@@ -177,12 +179,12 @@ private slots:
         QString secondError;
         {
             WriteTransaction t(first);
-            first.exec("insert into usercall (roomno, information) values ('room1', 'first')");
+            first.exec(u"insert into usercall (roomno, information) values ('room1', 'first')"_s);
             std::thread other([&] {
                 try {
                     Database second(lib.config());
                     WriteTransaction t2(second);
-                    second.exec("insert into usercall (roomno, information) values ('room2', 'second')");
+                    second.exec(u"insert into usercall (roomno, information) values ('room2', 'second')"_s);
                     t2.commit();
                 } catch (const SqlError &e) {
                     secondError = e.message();
@@ -199,7 +201,7 @@ private slots:
         if (sqlite())
             QVERIFY(!doneBeforeFirstCommitted);
         QVERIFY2(secondError.isEmpty(), qPrintable(secondError));
-        QCOMPARE(first.scalar("select count(*) from usercall").toInt(), 2);
+        QCOMPARE(first.scalar(u"select count(*) from usercall"_s).toInt(), 2);
     }
 
     void missingOrBrokenFileGivesAMessageAndCreatesNothing()
@@ -207,11 +209,11 @@ private slots:
         if (!sqlite())
             QSKIP("files are SQLite's");
         QTemporaryDir dir;
-        const QString missing = dir.filePath("ORBDataBaseEN.dat");
+        const QString missing = dir.filePath(u"ORBDataBaseEN.dat"_s);
         QVERIFY_THROWS_EXCEPTION(SqlError, Database(DatabaseConfig::sqlite(missing)));
         QVERIFY(!QFile::exists(missing));
 
-        QFile broken(dir.filePath("broken.dat"));
+        QFile broken(dir.filePath(u"broken.dat"_s));
         QVERIFY(broken.open(QIODevice::WriteOnly));
         broken.write(QByteArray(4096, 'x'));
         broken.close();
@@ -219,7 +221,7 @@ private slots:
             Database db(DatabaseConfig::sqlite(broken.fileName()));
             QFAIL("a file that is not a database must not open");
         } catch (const SqlError &e) {
-            QVERIFY2(e.message().contains("not a database"), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(u"not a database"_s), qPrintable(e.message()));
         }
     }
 

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class TestPasswordHash : public QObject
 {
     Q_OBJECT
@@ -32,14 +34,14 @@ private slots:
 
     void saltMakesEveryHashDifferent()
     {
-        QVERIFY(PasswordHash::hash("862") != PasswordHash::hash("862"));
+        QVERIFY(PasswordHash::hash(u"862"_s) != PasswordHash::hash(u"862"_s));
     }
 
     void plainTextFromOlderFiles()
     {
-        QVERIFY(!PasswordHash::isHash("862"));
-        QVERIFY(PasswordHash::verify("862", "862"));
-        QVERIFY(!PasswordHash::verify("862 ", "862"));
+        QVERIFY(!PasswordHash::isHash(u"862"_s));
+        QVERIFY(PasswordHash::verify(u"862"_s, u"862"_s));
+        QVERIFY(!PasswordHash::verify(u"862 "_s, u"862"_s));
     }
 };
 

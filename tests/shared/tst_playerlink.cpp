@@ -7,11 +7,13 @@
 #include <atomic>
 #include <thread>
 
+using namespace Qt::StringLiterals;
+
 class TestPlayerLink : public QObject
 {
     Q_OBJECT
 
-    static QString uniqueName() { return "test-player-" + QUuid::createUuid().toString(QUuid::Id128); }
+    static QString uniqueName() { return u"test-player-"_s + QUuid::createUuid().toString(QUuid::Id128); }
 
 private slots:
     void withoutAPlayerTheManagerGoesOnAtOnce()
@@ -54,7 +56,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(answer != -1, 3000);
         manager.join();
         QCOMPARE(answer.load(), 0);
-        QVERIFY(error.contains("did not close"));
+        QVERIFY(error.contains(u"did not close"_s));
         QCOMPARE(asked.count(), 1);
     }
 

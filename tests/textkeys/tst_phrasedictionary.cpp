@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // 长大 is read zhang da, against its characters' own readings chang da; the
@@ -55,7 +57,7 @@ private:
 void TestPhraseDictionary::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_fixture = m_dir.filePath("polyphone.db");
+    m_fixture = m_dir.filePath(u"polyphone.db"_s);
     QFile file(m_fixture);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(fixture());
@@ -114,7 +116,7 @@ void TestPhraseDictionary::missingFileEmptiesTheDictionary()
 {
     PhraseDictionary dictionary;
     QVERIFY(dictionary.load(m_fixture));
-    QVERIFY(!dictionary.load(m_dir.filePath("missing.db")));
+    QVERIFY(!dictionary.load(m_dir.filePath(u"missing.db"_s)));
     QCOMPARE(dictionary.size(), 0);
     QCOMPARE(GetPYString(gbk("长大"), 2, QByteArray(), dictionary), QByteArray("cd"));
 }
@@ -124,7 +126,7 @@ void TestPhraseDictionary::processWideDictionary()
     QVERIFY(LoadPolyphone(m_fixture));
     QCOMPARE(polyphoneDictionary().size(), 8);
     QCOMPARE(GetPYString(gbk("长大"), 2, QByteArray()), QByteArray("zd"));
-    QVERIFY(!LoadPolyphone(m_dir.filePath("missing.db")));
+    QVERIFY(!LoadPolyphone(m_dir.filePath(u"missing.db"_s)));
     QCOMPARE(GetPYString(gbk("长大"), 2, QByteArray()), QByteArray("cd"));
 }
 

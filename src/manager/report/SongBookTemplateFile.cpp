@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 const QString FormatName = QStringLiteral("song book template");
 constexpr int FormatVersion = 1;
@@ -51,17 +53,17 @@ Qt::Alignment alignFromText(const QString &text)
 
 QJsonObject fontToJson(const FontStyle &font)
 {
-    return {{"family", font.family}, {"size", font.pointSize}, {"bold", font.bold}, {"italic", font.italic}};
+    return {{u"family"_s, font.family}, {u"size"_s, font.pointSize}, {u"bold"_s, font.bold}, {u"italic"_s, font.italic}};
 }
 
 FontStyle fontFromJson(const QJsonValue &value)
 {
     FontStyle font;
     const QJsonObject o = value.toObject();
-    font.family = o.value("family").toString(font.family);
-    font.pointSize = o.value("size").toDouble(font.pointSize);
-    font.bold = o.value("bold").toBool(font.bold);
-    font.italic = o.value("italic").toBool(font.italic);
+    font.family = o.value(u"family"_s).toString(font.family);
+    font.pointSize = o.value(u"size"_s).toDouble(font.pointSize);
+    font.bold = o.value(u"bold"_s).toBool(font.bold);
+    font.italic = o.value(u"italic"_s).toBool(font.italic);
     return font;
 }
 
@@ -75,12 +77,12 @@ QJsonArray textsToJson(const QList<TextBox> &texts)
 {
     QJsonArray array;
     for (const TextBox &box : texts) {
-        array.append(QJsonObject{{"rect", rectToJson(box.rect)},
-                                 {"text", box.text},
-                                 {"font", fontToJson(box.font)},
-                                 {"color", box.color.name()},
-                                 {"align", alignToText(box.align)},
-                                 {"frame", box.frame}});
+        array.append(QJsonObject{{u"rect"_s, rectToJson(box.rect)},
+                                 {u"text"_s, box.text},
+                                 {u"font"_s, fontToJson(box.font)},
+                                 {u"color"_s, box.color.name()},
+                                 {u"align"_s, alignToText(box.align)},
+                                 {u"frame"_s, box.frame}});
     }
     return array;
 }
@@ -91,12 +93,12 @@ QList<TextBox> textsFromJson(const QJsonValue &value)
     for (const QJsonValue &item : value.toArray()) {
         const QJsonObject o = item.toObject();
         TextBox box;
-        box.rect = rectFromJson(o.value("rect"));
-        box.text = o.value("text").toString();
-        box.font = fontFromJson(o.value("font"));
-        box.color = colorFromJson(o.value("color"), box.color);
-        box.align = alignFromText(o.value("align").toString());
-        box.frame = o.value("frame").toBool();
+        box.rect = rectFromJson(o.value(u"rect"_s));
+        box.text = o.value(u"text"_s).toString();
+        box.font = fontFromJson(o.value(u"font"_s));
+        box.color = colorFromJson(o.value(u"color"_s), box.color);
+        box.align = alignFromText(o.value(u"align"_s).toString());
+        box.frame = o.value(u"frame"_s).toBool();
         texts.append(box);
     }
     return texts;
@@ -107,40 +109,40 @@ QByteArray SongBookTemplateFile::serialize(const SongBookTemplate &t)
 {
     QJsonArray columns;
     for (const BookColumn &c : t.cells) {
-        columns.append(QJsonObject{{"heading", c.heading},
-                                   {"width", mm(c.width)},
-                                   {"field", c.field},
-                                   {"format", c.format},
-                                   {"align", alignToText(c.align)},
-                                   {"font", fontToJson(c.font)}});
+        columns.append(QJsonObject{{u"heading"_s, c.heading},
+                                   {u"width"_s, mm(c.width)},
+                                   {u"field"_s, c.field},
+                                   {u"format"_s, c.format},
+                                   {u"align"_s, alignToText(c.align)},
+                                   {u"font"_s, fontToJson(c.font)}});
     }
-    QJsonObject picture{{"rect", rectToJson(t.picture.rect)},
-                        {"image", QString::fromLatin1(t.picture.image.toBase64())}};
+    QJsonObject picture{{u"rect"_s, rectToJson(t.picture.rect)},
+                        {u"image"_s, QString::fromLatin1(t.picture.image.toBase64())}};
     QJsonObject root{
-        {"format", FormatName},
-        {"version", FormatVersion},
-        {"page", QJsonObject{{"paper", QJsonArray{mm(t.paper.width()), mm(t.paper.height())}},
-                             {"margins", QJsonObject{{"left", mm(t.margins.left())},
-                                                     {"top", mm(t.margins.top())},
-                                                     {"right", mm(t.margins.right())},
-                                                     {"bottom", mm(t.margins.bottom())}}},
-                             {"columns", t.columns},
-                             {"fallbackFont", t.fallbackFamily},
-                             {"columnWidth", mm(t.columnWidth)}}},
-        {"pageHeader", QJsonObject{{"height", mm(t.headerHeight)},
-                                   {"picture", picture},
-                                   {"texts", textsToJson(t.headerTexts)},
-                                   {"headings", QJsonObject{{"top", mm(t.headingTop)},
-                                                            {"height", mm(t.headingHeight)},
-                                                            {"font", fontToJson(t.headingFont)},
-                                                            {"color", t.headingColor.name()}}}}},
-        {"dataRow", QJsonObject{{"height", mm(t.rowHeight)},
-                                {"frameColor", t.frameColor.name()},
-                                {"fillerMinSpace", mm(t.fillerMinSpace)},
-                                {"cells", columns}}},
-        {"pageFooter", QJsonObject{{"height", mm(t.footerHeight)},
-                                   {"dateFormat", t.dateFormat},
-                                   {"texts", textsToJson(t.footerTexts)}}},
+        {u"format"_s, FormatName},
+        {u"version"_s, FormatVersion},
+        {u"page"_s, QJsonObject{{u"paper"_s, QJsonArray{mm(t.paper.width()), mm(t.paper.height())}},
+                             {u"margins"_s, QJsonObject{{u"left"_s, mm(t.margins.left())},
+                                                     {u"top"_s, mm(t.margins.top())},
+                                                     {u"right"_s, mm(t.margins.right())},
+                                                     {u"bottom"_s, mm(t.margins.bottom())}}},
+                             {u"columns"_s, t.columns},
+                             {u"fallbackFont"_s, t.fallbackFamily},
+                             {u"columnWidth"_s, mm(t.columnWidth)}}},
+        {u"pageHeader"_s, QJsonObject{{u"height"_s, mm(t.headerHeight)},
+                                   {u"picture"_s, picture},
+                                   {u"texts"_s, textsToJson(t.headerTexts)},
+                                   {u"headings"_s, QJsonObject{{u"top"_s, mm(t.headingTop)},
+                                                            {u"height"_s, mm(t.headingHeight)},
+                                                            {u"font"_s, fontToJson(t.headingFont)},
+                                                            {u"color"_s, t.headingColor.name()}}}}},
+        {u"dataRow"_s, QJsonObject{{u"height"_s, mm(t.rowHeight)},
+                                {u"frameColor"_s, t.frameColor.name()},
+                                {u"fillerMinSpace"_s, mm(t.fillerMinSpace)},
+                                {u"cells"_s, columns}}},
+        {u"pageFooter"_s, QJsonObject{{u"height"_s, mm(t.footerHeight)},
+                                   {u"dateFormat"_s, t.dateFormat},
+                                   {u"texts"_s, textsToJson(t.footerTexts)}}},
     };
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
@@ -152,55 +154,55 @@ SongBookTemplate SongBookTemplateFile::parse(const QByteArray &json)
     if (doc.isNull())
         throw SongBookError(QStringLiteral("The report template is damaged: %1").arg(error.errorString()));
     const QJsonObject root = doc.object();
-    if (root.value("format").toString() != FormatName)
+    if (root.value(u"format"_s).toString() != FormatName)
         throw SongBookError(QStringLiteral("The file is not a song book template."));
 
     SongBookTemplate t;
-    const QJsonObject page = root.value("page").toObject();
-    const QJsonArray paper = page.value("paper").toArray();
+    const QJsonObject page = root.value(u"page"_s).toObject();
+    const QJsonArray paper = page.value(u"paper"_s).toArray();
     if (paper.size() == 2)
         t.paper = QSizeF(paper[0].toDouble(), paper[1].toDouble());
-    const QJsonObject margins = page.value("margins").toObject();
-    t.margins = QMarginsF(margins.value("left").toDouble(t.margins.left()),
-                          margins.value("top").toDouble(t.margins.top()),
-                          margins.value("right").toDouble(t.margins.right()),
-                          margins.value("bottom").toDouble(t.margins.bottom()));
-    t.columns = std::max(1, page.value("columns").toInt(t.columns));
-    t.columnWidth = page.value("columnWidth").toDouble(t.columnWidth);
-    t.fallbackFamily = page.value("fallbackFont").toString(t.fallbackFamily);
+    const QJsonObject margins = page.value(u"margins"_s).toObject();
+    t.margins = QMarginsF(margins.value(u"left"_s).toDouble(t.margins.left()),
+                          margins.value(u"top"_s).toDouble(t.margins.top()),
+                          margins.value(u"right"_s).toDouble(t.margins.right()),
+                          margins.value(u"bottom"_s).toDouble(t.margins.bottom()));
+    t.columns = std::max(1, page.value(u"columns"_s).toInt(t.columns));
+    t.columnWidth = page.value(u"columnWidth"_s).toDouble(t.columnWidth);
+    t.fallbackFamily = page.value(u"fallbackFont"_s).toString(t.fallbackFamily);
 
-    const QJsonObject header = root.value("pageHeader").toObject();
-    t.headerHeight = header.value("height").toDouble(t.headerHeight);
-    const QJsonObject picture = header.value("picture").toObject();
-    t.picture.rect = rectFromJson(picture.value("rect"));
-    t.picture.image = QByteArray::fromBase64(picture.value("image").toString().toLatin1());
-    t.headerTexts = textsFromJson(header.value("texts"));
-    const QJsonObject headings = header.value("headings").toObject();
-    t.headingTop = headings.value("top").toDouble(t.headingTop);
-    t.headingHeight = headings.value("height").toDouble(t.headingHeight);
-    t.headingFont = fontFromJson(headings.value("font"));
-    t.headingColor = colorFromJson(headings.value("color"), t.headingColor);
+    const QJsonObject header = root.value(u"pageHeader"_s).toObject();
+    t.headerHeight = header.value(u"height"_s).toDouble(t.headerHeight);
+    const QJsonObject picture = header.value(u"picture"_s).toObject();
+    t.picture.rect = rectFromJson(picture.value(u"rect"_s));
+    t.picture.image = QByteArray::fromBase64(picture.value(u"image"_s).toString().toLatin1());
+    t.headerTexts = textsFromJson(header.value(u"texts"_s));
+    const QJsonObject headings = header.value(u"headings"_s).toObject();
+    t.headingTop = headings.value(u"top"_s).toDouble(t.headingTop);
+    t.headingHeight = headings.value(u"height"_s).toDouble(t.headingHeight);
+    t.headingFont = fontFromJson(headings.value(u"font"_s));
+    t.headingColor = colorFromJson(headings.value(u"color"_s), t.headingColor);
 
-    const QJsonObject row = root.value("dataRow").toObject();
-    t.rowHeight = row.value("height").toDouble(t.rowHeight);
-    t.frameColor = colorFromJson(row.value("frameColor"), t.frameColor);
-    t.fillerMinSpace = row.value("fillerMinSpace").toDouble(t.fillerMinSpace);
-    for (const QJsonValue &item : row.value("cells").toArray()) {
+    const QJsonObject row = root.value(u"dataRow"_s).toObject();
+    t.rowHeight = row.value(u"height"_s).toDouble(t.rowHeight);
+    t.frameColor = colorFromJson(row.value(u"frameColor"_s), t.frameColor);
+    t.fillerMinSpace = row.value(u"fillerMinSpace"_s).toDouble(t.fillerMinSpace);
+    for (const QJsonValue &item : row.value(u"cells"_s).toArray()) {
         const QJsonObject o = item.toObject();
         BookColumn c;
-        c.heading = o.value("heading").toString();
-        c.width = o.value("width").toDouble(c.width);
-        c.field = o.value("field").toString();
-        c.format = o.value("format").toString();
-        c.align = alignFromText(o.value("align").toString());
-        c.font = fontFromJson(o.value("font"));
+        c.heading = o.value(u"heading"_s).toString();
+        c.width = o.value(u"width"_s).toDouble(c.width);
+        c.field = o.value(u"field"_s).toString();
+        c.format = o.value(u"format"_s).toString();
+        c.align = alignFromText(o.value(u"align"_s).toString());
+        c.font = fontFromJson(o.value(u"font"_s));
         t.cells.append(c);
     }
 
-    const QJsonObject footer = root.value("pageFooter").toObject();
-    t.footerHeight = footer.value("height").toDouble(t.footerHeight);
-    t.dateFormat = footer.value("dateFormat").toString(t.dateFormat);
-    t.footerTexts = textsFromJson(footer.value("texts"));
+    const QJsonObject footer = root.value(u"pageFooter"_s).toObject();
+    t.footerHeight = footer.value(u"height"_s).toDouble(t.footerHeight);
+    t.dateFormat = footer.value(u"dateFormat"_s).toString(t.dateFormat);
+    t.footerTexts = textsFromJson(footer.value(u"texts"_s));
 
     if (t.rowHeight <= 0 || t.paper.isEmpty())
         throw SongBookError(QStringLiteral("The report template has no usable page or row size."));

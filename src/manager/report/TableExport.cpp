@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QStringList headings(const SongBook &book)
@@ -157,8 +159,9 @@ void SongBookExport::writeRtf(const SongBook &book, const QString &path)
     auto tableRow = [&](const QStringList &texts, bool bold) {
         QString line = rowStart + QLatin1Char('\n');
         for (const QString &text : texts)
-            line += QStringLiteral("\\pard\\intbl%1 %2%3\\cell ").arg(bold ? "\\b" : "", rtfEscaped(text),
-                                                                      bold ? "\\b0" : "");
+            line += QStringLiteral("\\pard\\intbl%1 %2%3\\cell ")
+                        .arg(bold ? QStringLiteral("\\b") : QString(), rtfEscaped(text),
+                             bold ? QStringLiteral("\\b0") : QString());
         return line + QStringLiteral("\\row\n");
     };
 
