@@ -58,6 +58,11 @@ void TestInitialsKey::withoutDictionary_data()
     row("Big5 full-width", "Ｆ４", TraditionalChineseTaiwan, "F4");
     row("Big5 theta", "θ", TraditionalChineseTaiwan, "TH");
     row("Big5 unmapped dropped", "仈A", TraditionalChineseTaiwan, "A");
+    row("Big5 zhong yu", "終於", TraditionalChineseTaiwan, "ZY");
+    row("Big5 guan yu", "關於", TraditionalChineseTaiwan, "GY");
+    row("Big5 you yu", "由於", TraditionalChineseTaiwan, "YY");
+    row("GBK yu alone", "於", SimplifiedChinese, "Y");
+    row("simplified zhong yu", "终于", SimplifiedChinese, "ZY");
     row("simplified-only text on Big5", "国", TraditionalChineseTaiwan, "");
 }
 
@@ -99,7 +104,10 @@ void TestInitialsKey::shippedDictionaryIsWellFormed()
         QVERIFY2(!words.contains(word), qPrintable(line));
         words.insert(word);
     }
-    QVERIFY(LoadPolyphone(shippedDictionary));
+    const PhraseDictionary::LoadReport report = LoadPolyphone(shippedDictionary);
+    QVERIFY(report.wholeFile);
+    QCOMPARE(report.skipped, 0);
+    QCOMPARE(report.loaded, words.size());
     QCOMPARE(polyphoneDictionary().size(), words.size());
     QVERIFY(words.size() > 1000);
 }
@@ -107,35 +115,44 @@ void TestInitialsKey::shippedDictionaryIsWellFormed()
 void TestInitialsKey::withShippedDictionary_data()
 {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("languageId");
     QTest::addColumn<QString>("withoutWords");
     QTest::addColumn<QString>("expected");
 
-    const auto row = [](const char *text, const char *before, const char *after) {
-        QTest::newRow(text) << QString::fromUtf8(text) << QString::fromLatin1(before)
+    const auto row = [](const char *text, const char *before, const char *after,
+                        quint16 language = SimplifiedChinese) {
+        QTest::newRow(text) << QString::fromUtf8(text) << int(language) << QString::fromLatin1(before)
                             << QString::fromLatin1(after);
     };
-    row("成长的烦恼", "CCDFN", "CZDFN");
-    row("我们长大了", "WMCDL", "WMZDL");
+    row("成长的烦恼", "CZDFN", "CZDFN");
+    row("我们长大了", "WMZDL", "WMZDL");
     row("重庆森林", "ZQSL", "CQSL");
     row("银行", "YX", "YH");
     row("音乐之声", "YLZS", "YYZS");
     row("给予", "GY", "JY");
     row("谬论", "?L", "ML");
-    row("长相思", "CXS", "CXS");   // not cut short by 长相 zhang xiang
+    row("长相思", "ZXS", "CXS");   // not cut short by 长相 zhang xiang
+    row("长城", "ZC", "CC");
+    row("茄子", "JZ", "QZ");
     // Words whose characters' own readings already give the key stay so.
-    row("长城", "CC", "CC");
     row("快乐", "KL", "KL");
+    // Big5 text: 乾 becomes its common simplified form 干; the dictionary
+    // keeps the words in which it stands for 乾 (qian).
+    row("乾杯", "GB", "GB", TraditionalChineseTaiwan);
+    row("乾坤", "GK", "QK", TraditionalChineseTaiwan);
+    row("乾隆", "GL", "QL", TraditionalChineseTaiwan);
 }
 
 void TestInitialsKey::withShippedDictionary()
 {
     QFETCH(QString, text);
+    QFETCH(int, languageId);
     QFETCH(QString, withoutWords);
     QFETCH(QString, expected);
     QVERIFY(!LoadPolyphone(QString()));
-    QCOMPARE(initialsKey(text, SimplifiedChinese), withoutWords);
+    QCOMPARE(initialsKey(text, quint16(languageId)), withoutWords);
     QVERIFY(LoadPolyphone(shippedDictionary));
-    QCOMPARE(initialsKey(text, SimplifiedChinese), expected);
+    QCOMPARE(initialsKey(text, quint16(languageId)), expected);
 }
 
 QTEST_APPLESS_MAIN(TestInitialsKey)

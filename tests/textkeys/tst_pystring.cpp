@@ -69,7 +69,7 @@ void TestPyString::keys_data()
     QTest::newRow("empty") << QByteArray() << 7 << QByteArray("-") << QByteArray();
     // Option bits and separator.
     QTest::newRow("whole syllables") << gbk("中国") << 1 << none << QByteArray("zhongguo");
-    QTest::newRow("whole syllables separated") << gbk("长江") << 3 << QByteArray(" ") << QByteArray("chang jiang ");
+    QTest::newRow("whole syllables separated") << gbk("黄河") << 3 << QByteArray(" ") << QByteArray("huang he ");
     QTest::newRow("six-letter syllable") << gbk("双") << 1 << none << QByteArray("shuang");
     QTest::newRow("symbols dropped") << gbk("Hi, you!") << 2 << none << QByteArray("hiyou");
     QTest::newRow("symbols kept, lowered") << gbk("Hi, YOU!") << 4 << none << QByteArray("hi, you!");

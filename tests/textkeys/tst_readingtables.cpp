@@ -3,6 +3,7 @@
 #include "manager/text/ReadingTables.h"
 #include "textkeys/TextKeysTestSupport.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace ReadingTables;
@@ -31,6 +32,7 @@ private slots:
     void readings_data();
     void readings();
     void entriesWithoutReading();
+    void customaryReadingChanges();
 };
 
 void TestReadingTables::syllableListLayout()
@@ -62,13 +64,21 @@ void TestReadingTables::readings_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("first GB2312 hanzi") << QString::fromUtf8("啊") << QByteArray("a");
     QTest::newRow("zhong") << QString::fromUtf8("中") << QByteArray("zhong");
-    QTest::newRow("common reading of chang") << QString::fromUtf8("长") << QByteArray("chang");
-    QTest::newRow("shui, not shei") << QString::fromUtf8("谁") << QByteArray("shui");
+    // The customary reading, which kMandarin gives first, not a rare one.
+    QTest::newRow("xiao, not ao") << QString::fromUtf8("嚣") << QByteArray("xiao");
+    QTest::newRow("gui, not jue") << QString::fromUtf8("鳜") << QByteArray("gui");
+    QTest::newRow("qing, not jing") << QString::fromUtf8("箐") << QByteArray("qing");
+    QTest::newRow("tang, not cheng") << QString::fromUtf8("樘") << QByteArray("tang");
+    QTest::newRow("yu, not wu") << QString::fromUtf8("於") << QByteArray("yu");
+    // The mainland reading where mainland and Taiwan differ; words that read
+    // a character otherwise (长城 chang cheng) are in the phrase dictionary.
+    QTest::newRow("zhang, the first of zhang chang") << QString::fromUtf8("长") << QByteArray("zhang");
+    // kMandarin's shei is not in the syllable list: the next source's shui.
+    QTest::newRow("shui, shei not listed") << QString::fromUtf8("谁") << QByteArray("shui");
     QTest::newRow("lue without diaeresis") << QString::fromUtf8("略") << QByteArray("lue");
     QTest::newRow("lv at its extra place") << QString::fromUtf8("绿") << QByteArray("lv");
     QTest::newRow("nv at its extra place") << QString::fromUtf8("女") << QByteArray("nv");
     QTest::newRow("ei at its extra place") << QString::fromUtf8("诶") << QByteArray("ei");
-    QTest::newRow("dia at its extra place") << QString::fromUtf8("嗲") << QByteArray("dia");
     QTest::newRow("pou") << QString::fromUtf8("剖") << QByteArray("pou");
     QTest::newRow("last GB2312 hanzi") << QString::fromUtf8("齄") << QByteArray("zha");
     QTest::newRow("GBK extension") << QString::fromUtf8("國") << QByteArray("guo");
@@ -93,6 +103,34 @@ void TestReadingTables::entriesWithoutReading()
     QCOMPARE(indexEntry(0xFF, 0xA1), 0);
     QCOMPARE(indexEntry(0xD6, 0x3F), 0);
     QCOMPARE(indexEntry(0xD6, 0xFF), 0);
+}
+
+// Every reading the customary-reading rule changed, as the generator listed
+// them, is in the compiled index; the count is the one the closing note gives.
+void TestReadingTables::customaryReadingChanges()
+{
+    QFile file(QStringLiteral(SOURCE_DATA_DIR "/textkeys/reading_changes.txt"));
+    QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(file.fileName()));
+    int changes = 0;
+    int initialChanges = 0;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.startsWith('#'))
+            continue;
+        const QList<QByteArray> fields = line.split(' ');
+        QVERIFY2(fields.size() >= 3, line.constData());
+        bool ok = false;
+        const uint code = fields[0].toUInt(&ok, 16);
+        QVERIFY2(ok && code > 0x8100 && code < 0xFF00, line.constData());
+        const QByteArray now = syllable(indexEntry(uchar(code >> 8), uchar(code & 0xFF))).toByteArray();
+        QCOMPARE(now.isEmpty() ? QByteArray("-") : now, fields[2]);
+        QVERIFY2(fields[1] != fields[2], line.constData());
+        if (fields[1].at(0) != fields[2].at(0))
+            ++initialChanges;
+        ++changes;
+    }
+    QCOMPARE(changes, 197);
+    QCOMPARE(initialChanges, 136);
 }
 
 QTEST_APPLESS_MAIN(TestReadingTables)

@@ -5,11 +5,14 @@ Usage:
   generate.py PINYIN_PRO_DATA_DIR [REPO_ROOT]
 
 PINYIN_PRO_DATA_DIR is the unpacked npm package @pinyin-pro/data (the folder
-holding json/). Needs python3 >= 3.9, ICU's uconv (Debian: icu-devtools) and
-glibc's iconv. Writes:
+holding json/). Needs python3 >= 3.9, ICU's uconv (Debian: icu-devtools),
+glibc's iconv and the Unihan files of Debian's unicode-data (read from
+/usr/share/unicode, or from the folder in UNIHAN_DIR). Writes:
   data/textkeys/syllables.inc        syllable list (405 entries)
   data/textkeys/reading_index.inc    GBK code -> syllable number
   data/textkeys/big5_to_gb2312.inc   Big5 code -> GB2312 code
+  data/textkeys/reading_changes.txt  readings that kMandarin changed
+  data/textkeys/big5_changes.txt     Big5 entries the simplified-form rule changed
   data/polyphone.db                  phrase dictionary (GBK text)
 The output depends only on the inputs, so a rerun with the versions named in
 SOURCES.md reproduces the committed files byte for byte.
@@ -24,6 +27,7 @@ import phrases
 import pinyin_data
 from reading_index import ReadingIndex
 from syllables import SYLLABLES
+from unihan import DEFAULT_FOLDER, Unihan
 
 
 def main(argv):
@@ -37,21 +41,25 @@ def main(argv):
 
     modern = pinyin_data.load(package, 'modern')
     complete = pinyin_data.load(package, 'complete')
+    unihan = Unihan(os.environ.get('UNIHAN_DIR', DEFAULT_FOLDER))
 
-    index = ReadingIndex(modern)
+    index = ReadingIndex(modern, unihan)
     emit.syllables(os.path.join(out, 'syllables.inc'), SYLLABLES)
     emit.table(os.path.join(out, 'reading_index.inc'), index.entries,
                191, 0x81, 0, 'lead byte')
-    print('reading index:', index.stats())
+    emit.reading_changes(os.path.join(out, 'reading_changes.txt'),
+                         index.changes(), SYLLABLES)
+    print('reading index:', index.stats(), 'changed:', len(index.changes()))
 
-    entries, stats = big5_table.build()
-    emit.table(os.path.join(out, 'big5_to_gb2312.inc'), entries,
+    big5 = big5_table.Big5Table(unihan)
+    emit.table(os.path.join(out, 'big5_to_gb2312.inc'), big5.entries,
                157, 0xA1, 4, 'Big5 lead byte')
-    print('big5 table:', stats)
+    emit.big5_changes(os.path.join(out, 'big5_changes.txt'), big5.changes())
+    print('big5 table:', big5.stats, 'changed:', len(big5.changes()))
 
     title_words = phrases.read_title_words(
         os.path.join(os.path.dirname(os.path.abspath(__file__)), 'title_words.txt'))
-    lines, stats = phrases.build(complete, index, title_words)
+    lines, stats = phrases.build(complete, index, title_words, big5.simplified)
     emit.dictionary(os.path.join(root, 'data', 'polyphone.db'), lines)
     print('polyphone.db:', stats)
 

@@ -2,9 +2,12 @@
 
 It holds, in this order: the hand-kept title words of title_words.txt; the
 common words whose reading gives other initials than their characters' own
-readings from the index (成长 cheng zhang, 银行 yin hang), chosen by their
-frequency in pinyin-pro's complete word list; one line for each character
-whose reading is not in the syllable list.
+readings from the index (长城 chang cheng, 银行 yin hang), chosen by their
+frequency in pinyin-pro's complete word list; the same words as Big5 text
+turns them into, where the Big5 table gives a character that GB2312 also
+holds in its simplified form (乾坤 arrives as 干坤, 著名 as 着名, and must
+still read qian kun, zhu ming); one line for each character whose reading is
+not in the syllable list.
 
 GetPYString takes the earliest word in the file that the text continues
 with. The words are therefore written longest first: at any position the
@@ -63,8 +66,30 @@ def read_title_words(path):
     return pairs
 
 
-def build(complete, index, title_words):
-    """Returns (lines, statistics); title_words come first."""
+def converted_words(words, chosen, simplified, index):
+    """Words as the Big5 table turns them into, with their own reading.
+
+    simplified maps a traditional character that GB2312 also holds to the
+    form the table gives it (於 -> 于). A converted word is kept when its
+    initials would otherwise be wrong and it is not a more frequent word of
+    its own (干坤 is listed, read gan kun, but far below 乾坤)."""
+    table = str.maketrans(simplified)
+    out = {}
+    for w, (syllables, frequency) in words.items():
+        converted = w.translate(table)
+        if (converted != w
+                and (converted not in words or words[converted][1] < frequency)
+                and frequency >= MIN_FREQUENCY
+                and _gbk(converted) is not None
+                and _initials(syllables) != _own_initials(converted, index)
+                and (converted not in out or out[converted][1] < frequency)):
+            out[converted] = (syllables, frequency)
+    return out
+
+
+def build(complete, index, title_words, simplified):
+    """Returns (lines, statistics); title_words come first. simplified: the
+    Big5 table's traditional -> simplified pairs."""
     words = {}
     for word, (reading, frequency) in complete.items():
         syllables = plain_words(reading)
@@ -89,8 +114,12 @@ def build(complete, index, title_words):
                     and _initials(words[longer][0])[:len(w)] != head):
                 guards.add(longer)
 
+    in_gb2312 = {t: f for t, f in simplified.items() if _gbk(t) is not None}
+    converted = converted_words(words, chosen, in_gb2312, index)
+    words.update(converted)
+
     kept = {w for w, _ in title_words}
-    entries = sorted((chosen | guards) - kept,
+    entries = sorted((chosen | guards | set(converted)) - kept,
                      key=lambda w: (-len(w), -words[w][1], w))
     lines = list(HEADER)
     lines += [f'{w}|{reading}' for w, reading in title_words]
@@ -100,5 +129,6 @@ def build(complete, index, title_words):
     stats = {'hand-kept': len(title_words),
              'usable words': len(words), 'differing': len(differing),
              'chosen': len(chosen), 'guards': len(guards),
+             'big5 conversions': len(converted),
              'single characters': len(singles)}
     return lines, stats

@@ -1,11 +1,15 @@
 """The reading index: one syllable number per GBK two-byte code.
 
 A character's reading is, in order of preference:
-  1. its single-character entry in pinyin-pro's modern dictionary (the
-     reading of contemporary usage: chang for 长, tan for 弹),
-  2. ICU's Han-Latin reading,
-whichever first lies in the syllable list. Only characters of the Han
-script get a reading; the three fixed codes keep 0.
+  1. Unihan's kMandarin, its first value: the customary reading, the
+     mainland one where mainland and Taiwan differ (嚣 xiao, 鳜 gui, 箐 qing,
+     樘 tang),
+  2. its single-character entry in pinyin-pro's modern dictionary,
+  3. ICU's Han-Latin reading,
+whichever first lies in the syllable list. Words read otherwise than their
+characters (长城 chang cheng against 长 zhang) are the phrase dictionary's
+business. Only characters of the Han script get a reading; the three fixed
+codes keep 0.
 """
 
 from external import READING_RULES, transliterate
@@ -32,7 +36,7 @@ def _decode(code):
 
 
 class ReadingIndex:
-    def __init__(self, modern):
+    def __init__(self, modern, unihan):
         self.codes = [(lead << 8) | trail for lead in LEADS for trail in TRAILS]
         chars = [_decode(code) for code in self.codes]
         icu = transliterate([c or ' ' for c in chars], READING_RULES)
@@ -41,24 +45,41 @@ class ReadingIndex:
         self.char_of = {}           # code -> character, Han characters only
         self.code_of = {}           # character -> its first code
         self.unlisted = {}          # character -> reading outside the list
+        self.previous = []          # the entries by the former order
         for code, char, icu_reading in zip(self.codes, chars, icu):
             number = 0
             if char and icu_reading != char:
                 self.char_of[code] = char
                 self.code_of.setdefault(char, code)
                 candidates = []
+                if unihan.mainland_reading(char):
+                    candidates.append(plain(unihan.mainland_reading(char)))
                 if char in modern:
                     candidates.append(plain(modern[char][0]))
                 candidates.append(plain(icu_reading))
-                listed = [c for c in candidates if c in NUMBER]
-                if listed:
-                    number = NUMBER[listed[0]]
-                elif candidates[0].isascii() and candidates[0].isalpha():
+                number = self._first_listed(candidates)
+                if not number and candidates[0].isascii() and candidates[0].isalpha():
                     self.unlisted[char] = candidates[0]
+                former = candidates[1:] if unihan.mainland_reading(char) else candidates
+                previous = self._first_listed(former)
                 if code in FIXED_ZERO:
-                    number = 0
+                    number = previous = 0
                     self.unlisted.pop(char, None)
+            else:
+                previous = 0
             self.entries.append(number)
+            self.previous.append(previous)
+
+    @staticmethod
+    def _first_listed(candidates):
+        listed = [c for c in candidates if c in NUMBER]
+        return NUMBER[listed[0]] if listed else 0
+
+    def changes(self):
+        """(GBK code, former syllable number, new one) per changed entry."""
+        return [(code, old, new)
+                for code, old, new in zip(self.codes, self.previous, self.entries)
+                if old != new]
 
     def initial_of(self, char):
         """The letter GetPYString gives for one character without the

@@ -130,7 +130,7 @@ QByteArray GetPYString(const QByteArray &text, int options, const QByteArray &se
     return GetPYString(text, options, separator, processDictionary());
 }
 
-bool LoadPolyphone(const QString &fileName)
+PhraseDictionary::LoadReport LoadPolyphone(const QString &fileName)
 {
     return processDictionary().load(fileName);
 }

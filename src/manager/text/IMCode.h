@@ -1,9 +1,9 @@
 #pragma once
 
+#include "manager/text/PhraseDictionary.h"
+
 #include <QByteArray>
 #include <QString>
-
-class PhraseDictionary;
 
 // Option bits of GetPYString.
 constexpr int PyWholeSyllable = 1;  // each character gives its whole syllable, not its first letter
@@ -28,8 +28,9 @@ QByteArray GetPYString(const QByteArray &text, int options, const QByteArray &se
 
 // Fills the process-wide phrase dictionary from a file (once, at start-up,
 // before any key is computed). A missing file leaves it empty and a read
-// error keeps the entries read so far, both without a message; the result
-// says whether the whole file was read.
-bool LoadPolyphone(const QString &fileName);
+// error keeps the entries read so far, both without a message box; the
+// report says whether the whole file was read and counts the loaded and the
+// skipped lines (each skipped line is logged with its number).
+PhraseDictionary::LoadReport LoadPolyphone(const QString &fileName);
 
 const PhraseDictionary &polyphoneDictionary();
