@@ -1,0 +1,170 @@
+// Queues saved under a customer code in the library, on the engine of this
+// run: the stored text and its raw UTF-16 form, codes too short or unknown,
+// names holding the separator, and lists that end in the middle of an entry.
+#include "player/core/MyWideMemoField.h"
+#include "player/core/PlayQueue.h"
+#include "player/core/SavedQueues.h"
+#include "QueueTestDatabase.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+SongRow song(const QString &name, const QString &artist, int channel, int volume)
+{
+    SongRow row;
+    row.songName = name;
+    row.artistName = artist;
+    row.filePath = u"/media/"_s + name + u".mpg"_s;
+    row.channel = channel;
+    row.volume = volume;
+    return row;
+}
+} // namespace
+
+class TestSavedQueues : public QObject
+{
+    Q_OBJECT
+
+    static bool sqlite() { return TestLibrary::engineUnderTest() == DatabaseConfig::SQLite; }
+
+private slots:
+    void roundTripUnderAFiveCharacterCode()
+    {
+        QueueTestDatabase dbs;
+        PlayQueue queue(dbs.queueDb());
+        queue.open();
+        queue.addSong(song(u"月亮代表我的心"_s, u"邓丽君"_s, 2, 70));
+        queue.addSong(song(u"Either|Or"_s, u"O'Brien"_s, 1, 100));
+        queue.addFiles({u"/songs/Live 2019.mkv"_s});
+        const QList<QueueEntry> saved = queue.entries();
+        SavedQueues lists(dbs.libraryDb(), queue);
+
+        QCOMPARE(lists.save(u" 12345 "_s), SavedQueues::Result::Saved);
+        QCOMPARE(SavedQueues::resultText(SavedQueues::Result::Saved), u"OK"_s);
+
+        // Stored as the format gives it; in SQLite as raw UTF-16LE code units.
+        const QString expected = u"月亮代表我的心|邓丽君|/media/月亮代表我的心.mpg|2|70|"
+                                 u"Either\uFDD0Or|O'Brien|/media/Either\uFDD0Or.mpg|1|100|"
+                                 u"Live 2019| |/songs/Live 2019.mkv|1|85|"_s;
+        QSqlQuery row = dbs.libraryDb().exec(u"select list from usergq where usertel = ?"_s, {u"12345"_s});
+        QVERIFY(row.next());
+        if (sqlite()) {
+            QCOMPARE(row.value(0).typeId(), QMetaType::QByteArray);
+            const QByteArray bytes = row.value(0).toByteArray();
+            QCOMPARE(bytes.size(), expected.size() * 2);
+            QCOMPARE(bytes.left(4), QByteArray("\x08\x67\xae\x4e", 4)); // 月 U+6708, 亮 U+4EAE
+            QCOMPARE(bytes, MyWideMemoField::encode(expected));
+        }
+        QCOMPARE(MyWideMemoField::fromStored(row.value(0)), expected);
+
+        queue.clear();
+        queue.addSong(song(u"Other"_s, u"X"_s, 1, 85));
+        QCOMPARE(lists.load(u"12345"_s), SavedQueues::Result::Loaded);
+        const QList<QueueEntry> loaded = queue.entries();
+        QCOMPARE(loaded.size(), saved.size());
+        for (qsizetype i = 0; i < loaded.size(); ++i) {
+            QueueEntry want = saved[i];
+            want.channel = 1; // a loaded list plays channel 1 at volume 85
+            want.volume = 85;
+            QCOMPARE(loaded[i], want);
+        }
+        QCOMPARE(loaded[1].songName, u"Either|Or"_s);
+        QCOMPARE(queue.nextXH(), 4);
+    }
+
+    void codes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("result");
+        QTest::newRow("four digits") << "1234" << int(SavedQueues::Result::CodeTooShort);
+        QTest::newRow("four digits between blanks") << "  1234  " << int(SavedQueues::Result::CodeTooShort);
+        QTest::newRow("empty") << "" << int(SavedQueues::Result::CodeTooShort);
+        QTest::newRow("five digits, nothing saved") << "54321" << int(SavedQueues::Result::NoSavedList);
+        QTest::newRow("a quote") << "555'1" << int(SavedQueues::Result::NoSavedList);
+    }
+
+    void codes()
+    {
+        QFETCH(QString, code);
+        QFETCH(int, result);
+        QueueTestDatabase dbs;
+        PlayQueue queue(dbs.queueDb());
+        queue.open();
+        queue.addSong(song(u"Stay"_s, u"A"_s, 2, 60));
+        SavedQueues lists(dbs.libraryDb(), queue);
+        QCOMPARE(int(lists.load(code)), result);
+        // The room's queue is untouched.
+        QCOMPARE(queue.entries().size(), 1);
+        QCOMPARE(queue.entries().first().channel, 2);
+        if (result == int(SavedQueues::Result::CodeTooShort)) {
+            QCOMPARE(int(lists.save(code)), result);
+            QCOMPARE(dbs.libraryDb().scalar(u"select count(*) from usergq"_s).toInt(), 0);
+        }
+        QCOMPARE(SavedQueues::resultText(SavedQueues::Result::NoSavedList), u"No Song"_s);
+    }
+
+    void savingAgainReplacesAndAnEmptyQueueSavesNothing()
+    {
+        QueueTestDatabase dbs;
+        PlayQueue queue(dbs.queueDb());
+        queue.open();
+        SavedQueues lists(dbs.libraryDb(), queue);
+        QCOMPARE(lists.save(u"13800138000"_s), SavedQueues::Result::QueueEmpty);
+        QCOMPARE(dbs.libraryDb().scalar(u"select count(*) from usergq"_s).toInt(), 0);
+
+        queue.addSong(song(u"First"_s, u"A"_s, 1, 85));
+        QCOMPARE(lists.save(u"13800138000"_s), SavedQueues::Result::Saved);
+        queue.addSong(song(u"Second"_s, u"B"_s, 1, 85));
+        QCOMPARE(lists.save(u"13800138000"_s), SavedQueues::Result::Saved);
+        QCOMPARE(dbs.libraryDb().scalar(u"select count(*) from usergq"_s).toInt(), 1);
+        queue.clear();
+        QCOMPARE(lists.load(u"13800138000"_s), SavedQueues::Result::Loaded);
+        QCOMPARE(queue.entries().size(), 2);
+    }
+
+    void malformedListsEndAtTheFirstIncompleteEntry_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("complete") << "A|a|/a|1|85|B|b|/b|2|90|" << QStringList{u"A"_s, u"B"_s};
+        QTest::newRow("tail without separators") << "A|a|/a|1|85|broken tail" << QStringList{u"A"_s};
+        QTest::newRow("entry of four fields") << "A|a|/a|1|85|B|b|/b|2|" << QStringList{u"A"_s};
+        QTest::newRow("no separator at all") << "just some text" << QStringList{};
+        QTest::newRow("three characters left") << "A|a|/a|1|85|xyz" << QStringList{u"A"_s};
+        QTest::newRow("only separators") << "||||||||||" << QStringList{u""_s, u""_s};
+        QTest::newRow("empty") << "" << QStringList{};
+    }
+
+    void malformedListsEndAtTheFirstIncompleteEntry()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, names);
+        QueueTestDatabase dbs;
+        dbs.libraryDb().exec(u"insert into usergq (usertel, list) values (?, ?)"_s,
+                             {u"99999"_s, MyWideMemoField::toStored(stored, TestLibrary::engineUnderTest())});
+        PlayQueue queue(dbs.queueDb());
+        queue.open();
+        SavedQueues lists(dbs.libraryDb(), queue);
+        QCOMPARE(lists.load(u"99999"_s), SavedQueues::Result::Loaded);
+        QStringList loaded;
+        for (const QueueEntry &entry : queue.entries())
+            loaded << entry.songName;
+        QCOMPARE(loaded, names);
+        QCOMPARE(queue.nextXH(), int(names.size()) + 1);
+    }
+
+    void wideMemoBytes()
+    {
+        // An odd trailing byte is no code unit; a surrogate pair is two.
+        QCOMPARE(MyWideMemoField::decode(QByteArray("A\0B\0C", 5)), u"AB"_s);
+        const QString emoji = u"\U0001F3A4"_s;
+        QCOMPARE(MyWideMemoField::encode(emoji).size(), 4);
+        QCOMPARE(MyWideMemoField::decode(MyWideMemoField::encode(emoji)), emoji);
+        QCOMPARE(MyWideMemoField::fromStored(QVariant(u"text"_s)), u"text"_s);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSavedQueues)
+#include "tst_savedqueues.moc"
