@@ -1,5 +1,6 @@
 #include "shared/Database.h"
 #include "shared/Logging.h"
+#include "shared/SchemaVersion.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -68,6 +69,10 @@ Database::Database(const DatabaseConfig &config, OpenMode mode)
             exec(QStringLiteral("pragma journal_mode=wal"));
             exec(QStringLiteral("pragma synchronous=normal"));
         }
+        // A library of an older program is brought up to date, one of a newer
+        // program refused, before anyone reads it.
+        if (mode == OpenExisting)
+            SchemaVersion::ensureCurrent(*this, SchemaVersion::shippedSteps(config.engine));
     } catch (...) {
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);

@@ -1,4 +1,5 @@
 #include "shared/SchemaInstaller.h"
+#include "shared/SchemaVersion.h"
 
 #include <QFile>
 
@@ -36,13 +37,24 @@ QStringList statements(const QString &sqlText)
     return result;
 }
 
+QStringList libraryScript(DatabaseConfig::Engine engine, const QList<SchemaVersion::Step> &steps)
+{
+    const QString folder = engine == DatabaseConfig::SQLite ? QStringLiteral("sqlite") : QStringLiteral("postgresql");
+    // The tables as first released, then every upgrade since: a new library
+    // is made the same way an old one is brought up to date.
+    QStringList script = statements(readResource(folder + QStringLiteral("/library.sql")))
+        + statements(readResource(QStringLiteral("library_rows.sql")));
+    for (const SchemaVersion::Step &step : steps)
+        script += step.statements;
+    script.append(QStringLiteral("update schemainfo set version = %1").arg(SchemaVersion::latest(steps)));
+    return script;
+}
+
 QStringList installScript(Kind kind, DatabaseConfig::Engine engine)
 {
     if (kind == Queue)
         return statements(readResource(QStringLiteral("sqlite/queue.sql")));
-    const QString folder = engine == DatabaseConfig::SQLite ? QStringLiteral("sqlite") : QStringLiteral("postgresql");
-    return statements(readResource(folder + QStringLiteral("/library.sql")))
-        + statements(readResource(QStringLiteral("library_rows.sql")));
+    return libraryScript(engine, SchemaVersion::shippedSteps(engine));
 }
 
 void install(const Database &db, Kind kind)

@@ -3,6 +3,7 @@
 // quotes, prefix searches that use their index, transactions.
 #include "shared/Database.h"
 #include "shared/SchemaInstaller.h"
+#include "shared/SchemaVersion.h"
 #include "support/TestDatabases.h"
 
 #include <QSqlQuery>
@@ -40,7 +41,7 @@ private slots:
         QCOMPARE(db.scalar(u"select count(*) from systemset"_s).toInt(), 1);
         QCOMPARE(db.scalar(u"select count(*) from dwxxb"_s).toInt(), 1);
         QCOMPARE(db.scalar(u"select count(*) from czyb"_s).toInt(), 0);
-        QCOMPARE(db.scalar(u"select version from schemainfo"_s).toInt(), 1);
+        QCOMPARE(db.scalar(u"select version from schemainfo"_s).toInt(), SchemaVersion::latest(db.config().engine));
         // The level of a song that nobody set is usable.
         db.exec(u"insert into vcdgqb (serial, songname) values (1, 'x')"_s);
         const int volume = db.scalar(u"select volume from vcdgqb"_s).toInt();
