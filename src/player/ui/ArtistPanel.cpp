@@ -1,0 +1,115 @@
+#include "player/ui/ArtistPanel.h"
+#include "player/controls/DsFramedImage.h"
+#include "player/ui/ScreenLayout.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+
+ArtistPanel::ArtistPanel(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Panel_GX"));
+    for (int i = 0; i < 8; ++i) {
+        auto *image = new TDsFramedImage(this);
+        image->setObjectName(QStringLiteral("Image_s%1").arg(i + 1));
+        image->setFrameCorner(TDsFramedImage::fcSquare);
+        image->setFrameStyle(TDsFramedImage::fsInGrad);
+        image->setActualSize(false);
+        image->setCursor(Qt::PointingHandCursor);
+        connect(image, &TDsFramedImage::clicked, this, [this, i] { emit slotClicked(i + 1); });
+        Image_s[i] = image;
+        auto *name = new QLabel(this);
+        name->setObjectName(QStringLiteral("Lab_mz%1").arg(i + 1));
+        name->setAlignment(Qt::AlignCenter);
+        name->setTextFormat(Qt::PlainText);
+        name->setProperty("artistName", true);
+        name->setProperty("slot", i + 1);
+        name->installEventFilter(this);
+        Lab_mz[i] = name;
+        auto *id = new QLabel(this);
+        id->setObjectName(QStringLiteral("Lab_mz%1a").arg(i + 1));
+        id->hide();
+        Lab_mza[i] = id;
+    }
+    Lab_gxYH = new QLabel(QStringLiteral("Page"), this);
+    Lab_gxYH->setObjectName(QStringLiteral("Lab_gxYH"));
+    Lab_gxYH->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Lab_gxno = new QLabel(this);
+    Lab_gxno->setObjectName(QStringLiteral("Lab_gxno"));
+    Lab_gxno->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const auto button = [this](const QString &caption, const QString &name) {
+        auto *b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    for (int i = 0; i < 26; ++i)
+        Button_gx[i] = button(QString(QChar(u'A' + i)), QStringLiteral("Button_gx%1").arg(i + 1));
+    Button_gxR = button(QStringLiteral("Female"), QStringLiteral("Button_gxR"));
+    Button_gxZH = button(QStringLiteral("Group"), QStringLiteral("Button_gxZH"));
+    Button_gxUP = button(QStringLiteral("PageUp"), QStringLiteral("Button_gxUP"));
+    Button_gxL = button(QStringLiteral("Male"), QStringLiteral("Button_gxL"));
+    Button_gxAll = button(QStringLiteral("All"), QStringLiteral("Button_gxAll"));
+    Button_gxDown = button(QStringLiteral("PageDn"), QStringLiteral("Button_gxDown"));
+    auto *filters = new QButtonGroup(this);
+    for (QPushButton *b : {Button_gxR, Button_gxZH, Button_gxL, Button_gxAll}) {
+        b->setCheckable(true);
+        b->setProperty("filter", true);
+        filters->addButton(b);
+    }
+    Edit_gxpy = new QLineEdit(this);
+    Edit_gxpy->setObjectName(QStringLiteral("Edit_gxpy"));
+    Button_gxCL = button(QStringLiteral("Clear"), QStringLiteral("Button_gxCL"));
+}
+
+bool ArtistPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const QVariant slot = watched->property("slot");
+        if (slot.isValid() && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+            emit slotClicked(slot.toInt());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ArtistPanel::applyLayout(const ScreenLayout &l)
+{
+    QFont nameFont = font();
+    nameFont.setPixelSize(l.buttonFontPx + l.buttonFontPx / 4);
+    for (int i = 0; i < 8; ++i) {
+        Image_s[i]->setGeometry(l.artistPhotos[i]);
+        Lab_mz[i]->setGeometry(l.artistNames[i]);
+        Lab_mz[i]->setFont(nameFont);
+    }
+    QFont pageFont = font();
+    pageFont.setPixelSize(l.padFontPx);
+    const QRect line = l.artistPageLine;
+    Lab_gxYH->setGeometry(line.left(), line.top(), line.width() / 2 - 4, line.height());
+    Lab_gxno->setGeometry(line.left() + line.width() / 2 + 4, line.top(), line.width() / 2 - 4, line.height());
+    Lab_gxYH->setFont(pageFont);
+    Lab_gxno->setFont(pageFont);
+    QFont buttonFont = font();
+    buttonFont.setPixelSize(l.buttonFontPx);
+    buttonFont.setBold(true);
+    for (int i = 0; i < 26; ++i) {
+        Button_gx[i]->setGeometry(l.artistLetters[i].adjusted(1, 1, -1, -1));
+        Button_gx[i]->setFont(buttonFont);
+    }
+    const std::pair<QPushButton *, QRect> places[] = {
+        {Button_gxR, l.artistFemale}, {Button_gxZH, l.artistGroup}, {Button_gxUP, l.artistPageUp},
+        {Button_gxL, l.artistMale},   {Button_gxAll, l.artistAll},  {Button_gxDown, l.artistPageDown},
+        {Button_gxCL, l.artistClear},
+    };
+    for (const auto &[b, r] : places) {
+        b->setGeometry(r.adjusted(1, 1, -1, -1));
+        b->setFont(buttonFont);
+    }
+    Edit_gxpy->setGeometry(l.artistSearch);
+    QFont editFont = font();
+    editFont.setPixelSize(l.buttonFontPx);
+    Edit_gxpy->setFont(editFont);
+}

@@ -1,0 +1,19 @@
+#include "player/ui/DesktopSession.h"
+#include "player/ui/PlayerUiLog.h"
+
+namespace DesktopSession {
+
+bool ShowDesktop(bool show)
+{
+    // X11 and Wayland sessions own their panels and desktop windows; a
+    // full-screen window on top already covers them. Nothing more is
+    // possible without session-specific tools, which we do not depend on.
+    qCDebug(lcPlayerUi) << (show ? "desktop shown" : "desktop hidden") << "(left to the session)";
+    return false;
+}
+
+void releaseMediaExtensionKeys()
+{
+}
+
+} // namespace DesktopSession

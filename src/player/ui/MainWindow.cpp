@@ -1,0 +1,1163 @@
+#include "player/ui/MainWindow.h"
+#include "player/controls/DsFramedImage.h"
+#include "player/core/ArtistBrowser.h"
+#include "player/core/CodePad.h"
+#include "player/core/PlayQueue.h"
+#include "player/core/SavedQueues.h"
+#include "player/core/SongSearch.h"
+#include "player/media/GstMediaEngine.h"
+#include "player/media/VideoBox.h"
+#include "player/ui/ArtistPanel.h"
+#include "player/ui/CodePadPanel.h"
+#include "player/ui/DesktopSession.h"
+#include "player/ui/HomePage.h"
+#include "player/ui/KeyDispatcher.h"
+#include "player/ui/NamePadPanel.h"
+#include "player/ui/PlayListPage.h"
+#include "player/ui/PlayerSkins.h"
+#include "player/ui/PlayerTexts.h"
+#include "player/ui/PlayerUiLog.h"
+#include "player/ui/QueueModel.h"
+#include "player/ui/QueuePlayback.h"
+#include "player/ui/QuitDialog.h"
+#include "player/ui/SongListModel.h"
+#include "player/ui/SongListPage.h"
+#include "shared/Database.h"
+#include "shared/IniFile.h"
+#include "shared/ProgramFolder.h"
+#include "shared/SystemLanguage.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QWindow>
+
+namespace {
+constexpr int VolumeMax = 65535;
+}
+
+TFormMain::TFormMain(const QString &folder, const MediaOutputSettings &outputs, QWidget *parent)
+    : QMainWindow(parent)
+    , m_folder(folder)
+    , m_outputs(outputs)
+{
+    setObjectName(QStringLiteral("Stagelight"));
+    setWindowTitle(PlayerTexts::Title);
+    setWindowFlag(Qt::FramelessWindowHint);
+    FormCreate();
+}
+
+TFormMain::~TFormMain()
+{
+    delete m_keys;
+    if (!m_closed) {
+        // Destroyed without a close (tests): release in the right order.
+        if (m_engine)
+            m_engine->clear();
+        releaseDatabases();
+    }
+}
+
+// --- Lifecycle ---------------------------------------------------------
+
+void TFormMain::FormCreate()
+{
+    m_pageBeforeList = NoPage;
+    buildFrame();
+    buildMenu();
+    connectControls();
+
+    // Skin: the designed default unless the configuration file names one.
+    const PlayerStartup::SkinChoice skin = PlayerStartup::readSkin(m_folder);
+    m_skinName = skin.skinName;
+    m_hue = skin.hue;
+    const PlayerSkins::MenuEntry *tick = skin.fromFile ? PlayerSkins::entryToTick(m_skinName, m_hue) : nullptr;
+    for (QAction *action : m_skinGroup->actions())
+        action->setChecked(tick && action->data().toInt() == tick->tag);
+    applySkin();
+
+    DesktopSession::releaseMediaExtensionKeys();
+
+    // Media engine and the playback over the queue (the queue comes with the databases).
+    m_engine = std::make_unique<GstMediaEngine>(m_outputs);
+    m_videoBox->setEngine(m_engine.get());
+    Timer_close.setSingleShot(true);
+    Timer_close.setInterval(2500);
+    connect(&Timer_close, &QTimer::timeout, this, &TFormMain::Timer_closeTimer);
+
+    m_keys = new KeyDispatcher(*this);
+    qApp->installEventFilter(m_keys);
+
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    resize(screen ? screen->size() : QSize(ScreenLayout::DesignWidth, ScreenLayout::DesignHeight));
+    FormResize();
+}
+
+void TFormMain::FormShow()
+{
+    hidePanel();
+    if (const QScreen *screen = this->screen())
+        setGeometry(screen->geometry());
+    showPage(PageDefault);
+    openDatabases();
+
+    m_keys->setBindings(m_bindings = PlayerStartup::readBindings(m_folder));
+    if (!m_settings.delbs)
+        Btn_RePlay->setText(PlayerTexts::KeepModeRepeat);
+    TrackBar1->setVisible(m_settings.showVol);
+    TrackBar1->setValue(m_settings.showVol ? 25000 : VolumeMax);
+    applyOutputLevel();
+    Btn_MainClick();
+
+    const QString logo = ProgramFolder::resolve(m_folder, QStringLiteral("Logoend.mpg"));
+    if (QFileInfo::exists(logo))
+        m_playback->playLogo(logo);
+}
+
+void TFormMain::openDatabases()
+{
+    m_songModel->setColumnTitles(PlayerTexts::CodeColumn, PlayerTexts::SongNameColumn);
+    try {
+        m_queueDb = std::make_unique<Database>(DatabaseConfig::queue(m_folder));
+        m_queue = std::make_unique<PlayQueue>(*m_queueDb);
+        m_queue->open();
+    } catch (const VenueError &e) {
+        m_queue.reset();
+        m_queueDb.reset();
+        showError(e);
+    }
+    if (m_queue) {
+        m_playback = new QueuePlayback(m_engine.get(), m_queue.get(), this);
+        m_queue->setPlaybackControl(m_playback);
+        connect(m_queue.get(), &PlayQueue::nextSongChanged, this, &TFormMain::setTitleNext);
+        connect(m_playback, &QueuePlayback::idleChanged, this, [this](bool idle) {
+            if (idle)
+                Label_Title->setText(m_titleBase);
+        });
+    } else {
+        m_playback = new QueuePlayback(m_engine.get(), nullptr, this);
+    }
+
+    try {
+        m_library = std::make_unique<Database>(DatabaseConfig::library(m_folder));
+        PlayerSettings::load(*m_library, m_settings);
+        m_titleBase = m_settings.titleBase;
+        Label_Title->setText(m_titleBase);
+        if (m_settings.hideDesk)
+            DesktopSession::ShowDesktop(false);
+        if (m_queue)
+            m_queue->setDeletePlayed(m_settings.delbs);
+    } catch (const VenueError &e) {
+        showError(e);
+    }
+    if (m_library) {
+        m_search = std::make_unique<SongSearch>(*m_library);
+        m_artists = std::make_unique<ArtistBrowser>(*m_library, m_folder);
+        m_codePad = std::make_unique<CodePad>(*m_search);
+        if (m_queue)
+            m_saved = std::make_unique<SavedQueues>(*m_library, *m_queue);
+    }
+    m_songModel->setSearch(m_search.get());
+}
+
+void TFormMain::releaseDatabases()
+{
+    m_songModel->setSearch(nullptr);
+    m_songModel->close();
+    m_selectedModel->clearRows();
+    m_playModel->clearRows();
+    m_codePad.reset();
+    m_saved.reset();
+    m_artists.reset();
+    m_search.reset();
+    if (m_playback)
+        m_playback->disconnect(this);
+    m_queue.reset();
+    m_library.reset();
+    m_queueDb.reset();
+}
+
+void TFormMain::FormCloseQuery()
+{
+    DesktopSession::ShowDesktop(true);
+    if (m_queue) {
+        try {
+            m_queue->clear();
+        } catch (const VenueError &e) {
+            qCWarning(lcPlayerUi) << "queue not emptied at close:" << e.logText();
+        }
+    }
+    if (m_engine)
+        m_engine->clear(); // the pipeline holds no file of the queue any more
+    const bool hadQueue = m_queueDb != nullptr;
+    releaseDatabases();
+    emit databasesReleased();
+    try {
+        PlayerStartup::writeSkin(m_folder, m_skinName, m_hue);
+    } catch (const VenueError &e) {
+        qCWarning(lcPlayerUi) << "skin not saved:" << e.logText();
+    }
+    if (hadQueue)
+        PlayerStartup::compactQueueFile(m_folder);
+}
+
+void TFormMain::FormClose()
+{
+    if (m_videoBox->isVideoFullScreen())
+        m_videoBox->showInPanel();
+    if (m_engine && m_engine->isActive()) {
+        m_engine->stop();
+        m_engine->deactivate();
+    }
+    if (m_engine)
+        m_engine->clear();
+    m_closed = true;
+}
+
+void TFormMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    FormShow();
+}
+
+void TFormMain::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed) {
+        FormCloseQuery();
+        FormClose();
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void TFormMain::bringToFront()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFormMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+}
+
+void TFormMain::showError(const VenueError &error)
+{
+    qCWarning(lcPlayerUi).noquote() << error.logText();
+    QMessageBox box(QMessageBox::Critical, PlayerTexts::Title, error.userText(), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    if (QGuiApplication::platformName() == u"offscreen")
+        return; // tests: logged only, nobody can press OK
+    box.exec();
+}
+
+// --- Frame and menu ----------------------------------------------------
+
+void TFormMain::buildFrame()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("FormMainClient"));
+    setCentralWidget(central);
+
+    Panel_Title = new QWidget(central);
+    Panel_Title->setObjectName(QStringLiteral("Panel_Title"));
+    Panel_Title->setAttribute(Qt::WA_StyledBackground);
+    Label_Title = new QLabel(Panel_Title);
+    Label_Title->setObjectName(QStringLiteral("Label_Title"));
+    Label_Title->setTextFormat(Qt::PlainText);
+
+    Notebook1 = new QStackedWidget(central);
+    Notebook1->setObjectName(QStringLiteral("Notebook1"));
+    m_home = new HomePage;
+    m_songPage = new SongListPage;
+    m_padsPage = new QWidget;
+    m_padsPage->setObjectName(QStringLiteral("QT"));
+    m_playPage = new PlayListPage;
+    Notebook1->addWidget(m_home);
+    Notebook1->addWidget(m_songPage);
+    Notebook1->addWidget(m_padsPage);
+    Notebook1->addWidget(m_playPage);
+    m_codePanel = new CodePadPanel(m_padsPage);
+    m_namePanel = new NamePadPanel(m_padsPage);
+    m_artistPanel = new ArtistPanel(m_padsPage);
+
+    PanelBottom = new QWidget(central);
+    PanelBottom->setObjectName(QStringLiteral("PanelBottom"));
+    PanelBottom->setAttribute(Qt::WA_StyledBackground);
+    const auto button = [this](const QString &caption, const QString &name) {
+        auto *b = new QPushButton(caption, PanelBottom);
+        b->setObjectName(name);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    Btn_Play = button(QStringLiteral("PLAY"), QStringLiteral("Btn_Play"));
+    Btn_stop = button(QStringLiteral("PAUSE"), QStringLiteral("Btn_stop"));
+    Btn_RePlay = button(QStringLiteral("REPEAT"), QStringLiteral("Btn_RePlay"));
+    Btn_NextPlay = button(QStringLiteral("NEXT"), QStringLiteral("Btn_NextPlay"));
+    Btn_Channel = button(QStringLiteral("AUDIO"), QStringLiteral("Btn_Channel"));
+    Btn_List = button(QStringLiteral("PLAY\nLIST"), QStringLiteral("Btn_List"));
+    Btn_Main = button(QStringLiteral("HOME"), QStringLiteral("Btn_Main"));
+    Btn_FH = button(QStringLiteral("BACK"), QStringLiteral("Btn_FH"));
+    TrackBar1 = new QSlider(Qt::Horizontal, PanelBottom);
+    TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
+    TrackBar1->setRange(0, VolumeMax);
+    TrackBar1->setSingleStep(1000);
+    TrackBar1->setPageStep(1000);
+    TrackBar1->setFocusPolicy(Qt::NoFocus);
+    Panel_Video = new QWidget(PanelBottom);
+    Panel_Video->setObjectName(QStringLiteral("Panel_Video"));
+    Panel_Video->setAttribute(Qt::WA_StyledBackground);
+    m_videoBox = new VideoBox(Panel_Video);
+    m_videoBox->setObjectName(QStringLiteral("VideoBox"));
+
+    m_songModel = new SongListModel(this);
+    m_songPage->cD8B1G1r2id1->setModel(m_songModel);
+    m_selectedModel = new QueueModel({QueueModel::No, QueueModel::SongName},
+                                     {PlayerTexts::SelectedNo, PlayerTexts::SelectedSongs}, this);
+    m_songPage->DBGrid2->setModel(m_selectedModel);
+    m_playModel = new QueueModel({QueueModel::No, QueueModel::Artist, QueueModel::SongName},
+                                 {PlayerTexts::SelectedNo, QStringLiteral("Artist"), PlayerTexts::SongNameColumn}, this);
+    m_playPage->epGrid_List->setModel(m_playModel);
+}
+
+void TFormMain::buildMenu()
+{
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("PopupMenu1"));
+    QMenu *skins = m_popup->addMenu(QStringLiteral("Skin"));
+    skins->setObjectName(QStringLiteral("MenuSkins"));
+    m_skinGroup = new QActionGroup(this);
+    m_skinGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const PlayerSkins::MenuEntry &entry : PlayerSkins::menu()) {
+        QAction *action = skins->addAction(entry.caption);
+        action->setObjectName(entry.objectName);
+        action->setCheckable(true);
+        action->setData(entry.tag);
+        m_skinGroup->addAction(action);
+        connect(action, &QAction::triggered, this, [this, tag = entry.tag] { MenuWoodClick(tag); });
+    }
+    QAction *manager = m_popup->addAction(QStringLiteral("&Tunekeeper"), this, &TFormMain::MenuTunekeepClick);
+    manager->setObjectName(QStringLiteral("MenuTunekeep"));
+    m_popup->addSeparator();
+    QAction *quit = m_popup->addAction(QStringLiteral("Quit"), this, &TFormMain::Menu_QuitClick);
+    quit->setObjectName(QStringLiteral("Menu_Quit"));
+}
+
+void TFormMain::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_popup->popup(event->globalPos());
+}
+
+void TFormMain::connectControls()
+{
+    connect(Btn_Play, &QPushButton::clicked, this, &TFormMain::Btn_PlayClick);
+    connect(Btn_stop, &QPushButton::clicked, this, &TFormMain::Btn_stopClick);
+    connect(Btn_RePlay, &QPushButton::clicked, this, &TFormMain::Btn_RePlayClick);
+    connect(Btn_NextPlay, &QPushButton::clicked, this, &TFormMain::Btn_NextPlayClick);
+    connect(Btn_Channel, &QPushButton::clicked, this, &TFormMain::Btn_ChannelClick);
+    connect(Btn_List, &QPushButton::clicked, this, &TFormMain::Btn_ListClick);
+    connect(Btn_Main, &QPushButton::clicked, this, &TFormMain::Btn_MainClick);
+    connect(Btn_FH, &QPushButton::clicked, this, &TFormMain::Btn_FHClick);
+    connect(TrackBar1, &QSlider::valueChanged, this, &TFormMain::applyOutputLevel);
+    connect(m_videoBox, &VideoBox::doubleClicked, this, &TFormMain::VideoBoxDblClick);
+
+    connect(m_home->ButtonMain[0], &QPushButton::clicked, this, &TFormMain::ButtonMain1Click);
+    connect(m_home->ButtonMain[1], &QPushButton::clicked, this, &TFormMain::ButtonMain2Click);
+    connect(m_home->ButtonMain[2], &QPushButton::clicked, this, &TFormMain::ButtonMain3Click);
+
+    for (QPushButton *digit : m_codePanel->digits)
+        connect(digit, &QPushButton::clicked, this, [this, digit] { Button_bh1Click(digit->toolTip()); });
+    connect(m_codePanel->Button_bh_ok, &QPushButton::clicked, this, &TFormMain::Button_bh_okClick);
+    connect(m_codePanel->Button_bh_del, &QPushButton::clicked, this, &TFormMain::Button_bh_delClick);
+
+    for (QPushButton *letter : m_namePanel->letters)
+        connect(letter, &QPushButton::clicked, this, [this, letter] { Button_PY1Click(letter->toolTip()); });
+    connect(m_namePanel->Button_PY_Space, &QPushButton::clicked, this, &TFormMain::Button_PY_SpaceClick);
+    connect(m_namePanel->Button_PY_CL, &QPushButton::clicked, this, &TFormMain::Button_PY_CLClick);
+    connect(m_namePanel->Button_PY_OK, &QPushButton::clicked, this, &TFormMain::Button_PY_OKClick);
+    connect(m_namePanel->Edit_PY, &QLineEdit::textEdited, this, [this](const QString &text) { m_namePad.setText(text); });
+
+    for (QPushButton *letter : m_artistPanel->Button_gx)
+        connect(letter, &QPushButton::clicked, this, [this, letter] { Button_gx1Click(letter->text()); });
+    connect(m_artistPanel->Button_gxUP, &QPushButton::clicked, this, &TFormMain::Button_gxUPClick);
+    connect(m_artistPanel->Button_gxDown, &QPushButton::clicked, this, &TFormMain::Button_gxDownClick);
+    connect(m_artistPanel->Button_gxR, &QPushButton::clicked, this, &TFormMain::Button_gxRClick);
+    connect(m_artistPanel->Button_gxL, &QPushButton::clicked, this, &TFormMain::Button_gxLClick);
+    connect(m_artistPanel->Button_gxZH, &QPushButton::clicked, this, &TFormMain::Button_gxZHClick);
+    connect(m_artistPanel->Button_gxAll, &QPushButton::clicked, this, &TFormMain::Button_gxAllClick);
+    connect(m_artistPanel->Button_gxCL, &QPushButton::clicked, this, &TFormMain::Button_gxCLClick);
+    connect(m_artistPanel->Edit_gxpy, &QLineEdit::textChanged, this, &TFormMain::Edit_gxpyChange);
+    connect(m_artistPanel, &ArtistPanel::slotClicked, this, &TFormMain::Image_s1Click);
+
+    QTableView *songs = m_songPage->cD8B1G1r2id1;
+    connect(songs, &QTableView::doubleClicked, this, &TFormMain::cD8B1G1r2id1DblClick);
+    connect(songs->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
+        const SongRow *song = m_songModel->row(index.row());
+        m_songPage->DBText2->setText(song ? song->artistName : QString());
+        m_songPage->DBText1->setText(song ? song->languageName : QString());
+    });
+    connect(m_songModel, &QAbstractItemModel::modelReset, this, [this] { m_songPage->DBText2->clear(); });
+    connect(m_songPage->Button_Vcdgq_Del, &QPushButton::clicked, this, &TFormMain::Button_Vcdgq_DelClick);
+    connect(m_songPage->FlatButton2_PageUp, &QPushButton::clicked, this, &TFormMain::FlatButton2_PageUpClick);
+    connect(m_songPage->FlatButton2_PageDn, &QPushButton::clicked, this, &TFormMain::FlatButton2_PageDnClick);
+
+    connect(m_playPage->Button_Top, &QPushButton::clicked, this, &TFormMain::Button_TopClick);
+    connect(m_playPage->Button_Up, &QPushButton::clicked, this, &TFormMain::Button_UpClick);
+    connect(m_playPage->Button_Next, &QPushButton::clicked, this, &TFormMain::Button_NextClick);
+    connect(m_playPage->Button_Down, &QPushButton::clicked, this, &TFormMain::Button_DownClick);
+    connect(m_playPage->Button_Save, &QPushButton::clicked, this, &TFormMain::Button_SaveClick);
+    connect(m_playPage->Button_Load, &QPushButton::clicked, this, &TFormMain::Button_LoadClick);
+    connect(m_playPage->Button_OK, &QPushButton::clicked, this, &TFormMain::Button_OKClick);
+    connect(m_playPage->Edit_Tel, &QLineEdit::returnPressed, this, &TFormMain::Button_OKClick);
+}
+
+void TFormMain::applySkin()
+{
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        PlayerSkins::apply(*app, m_skinName, m_hue);
+}
+
+void TFormMain::MenuWoodClick(int tag)
+{
+    const PlayerSkins::MenuEntry *entry = PlayerSkins::entryForTag(tag);
+    if (!entry)
+        return;
+    m_hue = entry->hue;
+    m_skinName = entry->skinName;
+    for (QAction *action : m_skinGroup->actions())
+        action->setChecked(action->data().toInt() == tag);
+    applySkin();
+}
+
+QString TFormMain::tickedSkinEntry() const
+{
+    const QAction *checked = m_skinGroup->checkedAction();
+    return checked ? checked->objectName() : QString();
+}
+
+void TFormMain::MenuTunekeepClick()
+{
+    const QString program = ProgramFolder::resolve(m_folder, QStringLiteral("Tunekeep"));
+    if (!QProcess::startDetached(program, {QStringLiteral("--folder"), m_folder}, m_folder))
+        qCWarning(lcPlayerUi) << "the manager did not start:" << program;
+    showMinimized();
+}
+
+// --- Layout ------------------------------------------------------------
+
+void TFormMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TFormMain::FormResize()
+{
+    if (!Panel_Title)
+        return;
+    m_layout = ScreenLayout::compute(size());
+    const ScreenLayout &l = m_layout;
+    Panel_Title->setGeometry(l.titleBar);
+    Label_Title->setGeometry(l.titleBar.adjusted(l.scaleV(12), 0, -l.scaleV(12), 0));
+    QFont titleFont = font();
+    titleFont.setPixelSize(l.titleFontPx);
+    Label_Title->setFont(titleFont);
+    Notebook1->setGeometry(l.page);
+    PanelBottom->setGeometry(l.bottomBar);
+    const std::array<QPushButton *, 8> buttons{Btn_Play, Btn_stop,  Btn_RePlay, Btn_NextPlay,
+                                               Btn_Channel, Btn_List, Btn_Main, Btn_FH};
+    QFont buttonFont = font();
+    buttonFont.setPixelSize(l.buttonFontPx);
+    buttonFont.setBold(true);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        buttons[i]->setGeometry(l.bottomButtons[i].adjusted(2, 0, -2, 0));
+        buttons[i]->setFont(buttonFont);
+    }
+    TrackBar1->setGeometry(l.volumeBar);
+    Panel_Video->setGeometry(l.videoPanel);
+    m_videoBox->setGeometry(QRect(QPoint(0, 0), l.videoPanel.size()).adjusted(2, 2, -2, -2));
+
+    const QRect padArea(QPoint(0, 0), l.page.size());
+    for (QWidget *pad : {static_cast<QWidget *>(m_codePanel), static_cast<QWidget *>(m_namePanel),
+                         static_cast<QWidget *>(m_artistPanel)})
+        pad->setGeometry(padArea);
+    m_home->applyLayout(l);
+    m_codePanel->applyLayout(l);
+    m_namePanel->applyLayout(l);
+    m_artistPanel->applyLayout(l);
+    m_songPage->applyLayout(l);
+    m_playPage->applyLayout(l);
+}
+
+// --- Navigation --------------------------------------------------------
+
+int TFormMain::currentPage() const
+{
+    return Notebook1->currentIndex();
+}
+
+QWidget *TFormMain::visiblePad() const
+{
+    for (QWidget *pad : {static_cast<QWidget *>(m_codePanel), static_cast<QWidget *>(m_namePanel),
+                         static_cast<QWidget *>(m_artistPanel)}) {
+        if (!pad->isHidden())
+            return pad;
+    }
+    return nullptr;
+}
+
+void TFormMain::showPage(int page)
+{
+    Notebook1->setCurrentIndex(page);
+    focusPageCatcher();
+}
+
+void TFormMain::focusPageCatcher()
+{
+    QWidget *catcher = nullptr;
+    switch (currentPage()) {
+    case PageDefault: catcher = m_home->Edit_main; break;
+    case PageSongList: catcher = m_songPage->cD8B1G1r2id1; break;
+    case PagePlayList: catcher = m_playPage->epGrid_List; break;
+    case PagePads:
+        if (visiblePad() == m_codePanel)
+            catcher = m_codePanel->Edit_bh;
+        else if (visiblePad() == m_namePanel)
+            catcher = m_settings.useRemote ? m_namePanel->Edit_PY1 : m_namePanel->Edit_PY;
+        else if (visiblePad() == m_artistPanel)
+            catcher = m_artistPanel->Edit_gxpy;
+        break;
+    }
+    if (catcher)
+        catcher->setFocus(Qt::OtherFocusReason);
+}
+
+void TFormMain::hidePanel()
+{
+    m_codePanel->hide();
+    m_namePanel->hide();
+    m_artistPanel->hide();
+}
+
+void TFormMain::openPad(QWidget *pad)
+{
+    m_pageLevel = 2;
+    m_listFromPad = false;
+    hidePanel();
+    pad->show();
+    showPage(PagePads);
+}
+
+void TFormMain::Btn_MainClick()
+{
+    m_pageLevel = 0;
+    m_listFromPad = false;
+    m_pageBeforeList = NoPage;
+    showPage(PageDefault);
+    m_home->Edit_main->clear();
+}
+
+void TFormMain::Btn_FHClick()
+{
+    if (currentPage() == PagePlayList) {
+        showPage(m_pageBeforeList == NoPage ? PageDefault : m_pageBeforeList);
+        m_pageBeforeList = NoPage;
+        return;
+    }
+    switch (m_pageLevel) {
+    case 0:
+    case 255:
+    case 254:
+        --m_pageLevel;
+        if (m_pageLevel == 253) {
+            m_pageLevel = 0;
+            Menu_QuitClick();
+        }
+        break;
+    case 2:
+        if (m_listFromPad) {
+            m_listFromPad = false;
+            showPage(PagePads);
+        } else {
+            m_pageLevel = 0;
+            showPage(PageDefault);
+            m_home->Edit_main->clear();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormMain::Btn_ListClick()
+{
+    m_playPage->FlatPanel_Save_Load->hide();
+    m_playPage->Edit_Tel->clear();
+    if (m_pageBeforeList == NoPage)
+        m_pageBeforeList = currentPage();
+    showPage(PagePlayList);
+    reopenQueueViews();
+}
+
+void TFormMain::Menu_QuitClick()
+{
+    if (!m_quitDialog) {
+        m_quitDialog = new QuitDialog(m_library.get(), this);
+        connect(m_quitDialog, &QDialog::accepted, this, &QWidget::close);
+    }
+    static_cast<QuitDialog *>(m_quitDialog)->setLibrary(m_library.get());
+    m_quitDialog->open();
+}
+
+// --- Code pad ----------------------------------------------------------
+
+void TFormMain::ButtonMain1Click()
+{
+    openPad(m_codePanel);
+    if (m_codePad)
+        m_codePad->clear();
+    m_codePanel->Lab_bh1->clear();
+    m_codePanel->Lab_bh2->clear();
+}
+
+void TFormMain::Button_bh1Click(const QString &hint)
+{
+    if (!m_codePad)
+        return;
+    try {
+        m_codePad->pressHint(hint);
+    } catch (const VenueError &e) {
+        qCWarning(lcPlayerUi).noquote() << "code not looked up:" << e.logText();
+    }
+    m_codePanel->Lab_bh1->setText(m_codePad->code());
+    m_codePanel->Lab_bh2->setText(m_codePad->songLine());
+}
+
+void TFormMain::Button_bh_okClick()
+{
+    if (!m_codePad || !m_queue)
+        return;
+    const std::optional<SongRow> song = m_codePad->song();
+    if (!song)
+        return;
+    try {
+        const int xh = m_queue->addSong(*song);
+        m_codePad->enter();
+        reopenQueueViews(xh);
+    } catch (const VenueError &e) {
+        showError(e);
+    }
+    m_codePanel->Lab_bh1->setText(m_codePad->code());
+    m_codePanel->Lab_bh2->setText(m_codePad->songLine());
+}
+
+void TFormMain::Button_bh_delClick()
+{
+    if (m_codePad)
+        m_codePad->clear();
+    m_codePanel->Lab_bh1->clear();
+    m_codePanel->Lab_bh2->clear();
+}
+
+// --- Name pad ----------------------------------------------------------
+
+void TFormMain::ButtonMain2Click()
+{
+    openPad(m_namePanel);
+    Button_PY_CLClick();
+}
+
+void TFormMain::syncNamePad()
+{
+    if (m_namePanel->Edit_PY->text() != m_namePad.text())
+        m_namePanel->Edit_PY->setText(m_namePad.text());
+    m_namePanel->Edit_PY->setCursorPosition(int(m_namePad.text().size()));
+    m_namePanel->Edit_PY1->setText(m_namePad.remoteDigits());
+}
+
+void TFormMain::Button_PY1Click(const QString &hint)
+{
+    m_namePad.setText(m_namePanel->Edit_PY->text());
+    m_namePad.pressLetter(hint);
+    syncNamePad();
+}
+
+void TFormMain::Button_PY_SpaceClick()
+{
+    m_namePanel->Edit_PY->insert(QStringLiteral(" "));
+    m_namePad.setText(m_namePanel->Edit_PY->text());
+}
+
+void TFormMain::Button_PY_CLClick()
+{
+    m_namePad.clear();
+    syncNamePad();
+}
+
+void TFormMain::namePadRemoteKey(QChar c)
+{
+    m_namePad.setText(m_namePanel->Edit_PY->text());
+    m_namePad.typeRemote(c);
+    syncNamePad();
+}
+
+void TFormMain::Button_PY_OKClick()
+{
+    m_namePad.setText(m_namePanel->Edit_PY->text());
+    const SongFilter filter = m_namePad.search(SystemLanguage::current());
+    syncNamePad();
+    if (!filter.isValid())
+        return;
+    m_listFromPad = true;
+    m_songPage->LABMC->setText(m_namePad.header());
+    OpenVCDList(filter);
+    showPage(PageSongList);
+}
+
+// --- Artist page -------------------------------------------------------
+
+void TFormMain::ButtonMain3Click()
+{
+    openPad(m_artistPanel);
+    if (m_artists) {
+        try {
+            m_artists->showAll();
+        } catch (const VenueError &e) {
+            showError(e);
+        }
+    }
+    m_artistPanel->Button_gxAll->setChecked(true);
+    ShowStar();
+    m_artistPanel->Edit_gxpy->setFocus();
+}
+
+void TFormMain::ShowStar()
+{
+    showArtistSlots();
+}
+
+void TFormMain::showArtistSlots()
+{
+    if (!m_artists)
+        return;
+    m_artistPanel->Lab_gxno->setText(QString::number(std::max(1, m_artists->page())));
+    const auto shown = m_artists->pageSlots();
+    for (int i = 0; i < ArtistBrowser::SlotsPerPage; ++i) {
+        const ArtistSlot &slot = shown[size_t(i)];
+        m_artistPanel->Lab_mz[i]->setText(slot.name);
+        m_artistPanel->Lab_mza[i]->setText(slot.isEmpty() ? QString() : QString::number(slot.swanId));
+        TDsFramedImage *image = m_artistPanel->Image_s[i];
+        if (!slot.photoPath.isEmpty()) {
+            if (image->pictureFile() != slot.photoPath && !image->loadPicture(slot.photoPath))
+                qCWarning(lcPlayerUi) << "photo not readable:" << slot.photoPath;
+        } else if (slot.isEmpty()) {
+            image->setPicture(QPixmap());
+        }
+    }
+}
+
+void TFormMain::Button_gxUPClick()
+{
+    if (m_artists && m_artists->pageUp())
+        showArtistSlots();
+}
+
+void TFormMain::Button_gxDownClick()
+{
+    if (m_artists && m_artists->pageDown())
+        showArtistSlots();
+}
+
+void TFormMain::Button_gx1Click(const QString &caption)
+{
+    QLineEdit *edit = m_artistPanel->Edit_gxpy;
+    edit->setText(edit->text() + caption);
+    edit->setCursorPosition(int(edit->text().size()));
+}
+
+void TFormMain::Edit_gxpyChange(const QString &text)
+{
+    if (!m_artists)
+        return;
+    try {
+        if (m_artists->search(text, SystemLanguage::current()))
+            showArtistSlots();
+    } catch (const VenueError &e) {
+        showError(e);
+    }
+}
+
+namespace {
+void filterArtists(ArtistBrowser *artists, ArtistBrowser::Filter filter, QLineEdit *edit)
+{
+    QSignalBlocker block(edit); // emptying the box searches nothing
+    edit->clear();
+    if (artists)
+        artists->filter(filter);
+}
+} // namespace
+
+void TFormMain::Button_gxRClick()
+{
+    try {
+        filterArtists(m_artists.get(), ArtistBrowser::Filter::Female, m_artistPanel->Edit_gxpy);
+    } catch (const VenueError &e) {
+        showError(e);
+    }
+    m_artistPanel->Button_gxR->setChecked(true);
+    showArtistSlots();
+}
+
+void TFormMain::Button_gxLClick()
+{
+    try {
+        filterArtists(m_artists.get(), ArtistBrowser::Filter::Male, m_artistPanel->Edit_gxpy);
+    } catch (const VenueError &e) {
+        showError(e);
+    }
+    m_artistPanel->Button_gxL->setChecked(true);
+    showArtistSlots();
+}
+
+void TFormMain::Button_gxZHClick()
+{
+    try {
+        filterArtists(m_artists.get(), ArtistBrowser::Filter::Group, m_artistPanel->Edit_gxpy);
+    } catch (const VenueError &e) {
+        showError(e);
+    }
+    m_artistPanel->Button_gxZH->setChecked(true);
+    showArtistSlots();
+}
+
+void TFormMain::Button_gxAllClick()
+{
+    try {
+        filterArtists(m_artists.get(), ArtistBrowser::Filter::All, m_artistPanel->Edit_gxpy);
+    } catch (const VenueError &e) {
+        showError(e);
+    }
+    m_artistPanel->Button_gxAll->setChecked(true);
+    showArtistSlots();
+}
+
+void TFormMain::Button_gxCLClick()
+{
+    QLineEdit *edit = m_artistPanel->Edit_gxpy;
+    edit->setFocus();
+    edit->backspace();
+}
+
+void TFormMain::Image_s1Click(int slot)
+{
+    if (slot < 1 || slot > ArtistBrowser::SlotsPerPage || !m_artists)
+        return;
+    if (m_artistPanel->Lab_mz[slot - 1]->text().isEmpty())
+        return;
+    const SongFilter filter = m_artists->songsOfSlot(slot);
+    if (!filter.isValid())
+        return;
+    m_listFromPad = true;
+    m_songPage->LABMC->setText(m_artistPanel->Lab_mz[slot - 1]->text() + QLatin1Char(' ')
+                               + PlayerTexts::ArtistSongsCaption);
+    OpenVCDList(filter);
+    showPage(PageSongList);
+}
+
+// --- Song list and queue -----------------------------------------------
+
+void TFormMain::OpenVCDList(const SongFilter &filter)
+{
+    const QString error = m_songModel->open(filter);
+    if (!error.isEmpty())
+        qCWarning(lcPlayerUi).noquote() << "song list not opened:" << error;
+    reopenQueueViews();
+    m_songModel->setColumnTitles(PlayerTexts::CodeColumn, PlayerTexts::SongNameColumn);
+    QTableView *grid = m_songPage->cD8B1G1r2id1;
+    if (m_songModel->rowCount() > 0)
+        grid->setCurrentIndex(m_songModel->index(0, 0));
+}
+
+void TFormMain::reopenQueueViews(int cursorXh)
+{
+    if (!m_queue) {
+        m_selectedModel->clearRows();
+        m_playModel->clearRows();
+        return;
+    }
+    try {
+        const int playRow = m_playPage->epGrid_List->currentIndex().row();
+        m_selectedModel->reload(m_queue.get());
+        m_playModel->reload(m_queue.get());
+        const auto place = [](QTableView *grid, QueueModel *model, int row) {
+            if (model->rowCount() == 0)
+                return;
+            row = std::clamp(row, 0, model->rowCount() - 1);
+            grid->setCurrentIndex(model->index(row, 0));
+        };
+        const int cursorRow = cursorXh > 0 ? m_playModel->rowOfXh(cursorXh) : -1;
+        place(m_songPage->DBGrid2, m_selectedModel, cursorRow >= 0 ? cursorRow : m_selectedModel->rowCount() - 1);
+        place(m_playPage->epGrid_List, m_playModel, cursorRow >= 0 ? cursorRow : std::max(0, playRow));
+    } catch (const VenueError &e) {
+        showError(e);
+    }
+}
+
+void TFormMain::setTitleNext(const QString &songName)
+{
+    Label_Title->setText(m_titleBase + PlayerTexts::NextSongLabel + QLatin1Char(' ') + songName);
+}
+
+QString TFormMain::titleText() const
+{
+    return Label_Title->text();
+}
+
+void TFormMain::cD8B1G1r2id1DblClick()
+{
+    if (!m_queue)
+        return;
+    const SongRow *song = m_songModel->row(m_songPage->cD8B1G1r2id1->currentIndex().row());
+    if (!song || song->songName.isEmpty())
+        return;
+    try {
+        const int xh = m_queue->addSong(*song);
+        reopenQueueViews(xh);
+    } catch (const VenueError &e) {
+        showError(e);
+    }
+}
+
+int TFormMain::currentQueueXh() const
+{
+    const QTableView *grid = currentPage() == PageSongList ? m_songPage->DBGrid2 : m_playPage->epGrid_List;
+    const QueueModel *model = currentPage() == PageSongList ? m_selectedModel : m_playModel;
+    const int row = grid->currentIndex().row();
+    return row >= 0 && row < model->entries().size() ? model->entries()[row].xh : 0;
+}
+
+void TFormMain::Button_Vcdgq_DelClick()
+{
+    if (!m_queue)
+        return;
+    const int row = m_songPage->DBGrid2->currentIndex().row();
+    if (row < 0 || row >= m_selectedModel->entries().size())
+        return;
+    try {
+        m_queue->remove(m_selectedModel->entries()[row].xh);
+        reopenQueueViews();
+    } catch (const VenueError &e) {
+        showError(e);
+    }
+}
+
+void TFormMain::FlatButton2_PageUpClick()
+{
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_songPage->cD8B1G1r2id1, &key);
+}
+
+void TFormMain::FlatButton2_PageDnClick()
+{
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_songPage->cD8B1G1r2id1, &key);
+}
+
+void TFormMain::queueMove(int move)
+{
+    if (!m_queue)
+        return;
+    const int xh = currentQueueXh();
+    if (xh <= 0)
+        return;
+    try {
+        const int cursor = m_queue->move(PlayQueue::Move(move), xh);
+        if (cursor > 0)
+            reopenQueueViews(cursor);
+    } catch (const VenueError &e) {
+        showError(e);
+    }
+}
+
+void TFormMain::Button_TopClick()
+{
+    queueMove(PlayQueue::Top);
+}
+
+void TFormMain::Button_UpClick()
+{
+    queueMove(PlayQueue::Up);
+}
+
+void TFormMain::Button_NextClick()
+{
+    queueMove(PlayQueue::Next);
+}
+
+void TFormMain::Button_DownClick()
+{
+    queueMove(PlayQueue::Bottom);
+}
+
+void TFormMain::Button_SaveClick()
+{
+    m_saveAction = true;
+    m_playPage->Label_Infor->setText(PlayerTexts::CodePrompt);
+    m_playPage->Button_OK->setText(PlayerTexts::SaveCaption);
+    m_playPage->FlatPanel_Save_Load->show();
+    m_playPage->Edit_Tel->setFocus();
+}
+
+void TFormMain::Button_LoadClick()
+{
+    m_saveAction = false;
+    m_playPage->Label_Infor->setText(PlayerTexts::CodePrompt);
+    m_playPage->Button_OK->setText(PlayerTexts::LoadCaption);
+    m_playPage->FlatPanel_Save_Load->show();
+    m_playPage->Edit_Tel->setFocus();
+}
+
+void TFormMain::Button_OKClick()
+{
+    if (!m_saved || !m_queue)
+        return;
+    SavedQueues::Result result;
+    try {
+        result = m_saveAction ? m_saved->save(m_playPage->Edit_Tel->text())
+                              : m_saved->load(m_playPage->Edit_Tel->text());
+    } catch (const VenueError &e) {
+        showError(e);
+        return;
+    }
+    switch (result) {
+    case SavedQueues::Result::QueueEmpty:
+        return;
+    case SavedQueues::Result::CodeTooShort:
+        m_playPage->Label_Infor->setText(PlayerTexts::CodeTooShort);
+        QApplication::beep();
+        return;
+    case SavedQueues::Result::NoSavedList:
+    case SavedQueues::Result::NothingSaved:
+        m_playPage->Label_Infor->setText(SavedQueues::resultText(result));
+        QApplication::beep();
+        return;
+    case SavedQueues::Result::Saved:
+    case SavedQueues::Result::Loaded:
+        break;
+    }
+    m_playPage->Label_Infor->setText(SavedQueues::resultText(result));
+    Timer_close.setInterval(m_saveAction ? 2000 : 10);
+    if (!m_saveAction)
+        reopenQueueViews(1);
+    Timer_close.start();
+}
+
+void TFormMain::Timer_closeTimer()
+{
+    Timer_close.stop();
+    m_playPage->FlatPanel_Save_Load->hide();
+    m_playPage->epGrid_List->setFocus();
+    if (!m_saveAction && m_queue && m_queue->nextXH() > 1 && m_engine) {
+        if (m_playback && !m_playback->isIdle())
+            m_engine->stop();
+        m_queue->setPlayXH(1);
+        m_playback->play();
+    }
+}
+
+// --- Playback ----------------------------------------------------------
+
+MediaEngine *TFormMain::mediaEngine() const
+{
+    return m_engine.get();
+}
+
+void TFormMain::Btn_PlayClick()
+{
+    if (m_playback)
+        m_playback->play();
+}
+
+void TFormMain::Btn_stopClick()
+{
+    if (m_playback)
+        m_playback->pause();
+}
+
+void TFormMain::Btn_RePlayClick()
+{
+    if (m_playback)
+        m_playback->repeat();
+}
+
+void TFormMain::Btn_NextPlayClick()
+{
+    if (m_playback)
+        m_playback->next();
+}
+
+void TFormMain::Btn_ChannelClick()
+{
+    if (m_playback)
+        m_playback->switchAudio();
+}
+
+void TFormMain::VideoBoxDblClick()
+{
+    if (m_videoBox->isVideoFullScreen()) {
+        m_videoBox->showInPanel();
+        activateWindow();
+        focusPageCatcher();
+    } else {
+        m_videoBox->showVideoFullScreen(screen());
+    }
+}
+
+int TFormMain::volumePosition() const
+{
+    return TrackBar1->value();
+}
+
+void TFormMain::setVolumePosition(int position)
+{
+    TrackBar1->setValue(std::clamp(position, 0, VolumeMax));
+}
+
+void TFormMain::stepVolume(int delta)
+{
+    int position = TrackBar1->value() + delta;
+    if (delta > 0 && position >= 65500)
+        position = VolumeMax;
+    if (delta < 0 && position <= 0)
+        position = 0;
+    setVolumePosition(position);
+}
+
+void TFormMain::homeVolumeUp()
+{
+    setVolumePosition(std::min(TrackBar1->value() + 1000, VolumeMax));
+}
+
+void TFormMain::applyOutputLevel()
+{
+    if (m_engine)
+        m_engine->setOutputLevel(
+            ScreenLayout::roundHalfEven(qint64(TrackBar1->value()) * std::clamp(m_songVolume, 1, 100), 100));
+}

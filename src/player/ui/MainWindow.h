@@ -1,0 +1,261 @@
+#pragma once
+#include "player/core/NamePad.h"
+#include "player/core/PlayerSettings.h"
+#include "player/media/MediaOutput.h"
+#include "player/ui/PlayerStartup.h"
+#include "player/ui/ScreenLayout.h"
+
+#include <QMainWindow>
+#include <QTimer>
+#include <memory>
+
+class ArtistBrowser;
+class ArtistPanel;
+class CodePad;
+class CodePadPanel;
+class Database;
+class HomePage;
+class KeyDispatcher;
+class MediaEngine;
+class NamePadPanel;
+class PlayListPage;
+class PlayQueue;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSlider;
+class QStackedWidget;
+class QueueModel;
+class QueuePlayback;
+class SavedQueues;
+class SongListModel;
+class SongListPage;
+class SongSearch;
+class SongFilter;
+class VideoBox;
+class VenueError;
+
+// Stagebox's one window: the title bar, the four pages of the notebook
+// (home, song list, the pads, the play list) and the bottom bar with its
+// eight buttons, the volume bar and the small video window. The logic it
+// calls lives in the player's core (queue, searches, pads, settings); the
+// handlers here move between pages and keep the controls in step.
+class TFormMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    enum Page { PageDefault = 0, PageSongList = 1, PagePads = 2, PagePlayList = 3 };
+    static constexpr int NoPage = 100;
+
+    // `folder` is the program folder; the media engine plays into `outputs`.
+    // Nothing touches a database before the window is first shown.
+    TFormMain(const QString &folder, const MediaOutputSettings &outputs, QWidget *parent = nullptr);
+    ~TFormMain() override;
+
+    // Lifecycle.
+    void FormCreate();
+    void FormShow();
+    void FormCloseQuery();
+    void FormClose();
+
+    // Brings the window to the front, restored if minimised (the "activate" message).
+    void bringToFront();
+
+    // Navigation.
+    void Btn_MainClick();
+    void Btn_FHClick();
+    void Btn_ListClick();
+    void hidePanel();
+    void ButtonMain1Click();
+    void ButtonMain2Click();
+    void ButtonMain3Click();
+    void Menu_QuitClick();
+
+    // Code pad.
+    void Button_bh1Click(const QString &hint);
+    void Button_bh_okClick();
+    void Button_bh_delClick();
+
+    // Name pad.
+    void Button_PY1Click(const QString &hint);
+    void Button_PY_SpaceClick();
+    void Button_PY_CLClick();
+    void Button_PY_OKClick();
+    void namePadRemoteKey(QChar c);
+
+    // Artist page.
+    void ShowStar();
+    void Button_gxUPClick();
+    void Button_gxDownClick();
+    void Button_gx1Click(const QString &caption);
+    void Edit_gxpyChange(const QString &text);
+    void Button_gxRClick();
+    void Button_gxLClick();
+    void Button_gxZHClick();
+    void Button_gxAllClick();
+    void Button_gxCLClick();
+    void Image_s1Click(int slot);
+
+    // Song list and queue.
+    void OpenVCDList(const SongFilter &filter);
+    void cD8B1G1r2id1DblClick();
+    void Button_Vcdgq_DelClick();
+    void FlatButton2_PageUpClick();
+    void FlatButton2_PageDnClick();
+    void Button_TopClick();
+    void Button_UpClick();
+    void Button_NextClick();
+    void Button_DownClick();
+    void Button_SaveClick();
+    void Button_LoadClick();
+    void Button_OKClick();
+    void Timer_closeTimer();
+
+    // Playback buttons.
+    void Btn_PlayClick();
+    void Btn_stopClick();
+    void Btn_RePlayClick();
+    void Btn_NextPlayClick();
+    void Btn_ChannelClick();
+    void VideoBoxDblClick();
+
+    // Volume: the bar and its steps.
+    void stepVolume(int delta);
+    void homeVolumeUp();
+
+    // Skins and the manager.
+    void MenuWoodClick(int tag);
+    void MenuTunekeepClick();
+
+    // State for the key dispatch and the tests.
+    int currentPage() const;
+    QWidget *visiblePad() const;
+    int pageLevel() const { return m_pageLevel; }
+    bool listFromPad() const { return m_listFromPad; }
+    int pageBeforeList() const { return m_pageBeforeList; }
+    const PlayerStartup::Bindings &bindings() const { return m_bindings; }
+    const PlayerSettings &settings() const { return m_settings; }
+    QString skinName() const { return m_skinName; }
+    int hue() const { return m_hue; }
+    // The skin menu entry carrying the tick; empty when none does.
+    QString tickedSkinEntry() const;
+    QString titleText() const;
+    const ScreenLayout &screenLayout() const { return m_layout; }
+    int volumePosition() const;
+    void setVolumePosition(int position);
+
+    HomePage *homePage() const { return m_home; }
+    CodePadPanel *codePadPanel() const { return m_codePanel; }
+    NamePadPanel *namePadPanel() const { return m_namePanel; }
+    ArtistPanel *artistPanel() const { return m_artistPanel; }
+    SongListPage *songListPage() const { return m_songPage; }
+    PlayListPage *playListPage() const { return m_playPage; }
+    SongListModel *songListModel() const { return m_songModel; }
+    QueueModel *selectedModel() const { return m_selectedModel; }
+    QueueModel *playListModel() const { return m_playModel; }
+    PlayQueue *playQueue() const { return m_queue.get(); }
+    const NamePad &namePad() const { return m_namePad; }
+    ArtistBrowser *artistBrowser() const { return m_artists.get(); }
+    MediaEngine *mediaEngine() const;
+    QueuePlayback *playback() const { return m_playback; }
+    QMenu *popupMenu() const { return m_popup; }
+    QDialog *quitDialog() const { return m_quitDialog; }
+
+    // Lays the window out for its size (also on every resize).
+    void FormResize();
+
+signals:
+    // The window released its databases at close (the manager's request waits for it).
+    void databasesReleased();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildFrame();
+    void buildMenu();
+    void connectControls();
+    void showPage(int page);
+    void openPad(QWidget *pad);
+    void focusPageCatcher();
+    void showError(const VenueError &error);
+    void openDatabases();
+    void releaseDatabases();
+    void reopenQueueViews(int cursorXh = 0);
+    void setTitleNext(const QString &songName);
+    void showArtistSlots();
+    void syncNamePad();
+    void applyOutputLevel();
+    void queueMove(int move);
+    int currentQueueXh() const;
+    void applySkin();
+
+    QString m_folder;
+    MediaOutputSettings m_outputs;
+    ScreenLayout m_layout;
+
+    // Player-wide state.
+    QString m_titleBase;
+    PlayerSettings m_settings;
+    int m_songVolume = 90;
+    int m_pageBeforeList = NoPage;
+    quint8 m_pageLevel = 0;
+    bool m_listFromPad = false;
+    QString m_skinName;
+    int m_hue = 0;
+    PlayerStartup::Bindings m_bindings{};
+    bool m_shownOnce = false;
+    bool m_closed = false;
+    bool m_saveAction = true;
+
+    // Databases and the core over them.
+    std::unique_ptr<Database> m_library;
+    std::unique_ptr<Database> m_queueDb;
+    std::unique_ptr<PlayQueue> m_queue;
+    std::unique_ptr<SongSearch> m_search;
+    std::unique_ptr<SavedQueues> m_saved;
+    std::unique_ptr<ArtistBrowser> m_artists;
+    std::unique_ptr<CodePad> m_codePad;
+    NamePad m_namePad;
+
+    // Media.
+    std::unique_ptr<MediaEngine> m_engine;
+    QueuePlayback *m_playback = nullptr;
+
+    // Controls.
+    QWidget *Panel_Title = nullptr;
+    QLabel *Label_Title = nullptr;
+    QWidget *PanelBottom = nullptr;
+    QPushButton *Btn_Play = nullptr;
+    QPushButton *Btn_stop = nullptr;
+    QPushButton *Btn_RePlay = nullptr;
+    QPushButton *Btn_NextPlay = nullptr;
+    QPushButton *Btn_Channel = nullptr;
+    QPushButton *Btn_List = nullptr;
+    QPushButton *Btn_Main = nullptr;
+    QPushButton *Btn_FH = nullptr;
+    QSlider *TrackBar1 = nullptr;
+    QWidget *Panel_Video = nullptr;
+    VideoBox *m_videoBox = nullptr;
+    QStackedWidget *Notebook1 = nullptr;
+    QWidget *m_padsPage = nullptr;
+    HomePage *m_home = nullptr;
+    CodePadPanel *m_codePanel = nullptr;
+    NamePadPanel *m_namePanel = nullptr;
+    ArtistPanel *m_artistPanel = nullptr;
+    SongListPage *m_songPage = nullptr;
+    PlayListPage *m_playPage = nullptr;
+    SongListModel *m_songModel = nullptr;
+    QueueModel *m_selectedModel = nullptr;
+    QueueModel *m_playModel = nullptr;
+    QMenu *m_popup = nullptr;
+    QActionGroup *m_skinGroup = nullptr;
+    QDialog *m_quitDialog = nullptr;
+    QTimer Timer_close;
+    KeyDispatcher *m_keys = nullptr;
+};

@@ -1,0 +1,43 @@
+#include "player/ui/PlayerGrid.h"
+#include "player/ui/ScreenLayout.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace PlayerGrid {
+
+QTableView *create(QWidget *parent, const QString &objectName)
+{
+    auto *grid = new QTableView(parent);
+    grid->setObjectName(objectName);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setAlternatingRowColors(true);
+    grid->setShowGrid(false);
+    grid->setWordWrap(false);
+    grid->setTabKeyNavigation(false);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return grid;
+}
+
+void applyLayout(QTableView *grid, const ScreenLayout &layout, const QList<int> &fixedColumns)
+{
+    QFont font = grid->font();
+    font.setPixelSize(layout.gridFontPx);
+    grid->setFont(font);
+    QFont headerFont = font;
+    headerFont.setPixelSize(layout.buttonFontPx);
+    headerFont.setBold(true);
+    grid->horizontalHeader()->setFont(headerFont);
+    grid->horizontalHeader()->setFixedHeight(layout.scaleV(34));
+    grid->verticalHeader()->setDefaultSectionSize(layout.gridRowPx);
+    grid->verticalHeader()->setMinimumSectionSize(layout.gridRowPx);
+    for (int i = 0; i < fixedColumns.size(); ++i)
+        grid->setColumnWidth(i, fixedColumns[i]);
+}
+
+} // namespace PlayerGrid

@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+
+// The fixed texts of the player's windows.
+namespace PlayerTexts {
+
+inline const QString Title = QStringLiteral("Stagelight");
+inline const QString NoSong = QStringLiteral("No Song");
+inline const QString NextSongLabel = QStringLiteral("Next Song:");
+inline const QString CodeColumn = QStringLiteral("Code");
+inline const QString SongNameColumn = QStringLiteral("Song Name");
+inline const QString SelectedNo = QStringLiteral("No.");
+inline const QString SelectedSongs = QStringLiteral("Selected Songs");
+inline const QString ArtistSongsCaption = QStringLiteral("- Songs");
+inline const QString CodePrompt = QStringLiteral("Please Enter Code");
+inline const QString SaveCaption = QStringLiteral("Save");
+inline const QString LoadCaption = QStringLiteral("Load");
+inline const QString CodeTooShort = QStringLiteral("The code is too short: at least 5 characters");
+inline const QString KeepModeRepeat = QStringLiteral("REPLAY");
+
+} // namespace PlayerTexts

@@ -1,0 +1,3 @@
+#include "player/ui/PlayerUiLog.h"
+
+Q_LOGGING_CATEGORY(lcPlayerUi, "venue.playerui")
