@@ -1,0 +1,172 @@
+// The song list on the engine of this run: the pads' filters with bound
+// values (quotes and wildcards are text), the choice between initials and
+// name, the order, paging, the artist and language names, and the code pad.
+#include "player/core/CodePad.h"
+#include "player/core/SongSearch.h"
+#include "SongLibraryFixture.h"
+#include "support/TestDatabases.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr quint16 ChinaId = 0x0804;
+constexpr quint16 TaiwanId = 0x0404;
+constexpr quint16 UsaId = 0x0409;
+
+QStringList names(const QList<SongRow> &rows)
+{
+    QStringList result;
+    for (const SongRow &row : rows)
+        result << row.songName;
+    return result;
+}
+} // namespace
+
+class TestSongSearch : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestLibrary> m_lib;
+    std::unique_ptr<Database> m_db;
+
+private slots:
+    void initTestCase()
+    {
+        m_lib = std::make_unique<TestLibrary>();
+        m_db = std::make_unique<Database>(m_lib->config());
+        SongLibraryFixture::install(*m_db);
+    }
+
+    void cleanupTestCase()
+    {
+        m_db.reset();
+        m_lib.reset();
+    }
+
+    void filters_data()
+    {
+        QTest::addColumn<SongFilter>("filter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("code") << SongFilter::byCode(8) << QStringList{u"Danny Boy"_s};
+        QTest::newRow("name, letter case aside") << SongFilter::byName(u"wAN"_s)
+                                                 << QStringList{u"wandering"_s, u"Wanted"_s};
+        QTest::newRow("name with a quote") << SongFilter::byName(u"O'"_s) << QStringList{u"O'Reilly Blues"_s};
+        QTest::newRow("percent is text") << SongFilter::byName(u"100%"_s) << QStringList{u"100% Love"_s};
+        QTest::newRow("percent alone matches no wildcard") << SongFilter::byName(u"%"_s) << QStringList{};
+        QTest::newRow("underscore is text") << SongFilter::byName(u"100_"_s) << QStringList{};
+        QTest::newRow("chinese name") << SongFilter::byName(u"我爱"_s) << QStringList{u"我爱你"_s, u"我爱你中国"_s};
+        QTest::newRow("initials: by key, then name")
+            << SongFilter::byInitials(u"wan"_s) << QStringList{u"我爱你"_s, u"晚安你好"_s, u"我爱你中国"_s};
+        QTest::newRow("initials with a quote") << SongFilter::byInitials(u"'"_s) << QStringList{};
+        QTest::newRow("artist with a quote in the name")
+            << SongFilter::byArtist(2) << QStringList{u"Danny Boy"_s, u"O'Reilly Blues"_s};
+        QTest::newRow("no filter") << SongFilter() << QStringList{};
+    }
+
+    void filters()
+    {
+        QFETCH(SongFilter, filter);
+        QFETCH(QStringList, expected);
+        SongSearch search(*m_db);
+        QCOMPARE(names(search.rows(filter)), expected);
+        QCOMPARE(search.count(filter), expected.size());
+    }
+
+    void equalNamesKeepTheLibraryOrderAndPagesFollowTheList()
+    {
+        SongSearch search(*m_db);
+        const SongFilter danny = SongFilter::byName(u"danny"_s);
+        const QList<SongRow> all = search.rows(danny);
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all[0].serial, 8);
+        QCOMPARE(all[1].serial, 11);
+        const QList<SongRow> second = search.rows(danny, 1, 1);
+        QCOMPARE(second.size(), 1);
+        QCOMPARE(second[0].serial, 11);
+        QVERIFY(search.rows(danny, 2, 10).isEmpty());
+    }
+
+    void rowsCarryArtistAndLanguage()
+    {
+        SongSearch search(*m_db);
+        const std::optional<SongRow> danny = search.findCode(u"00008"_s);
+        QVERIFY(danny);
+        QCOMPARE(danny->code(), u"00008"_s);
+        QCOMPARE(danny->artistName, u"O'Brien"_s);
+        QCOMPARE(danny->languageName, u"English"_s);
+        QCOMPARE(danny->filePath, u"/media/Danny Boy.mpg"_s);
+        QCOMPARE(danny->channel, 2);
+        QCOMPARE(danny->volume, 77);
+        // A song without an artist is listed with an empty artist name.
+        const std::optional<SongRow> love = search.findCode(u"00004"_s);
+        QVERIFY(love);
+        QCOMPARE(love->songName, u"100% Love"_s);
+        QCOMPARE(love->artistName, QString());
+        QCOMPARE(search.findCode(u"00002"_s), std::nullopt);
+    }
+
+    void typedTextChoosesInitialsOrName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("latin on a mainland system") << "WAN" << int(ChinaId) << int(SongFilter::Initials) << "WAN";
+        QTest::newRow("latin on a Taiwan system") << "wan" << int(TaiwanId) << int(SongFilter::Initials) << "wan";
+        QTest::newRow("latin elsewhere") << "WAN" << int(UsaId) << int(SongFilter::Name) << "WAN";
+        QTest::newRow("chinese on a chinese system") << "我爱" << int(ChinaId) << int(SongFilter::Name) << "我爱";
+        QTest::newRow("blanks around") << "  Moon " << int(UsaId) << int(SongFilter::Name) << "Moon";
+        QTest::newRow("only blanks") << "   " << int(ChinaId) << int(SongFilter::None) << "";
+    }
+
+    void typedTextChoosesInitialsOrName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, language);
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        const SongFilter filter = SongFilter::forTypedText(typed, quint16(language));
+        QCOMPARE(int(filter.kind()), kind);
+        QCOMPARE(filter.text(), text);
+    }
+
+    void codePad()
+    {
+        SongSearch search(*m_db);
+        CodePad pad(search);
+        for (const QString &hint : {u"10"_s, u"10"_s, u"10"_s, u"10"_s})
+            pad.pressHint(hint); // the "0" button's hint is 10
+        QCOMPARE(pad.code(), u"0000"_s);
+        QCOMPARE(pad.songLine(), QString());
+        QCOMPARE(pad.enter(), std::nullopt); // four digits: nothing
+        pad.pressDigit(8);
+        QCOMPARE(pad.code(), u"00008"_s);
+        QCOMPARE(pad.songLine(), u"Danny Boy"_s);
+
+        // A sixth digit starts a new code.
+        pad.pressDigit(3);
+        QCOMPARE(pad.code(), u"3"_s);
+        QCOMPARE(pad.songLine(), QString());
+
+        pad.clear();
+        for (int d : {0, 0, 0, 0, 2})
+            pad.pressDigit(d);
+        QCOMPARE(pad.songLine(), u"No Song"_s);
+        QCOMPARE(pad.enter(), std::nullopt);
+
+        pad.clear();
+        for (int d : {0, 0, 0, 0, 8})
+            pad.pressDigit(d);
+        const std::optional<SongRow> chosen = pad.enter();
+        QVERIFY(chosen);
+        QCOMPARE(chosen->serial, 8);
+        QCOMPARE(pad.code(), QString());
+        QCOMPARE(pad.songLine(), QString());
+        QCOMPARE(pad.enter(), std::nullopt); // the second Enter queues nothing
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSongSearch)
+#include "tst_songsearch.moc"
