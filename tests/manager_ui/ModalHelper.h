@@ -6,6 +6,8 @@
 
 // Answers the next message box that opens: remembers its caption, text and
 // icon and presses `button`. Tests never wait on a modal loop by hand.
+// Its timers belong to the answer: once the answer is gone (the test returned
+// before a box opened), none of them fires.
 struct MessageBoxAnswer {
     QString title;
     QString text;
@@ -14,7 +16,7 @@ struct MessageBoxAnswer {
 
     void arm(QMessageBox::StandardButton button = QMessageBox::Ok, int attempts = 200)
     {
-        QTimer::singleShot(10, qApp, [this, button, attempts] {
+        QTimer::singleShot(10, &m_timers, [this, button, attempts] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box) {
                 if (attempts > 0)
@@ -31,4 +33,7 @@ struct MessageBoxAnswer {
                 box->reject();
         });
     }
+
+private:
+    QObject m_timers;
 };

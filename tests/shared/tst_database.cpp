@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -175,7 +176,11 @@ private slots:
         // A second program writing at the same time waits instead of failing.
         TestLibrary lib;
         Database first(lib.config());
+        using Clock = std::chrono::steady_clock;
+        std::atomic<bool> secondStarted{false};
         std::atomic<bool> secondDone{false};
+        Clock::time_point secondFinished;
+        Clock::time_point firstCommitting;
         bool doneBeforeFirstCommitted = false;
         QString secondError;
         {
@@ -184,23 +189,32 @@ private slots:
             std::thread other([&] {
                 try {
                     Database second(lib.config());
+                    secondStarted = true; // connected; the write comes next
                     WriteTransaction t2(second);
                     second.exec(u"insert into usercall (roomno, information) values ('room2', 'second')"_s);
                     t2.commit();
                 } catch (const SqlError &e) {
                     secondError = e.message();
                 }
+                secondFinished = Clock::now();
                 secondDone = true;
             });
+            // However late the thread starts, its write is under way before we commit.
+            for (int i = 0; i < 1000 && !secondStarted && !secondDone; ++i)
+                QThread::msleep(10);
             QThread::msleep(300);
             doneBeforeFirstCommitted = secondDone;
+            firstCommitting = Clock::now();
             t.commit();
             other.join();
         }
         // SQLite has one writer at a time: the second waited for the first.
         // PostgreSQL locks rows, so both insert at once.
-        if (sqlite())
+        QVERIFY(secondStarted);
+        if (sqlite()) {
             QVERIFY(!doneBeforeFirstCommitted);
+            QVERIFY(secondFinished >= firstCommitting);
+        }
         QVERIFY2(secondError.isEmpty(), qPrintable(secondError));
         QCOMPARE(first.scalar(u"select count(*) from usercall"_s).toInt(), 2);
     }
