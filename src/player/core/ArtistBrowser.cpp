@@ -10,7 +10,14 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString PhotoFolder = u"Singers"_s;
 const QString FallbackPicture = u"ORBGXBase.jpg"_s;
-const QString ListOrder = u"serial, name, swanid"_s;
+// By Serial, then by name, letter case aside, the same on both engines
+// (SQLite's name column is NOCASE and puts empty Serials first).
+QString listOrder(const SqlDialect &dialect)
+{
+    if (dialect.engine() == DatabaseConfig::SQLite)
+        return u"serial, name, swanid"_s;
+    return u"serial nulls first, lower(name), swanid"_s;
+}
 } // namespace
 
 ArtistBrowser::ArtistBrowser(const Database &library, const QString &programFolder)
@@ -31,17 +38,17 @@ bool ArtistBrowser::search(const QString &typed, quint16 languageId)
     if (typed.trimmed().isEmpty())
         return false;
     const QString column = SongFilter::isChineseSystem(languageId) ? u"py"_s : u"name"_s;
-    reopen({m_db.dialect().prefixMatch(column), {SqlDialect::prefixPattern(typed)}, ListOrder});
+    reopen({m_db.dialect().prefixMatch(column), {SqlDialect::prefixPattern(typed)}, listOrder(m_db.dialect())});
     return true;
 }
 
 void ArtistBrowser::filter(Filter which)
 {
     switch (which) {
-    case Filter::Female: reopen({u"sex = false"_s, {}, ListOrder}); break;
-    case Filter::Male: reopen({u"sex = true"_s, {}, ListOrder}); break;
-    case Filter::Group: reopen({u"zh = true"_s, {}, ListOrder}); break;
-    case Filter::All: reopen({QString(), {}, ListOrder}); break;
+    case Filter::Female: reopen({u"sex = false"_s, {}, listOrder(m_db.dialect())}); break;
+    case Filter::Male: reopen({u"sex = true"_s, {}, listOrder(m_db.dialect())}); break;
+    case Filter::Group: reopen({u"zh = true"_s, {}, listOrder(m_db.dialect())}); break;
+    case Filter::All: reopen({QString(), {}, listOrder(m_db.dialect())}); break;
     }
 }
 
