@@ -205,6 +205,10 @@ private slots:
         QTest::newRow("other case") << QStringLiteral("matroska DEMUXER") << QStringLiteral("matroskademux");
         QTest::newRow("ours") << QStringLiteral("stereo channel balancer") << QStringLiteral("channelbalancer");
         QTest::newRow("not installed") << QStringLiteral("MPEG-2 Splitter") << QString();
+        // Two factories carry this name; the choice must not depend on how the
+        // registry was built (a fresh machine lists them in another order).
+        QTest::newRow("shared name") << QStringLiteral("libav MP3 (MPEG audio layer 3) decoder")
+                                     << QStringLiteral("avdec_mp3float");
     }
 
     void findInstalledFilterByFriendlyName()
@@ -220,24 +224,24 @@ private slots:
     {
         PreferredFilterSlots bound = PreferredFilterSlots::bind();
         QCOMPARE(bound.filter1.factoryNames(), QStringList{QStringLiteral("mpegpsdemux")});
-        QVERIFY(bound.filter3.factoryNames().contains(QStringLiteral("avdec_mp3")));
+        QVERIFY(bound.filter3.factoryNames().contains(QStringLiteral("avdec_mp3float")));
         QVERIFY(!bound.ftest.isEmpty() && !bound.filter2.isEmpty());
 
-        const guint mp3Rank = rankOf("avdec_mp3");
+        const guint mp3Rank = rankOf("avdec_mp3float");
         const guint mpg123Rank = rankOf("mpg123audiodec");
         GstMediaEngine engine(MediaOutputSettings::discarding());
         PreferredFilter empty(QStringLiteral("empty"), {});
         engine.attachComponent(&bound.filter3);
         engine.attachComponent(&empty);
-        QCOMPARE(rankOf("avdec_mp3"), mp3Rank); // attached, not yet inserted
+        QCOMPARE(rankOf("avdec_mp3float"), mp3Rank); // attached, not yet inserted
         engine.activate();
-        QVERIFY(rankOf("avdec_mp3") > guint(GST_RANK_PRIMARY));
+        QVERIFY(rankOf("avdec_mp3float") > guint(GST_RANK_PRIMARY));
         QCOMPARE(rankOf("mpg123audiodec"), mpg123Rank);
         engine.renderFile(testMedia(QStringLiteral("stereo.mp3")));
-        QVERIFY(containsFactory(engine.pipeline(), "avdec_mp3"));
+        QVERIFY(containsFactory(engine.pipeline(), "avdec_mp3float"));
         QVERIFY(!containsFactory(engine.pipeline(), "mpg123audiodec"));
         engine.deactivate();
-        QCOMPARE(rankOf("avdec_mp3"), mp3Rank);
+        QCOMPARE(rankOf("avdec_mp3float"), mp3Rank);
     }
 };
 

@@ -5,6 +5,10 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
 namespace {
 
 constexpr guint PreferredRank = GST_RANK_PRIMARY + 50;
@@ -52,7 +56,17 @@ void restoreRank(const QString &factoryName)
 QString findInstalledFilter(const QString &friendlyName)
 {
     ensureMediaPlatform();
-    QString found;
+    // Several factories can share one friendly name (libav's avdec_mp3 and
+    // avdec_mp3float both call themselves "libav MP3 (MPEG audio layer 3)
+    // decoder"). The registry lists features in the order it happened to
+    // load them, which differs between a freshly built registry and a cached
+    // one, so the matches are put in a fixed order first: by rank, then by
+    // name. The last of them wins, as with the platform's own listing.
+    struct Match {
+        guint rank;
+        QString name;
+    };
+    std::vector<Match> matches;
     GList *features =
         gst_registry_get_feature_list(gst_registry_get(), GST_TYPE_ELEMENT_FACTORY);
     for (GList *l = features; l; l = l->next) {
@@ -60,10 +74,15 @@ QString findInstalledFilter(const QString &friendlyName)
         const char *longName =
             gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_LONGNAME);
         if (longName && QString::fromUtf8(longName).compare(friendlyName, Qt::CaseInsensitive) == 0)
-            found = QString::fromUtf8(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)));
+            matches.push_back({gst_plugin_feature_get_rank(GST_PLUGIN_FEATURE(factory)),
+                               QString::fromUtf8(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)))});
     }
     gst_plugin_feature_list_free(features);
-    return found;
+    if (matches.empty())
+        return {};
+    return std::max_element(matches.begin(), matches.end(), [](const Match &a, const Match &b) {
+               return std::tie(a.rank, a.name) < std::tie(b.rank, b.name);
+           })->name;
 }
 
 PreferredFilter::PreferredFilter(QString slotName, QStringList factoryNames)
