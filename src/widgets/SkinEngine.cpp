@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QStyleFactory>
 
+#include <cmath>
 #include <utility>
 
 namespace SkinEngine {
@@ -11,10 +12,10 @@ namespace SkinEngine {
 QColor rotateHue(const QColor &colour, int degrees)
 {
     const QColor hsv = colour.toHsv();
-    if (hsv.hsvHue() < 0) // achromatic
+    if (hsv.hsvHueF() < 0 || degrees % 360 == 0) // achromatic, or a full turn
         return colour;
-    const int hue = ((hsv.hsvHue() + degrees) % 360 + 360) % 360;
-    return QColor::fromHsv(hue, hsv.hsvSaturation(), hsv.value(), colour.alpha());
+    const float hue = std::fmod(hsv.hsvHueF() + float(degrees) / 360.0f + 1.0f, 1.0f);
+    return QColor::fromHsvF(hue, hsv.hsvSaturationF(), hsv.valueF(), colour.alphaF()).toRgb();
 }
 
 Colours rotated(const Colours &c, int degrees)

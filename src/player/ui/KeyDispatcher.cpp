@@ -110,7 +110,8 @@ bool KeyDispatcher::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
-    QWidget *focus = QApplication::focusWidget();
+    // The window's focused control, also while another application is active.
+    QWidget *focus = widget->window() == &m_form ? m_form.focusWidget() : QApplication::focusWidget();
     // A key propagating to the parents of the focused control was seen already.
     if (widget != focus && !(focus == nullptr && widget->isWindow()))
         return false;
@@ -135,12 +136,12 @@ bool KeyDispatcher::eventFilter(QObject *watched, QEvent *event)
 
     bool downTaken = windowKeyDown(key, code);
     if (!downTaken)
-        downTaken = fieldKeyDown(QApplication::focusWidget(), key, code);
+        downTaken = fieldKeyDown(focus, key, code);
     bool characterTaken = false;
     if (typesCharacter) {
         characterTaken = windowCharacter(character);
         if (!characterTaken)
-            characterTaken = fieldCharacter(QApplication::focusWidget(), character);
+            characterTaken = fieldCharacter(m_form.focusWidget(), character);
     }
     return downTaken || characterTaken;
 }
