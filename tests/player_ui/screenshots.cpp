@@ -81,7 +81,10 @@ int main(int argc, char *argv[])
         window.Button_bh_okClick();
     }
     window.ButtonMain3Click();
-    window.Image_s1Click(1);
+    for (int slot = 1; slot <= 8; ++slot) {
+        if (window.artistPanel()->Lab_mz[slot - 1]->text() == QStringLiteral("周杰伦"))
+            window.Image_s1Click(slot);
+    }
     grab(&window, name("songlist"));
 
     window.Btn_ListClick();

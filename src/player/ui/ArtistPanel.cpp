@@ -104,9 +104,11 @@ void ArtistPanel::applyLayout(const ScreenLayout &l)
         {Button_gxL, l.artistMale},   {Button_gxAll, l.artistAll},  {Button_gxDown, l.artistPageDown},
         {Button_gxCL, l.artistClear},
     };
+    QFont filterFont = buttonFont;
+    filterFont.setPixelSize(l.scaleV(14));
     for (const auto &[b, r] : places) {
         b->setGeometry(r.adjusted(1, 1, -1, -1));
-        b->setFont(buttonFont);
+        b->setFont(b == Button_gxCL ? buttonFont : filterFont);
     }
     Edit_gxpy->setGeometry(l.artistSearch);
     QFont editFont = font();

@@ -29,10 +29,9 @@ void applyLayout(QTableView *grid, const ScreenLayout &layout, const QList<int> 
     QFont font = grid->font();
     font.setPixelSize(layout.gridFontPx);
     grid->setFont(font);
-    QFont headerFont = font;
-    headerFont.setPixelSize(layout.buttonFontPx);
-    headerFont.setBold(true);
-    grid->horizontalHeader()->setFont(headerFont);
+    // The application's style sheet draws the header: its size goes there too.
+    grid->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { font-size: %1px; font-weight: bold; }").arg(layout.buttonFontPx));
     grid->horizontalHeader()->setFixedHeight(layout.scaleV(34));
     grid->verticalHeader()->setDefaultSectionSize(layout.gridRowPx);
     grid->verticalHeader()->setMinimumSectionSize(layout.gridRowPx);

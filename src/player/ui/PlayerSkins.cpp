@@ -110,7 +110,7 @@ QString playerSheet(const SkinEngine::Colours &colours)
 #PanelBottom { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @panel, stop:1 @window); border-top: 2px solid @accent; }
 #Notebook1, #Notebook1 > QWidget { background: @window; }
 #PanelBottom QPushButton { font-weight: bold; border-width: 2px; }
-QPushButton { border-radius: @radiuspx; }
+QPushButton { border-radius: @radiuspx; padding: 1px; }
 QPushButton:focus { border: 2px solid @highlight; }
 #PanelMain QPushButton[homeButton="true"] { font-weight: bold; border: 3px solid @accent; border-radius: @radiuspx;
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 @button, stop:1 @panel); }
