@@ -6,6 +6,7 @@
 // the values written in, run by the engine's own shell (sqlite3, psql) in the
 // same run.
 //   bench_song_search [--songs N] [--artists N] [--queries N] [--engine sqlite|postgresql|both]
+//                     [--sqlite-file FILE]   (written once, then searched again by later runs)
 // PostgreSQL runs on the test server named by VENUE_TEST_PG_DIR (its port
 // file), e.g. build/test-postgres while the tests' server runs.
 #include "manager/text/IMCode.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <map>
 #include <cstdio>
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +54,7 @@ struct Options {
     int queries = 1000;
     bool sqlite = true;
     bool postgres = true;
+    QString sqliteFile; // kept between runs when given
 };
 
 struct Library {
@@ -140,6 +143,13 @@ Library fill(const Database &db, const Options &o)
     flush(songHead, 9);
     transaction.commit();
     return lib;
+}
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 struct Figures {
@@ -236,29 +246,39 @@ void runSearches(const Database &db, const Library &lib, const Options &o, const
         const int length = latin ? 2 + random.bounded(4) : 1 + random.bounded(3);
         kinds[2].filters << SongFilter::byName(name.left(length));
     }
-    std::printf("%-11s %-16s %8s %8s %8s %8s | %-14s %8s %8s | %s\n", engine, "search", "p50 ms", "p99 ms", "max ms",
-                "rows", "shell", "p50 ms", "p99 ms", "p99 / shell p99");
+    // Wall time suffers from whatever else the machine runs; the CPU time of
+    // the thread is what SQLite's work costs, and what sqlite3's timer shows.
+    // A server's work shows only in wall time, on both sides.
+    const bool sqlite = db.config().engine == DatabaseConfig::SQLite;
+    std::printf("%-11s %-16s %6s | %-9s %8s %8s | %-9s %8s %8s | %-14s %8s %8s | %s\n", engine, "search", "rows",
+                "ours", "p50 ms", "p99 ms", "ours", "p50 ms", "p99 ms", "shell", "p50 ms", "p99 ms",
+                "p99 / shell p99");
     for (const Kind &kind : std::as_const(kinds)) {
         // One pass to warm the caches, as a room that has been open a while.
         for (const SongFilter &f : kind.filters)
             search.rows(f);
-        QList<double> ms;
+        QList<double> wallMs;
+        QList<double> cpuMs;
         qsizetype rows = 0;
         QList<SongSearch::Statement> statements;
         for (const SongFilter &f : kind.filters) {
             QElapsedTimer t;
+            const double cpu = threadCpuMs();
             t.start();
             rows += search.rows(f).size();
-            ms.append(double(t.nsecsElapsed()) / 1e6);
+            wallMs.append(double(t.nsecsElapsed()) / 1e6);
+            cpuMs.append(threadCpuMs() - cpu);
             statements.append(search.statement(f, 0, SongSearch::PageSize));
         }
-        const Figures ours = figures(ms);
+        const Figures wall = figures(wallMs);
+        const Figures cpu = figures(cpuMs);
         shellTimes(db.config(), statements); // warm the shell's side the same way
         const Figures shell = figures(shellTimes(db.config(), statements));
-        std::printf("%-11s %-16s %8.3f %8.3f %8.3f %8.1f | %-14s %8.3f %8.3f | %.2f\n", engine, kind.name, ours.p50,
-                    ours.p99, ours.max, double(rows) / double(kind.filters.size()),
-                    db.config().engine == DatabaseConfig::SQLite ? "sqlite3 (cpu)" : "psql", shell.p50, shell.p99,
-                    shell.p99 > 0 ? ours.p99 / shell.p99 : 0.0);
+        const double compared = sqlite ? cpu.p99 : wall.p99;
+        std::printf("%-11s %-16s %6.1f | %-9s %8.3f %8.3f | %-9s %8.3f %8.3f | %-14s %8.3f %8.3f | %.2f\n", engine,
+                    kind.name, double(rows) / double(kind.filters.size()), "wall", wall.p50, wall.p99, "cpu", cpu.p50,
+                    cpu.p99, sqlite ? "sqlite3 (cpu)" : "psql (wall)", shell.p50, shell.p99,
+                    shell.p99 > 0 ? compared / shell.p99 : 0.0);
     }
 }
 
@@ -272,6 +292,8 @@ Options parse(const QStringList &args)
             o.artists = args[i + 1].toInt();
         else if (args[i] == u"--queries"_s)
             o.queries = args[i + 1].toInt();
+        else if (args[i] == u"--sqlite-file"_s)
+            o.sqliteFile = args[i + 1];
         else if (args[i] == u"--engine"_s) {
             o.sqlite = args[i + 1] != u"postgresql"_s;
             o.postgres = args[i + 1] != u"sqlite"_s;
@@ -280,13 +302,28 @@ Options parse(const QStringList &args)
     return o;
 }
 
+// The songs of a library written by an earlier run.
+Library readBack(const Database &db)
+{
+    Library lib;
+    QSqlQuery query = db.exec(u"select serial, songname, py from vcdgqb order by gqid"_s);
+    while (query.next()) {
+        lib.serials.append(query.value(0).toInt());
+        lib.names.append(query.value(1).toString());
+        lib.keys.append(query.value(2).toString());
+    }
+    return lib;
+}
+
 void bench(const DatabaseConfig &config, const Options &o, const char *engine)
 {
     QElapsedTimer t;
     t.start();
+    const bool reuse = config.engine == DatabaseConfig::SQLite && QFile::exists(config.sqliteFile);
     Database db(config, Database::CreateFile);
-    SchemaInstaller::install(db, SchemaInstaller::Library);
-    const Library lib = fill(db, o);
+    if (!reuse)
+        SchemaInstaller::install(db, SchemaInstaller::Library);
+    const Library lib = reuse ? readBack(db) : fill(db, o);
     if (config.engine == DatabaseConfig::PostgreSQL)
         db.exec(u"analyze"_s);
     std::printf("%s: %d songs, %d artists written in %.1f s\n", engine, o.songs, o.artists,
@@ -307,7 +344,8 @@ int main(int argc, char **argv)
 
     if (o.sqlite) {
         QTemporaryDir dir;
-        bench(DatabaseConfig::sqlite(dir.filePath(u"ORBDataBaseEN.dat"_s)), o, "SQLite");
+        const QString file = o.sqliteFile.isEmpty() ? dir.filePath(u"ORBDataBaseEN.dat"_s) : o.sqliteFile;
+        bench(DatabaseConfig::sqlite(file), o, "SQLite");
     }
     if (o.postgres) {
         if (qEnvironmentVariableIsEmpty("VENUE_TEST_PG_DIR")) {

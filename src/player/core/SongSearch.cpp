@@ -8,6 +8,9 @@ namespace {
 const QString RowColumns = u"a.gqid, a.serial, a.songname, a.filepath, a.py, a.channel, a.volume, a.swanid, a.yyid, "
                            u"b.name as gxname, c.name as yyname"_s;
 
+// What the page takes of each song before the joins.
+const QString PageColumns = u"a.gqid, a.serial, a.songname, a.filepath, a.py, a.channel, a.volume, a.swanid, a.yyid"_s;
+
 SongRow rowOf(const QSqlQuery &query)
 {
     SongRow row;
@@ -75,7 +78,7 @@ SongSearch::Statement SongSearch::statement(const SongFilter &filter, int offset
     // The page is cut from the songs before the joins, so that only its rows
     // are joined with their artist and language.
     Statement s;
-    s.sql = u"select "_s + RowColumns + u" from (select * from vcdgqb a where "_s + c.where + u" order by "_s
+    s.sql = u"select "_s + RowColumns + u" from (select "_s + PageColumns + u" from vcdgqb a where "_s + c.where + u" order by "_s
         + c.order + u" limit ? offset ?) a left join gxflb b on a.swanid = b.swanid"_s
         + u" left join yyflb c on a.yyid = c.yyid order by "_s + c.order;
     s.values = c.values;
