@@ -8,7 +8,8 @@
 //   bench_song_search [--songs N] [--artists N] [--queries N] [--engine sqlite|postgresql|both]
 //                     [--sqlite-file FILE]   (written once, then searched again by later runs)
 // PostgreSQL runs on the test server named by VENUE_TEST_PG_DIR (its port
-// file), e.g. build/test-postgres while the tests' server runs.
+// file), e.g. build/test-postgres while the tests' server runs; without it
+// the benchmark starts a throwaway server of its own and stops it at the end.
 #include "manager/text/IMCode.h"
 #include "manager/text/TextKeys.h"
 #include "player/core/SongSearch.h"
@@ -348,9 +349,14 @@ int main(int argc, char **argv)
         bench(DatabaseConfig::sqlite(file), o, "SQLite");
     }
     if (o.postgres) {
-        if (qEnvironmentVariableIsEmpty("VENUE_TEST_PG_DIR")) {
-            std::printf("PostgreSQL: skipped (set VENUE_TEST_PG_DIR to a running test server's folder)\n");
-            return 0;
+        QTemporaryDir serverDir;
+        const bool ownServer = qEnvironmentVariableIsEmpty("VENUE_TEST_PG_DIR");
+        if (ownServer) {
+            if (QProcess::execute(QStringLiteral(PG_FIXTURE), {u"start"_s, serverDir.path()}) != 0) {
+                std::printf("PostgreSQL: skipped (no test server could be started)\n");
+                return 0;
+            }
+            qputenv("VENUE_TEST_PG_DIR", QFile::encodeName(serverDir.path()));
         }
         const QString name = u"venue_bench_"_s + QUuid::createUuid().toString(QUuid::Id128).left(12);
         {
@@ -362,8 +368,12 @@ int main(int argc, char **argv)
         } catch (const VenueError &e) {
             std::fprintf(stderr, "PostgreSQL: %s\n", qPrintable(e.logText()));
         }
-        Database admin(testServer());
-        admin.exec(u"drop database if exists "_s + name + u" with (force)"_s);
+        {
+            Database admin(testServer());
+            admin.exec(u"drop database if exists "_s + name + u" with (force)"_s);
+        }
+        if (ownServer)
+            QProcess::execute(QStringLiteral(PG_FIXTURE), {u"stop"_s, serverDir.path()});
     }
     return 0;
 }
