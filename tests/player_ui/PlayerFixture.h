@@ -55,7 +55,9 @@ public:
         return list;
     }
 
-    PlayerFixture()
+    // `mediaFile` is the file every song plays (none: the songs have no file);
+    // `deletePlayed` the venue's delete-played-songs setting.
+    explicit PlayerFixture(const QString &mediaFile = {}, bool deletePlayed = false)
     {
         m_folder = m_library.folder();
         ProgramFolder::setPath(m_folder);
@@ -72,11 +74,12 @@ public:
         for (const Song &s : songs())
             db.exec(QStringLiteral("insert into vcdgqb (serial, songname, filepath, py, swanid, yyid, channel, volume) "
                                    "values (?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {s.serial, QString::fromUtf16(s.name), m_folder + QStringLiteral("missing.mpg"),
+                    {s.serial, QString::fromUtf16(s.name),
+                     mediaFile.isEmpty() ? m_folder + QStringLiteral("missing.mpg") : mediaFile,
                      QString::fromUtf16(s.py), s.artist, 0, 1, 85});
-        // Keep mode: the test songs have no media file, and a song that cannot
-        // start leaves the queue only in delete-played mode.
-        db.exec(QStringLiteral("update systemset set delbs = ?"), {false});
+        // Keep mode by default: a song that cannot start (the songs have no
+        // file) leaves the queue only in delete-played mode.
+        db.exec(QStringLiteral("update systemset set delbs = ?"), {deletePlayed});
         transaction.commit();
 
         QDir(m_folder).mkpath(QStringLiteral("Singers"));

@@ -30,6 +30,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -426,6 +427,63 @@ void TFormMain::connectControls()
     connect(m_playPage->Button_Load, &QPushButton::clicked, this, &TFormMain::Button_LoadClick);
     connect(m_playPage->Button_OK, &QPushButton::clicked, this, &TFormMain::Button_OKClick);
     connect(m_playPage->Edit_Tel, &QLineEdit::returnPressed, this, &TFormMain::Button_OKClick);
+
+    QTableView *playGrid = m_playPage->epGrid_List;
+    playGrid->installEventFilter(this);
+    playGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *openFile = new QAction(QStringLiteral("Open File..."), playGrid);
+    openFile->setObjectName(QStringLiteral("Menu_OpenFile"));
+    connect(openFile, &QAction::triggered, this, &TFormMain::Menu_OpenFileClick);
+    auto *separator = new QAction(playGrid);
+    separator->setSeparator(true);
+    auto *remove = new QAction(QStringLiteral("Remove"), playGrid);
+    remove->setObjectName(QStringLiteral("Menu_Remove"));
+    connect(remove, &QAction::triggered, this, &TFormMain::Menu_RemoveClick);
+    playGrid->addActions({openFile, separator, remove});
+}
+
+bool TFormMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_playPage->epGrid_List && event->type() == QEvent::FocusIn)
+        epGrid_ListEnter();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFormMain::epGrid_ListEnter()
+{
+    m_playPage->FlatPanel_Save_Load->hide();
+}
+
+void TFormMain::Menu_OpenFileClick()
+{
+    if (!m_queue)
+        return;
+    const QStringList files = QFileDialog::getOpenFileNames(this, PlayerTexts::Title, m_folder,
+                                                            QStringLiteral("All File(*.*) (*)"));
+    if (files.isEmpty())
+        return;
+    try {
+        m_queue->addFiles(files);
+        reopenQueueViews();
+    } catch (const VenueError &e) {
+        showError(e);
+    }
+}
+
+void TFormMain::Menu_RemoveClick()
+{
+    if (!m_queue)
+        return;
+    const int xh = currentQueueXh();
+    if (xh <= 0)
+        return;
+    try {
+        m_queue->remove(xh);
+        reopenQueueViews();
+        m_playPage->epGrid_List->setCurrentIndex(m_playModel->index(0, 0));
+    } catch (const VenueError &e) {
+        showError(e);
+    }
 }
 
 void TFormMain::applySkin()
@@ -1074,11 +1132,9 @@ void TFormMain::Timer_closeTimer()
     Timer_close.stop();
     m_playPage->FlatPanel_Save_Load->hide();
     m_playPage->epGrid_List->setFocus();
-    if (!m_saveAction && m_queue && m_queue->nextXH() > 1 && m_engine) {
-        if (m_playback && !m_playback->isIdle())
-            m_engine->stop();
+    if (!m_saveAction && m_queue && m_queue->nextXH() > 1 && m_playback) {
         m_queue->setPlayXH(1);
-        m_playback->play();
+        m_playback->restart();
     }
 }
 

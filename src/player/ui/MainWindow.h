@@ -111,6 +111,9 @@ public:
     void Button_LoadClick();
     void Button_OKClick();
     void Timer_closeTimer();
+    void Menu_OpenFileClick();
+    void Menu_RemoveClick();
+    void epGrid_ListEnter();
 
     // Playback buttons.
     void Btn_PlayClick();
@@ -170,6 +173,7 @@ signals:
     void databasesReleased();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -33,6 +33,15 @@ void QueuePlayback::play()
     startEntry();
 }
 
+void QueuePlayback::restart()
+{
+    if (!m_engine || !m_queue)
+        return;
+    m_engine->stop();
+    setIdle(true);
+    startEntry();
+}
+
 void QueuePlayback::pause()
 {
     if (m_engine && !m_idle && m_engine->state() == MediaEngine::State::Playing)

@@ -22,6 +22,8 @@ public:
     void play() override;
     bool isRunning() const override;
 
+    // Stops what plays and starts the queue again at PlayXH (a loaded list).
+    void restart();
     void pause();
     void next();
     // Starts the entry at PlayXH again from the beginning.
