@@ -6,6 +6,10 @@
 #include "player/core/SavedQueues.h"
 #include "QueueTestDatabase.h"
 
+#include "shared/SchemaVersion.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -44,19 +48,17 @@ private slots:
         QCOMPARE(lists.save(u" 12345 "_s), SavedQueues::Result::Saved);
         QCOMPARE(SavedQueues::resultText(SavedQueues::Result::Saved), u"OK"_s);
 
-        // Stored as the format gives it; in SQLite as raw UTF-16LE code units.
+        // Stored as the format gives it, as raw UTF-16LE code units.
         const QString expected = u"月亮代表我的心|邓丽君|/media/月亮代表我的心.mpg|2|70|"
                                  u"Either\uFDD0Or|O'Brien|/media/Either\uFDD0Or.mpg|1|100|"
                                  u"Live 2019| |/songs/Live 2019.mkv|1|85|"_s;
         QSqlQuery row = dbs.libraryDb().exec(u"select list from usergq where usertel = ?"_s, {u"12345"_s});
         QVERIFY(row.next());
-        if (sqlite()) {
-            QCOMPARE(row.value(0).typeId(), QMetaType::QByteArray);
-            const QByteArray bytes = row.value(0).toByteArray();
-            QCOMPARE(bytes.size(), expected.size() * 2);
-            QCOMPARE(bytes.left(4), QByteArray("\x08\x67\xae\x4e", 4)); // 月 U+6708, 亮 U+4EAE
-            QCOMPARE(bytes, MyWideMemoField::encode(expected));
-        }
+        QCOMPARE(row.value(0).typeId(), QMetaType::QByteArray);
+        const QByteArray bytes = row.value(0).toByteArray();
+        QCOMPARE(bytes.size(), expected.size() * 2);
+        QCOMPARE(bytes.left(4), QByteArray("\x08\x67\xae\x4e", 4)); // 月 U+6708, 亮 U+4EAE
+        QCOMPARE(bytes, MyWideMemoField::encode(expected));
         QCOMPARE(MyWideMemoField::fromStored(row.value(0)), expected);
 
         queue.clear();
@@ -143,7 +145,7 @@ private slots:
         QFETCH(QStringList, names);
         QueueTestDatabase dbs;
         dbs.libraryDb().exec(u"insert into usergq (usertel, list) values (?, ?)"_s,
-                             {u"99999"_s, MyWideMemoField::toStored(stored, TestLibrary::engineUnderTest())});
+                             {u"99999"_s, MyWideMemoField::toStored(stored)});
         PlayQueue queue(dbs.queueDb());
         queue.open();
         SavedQueues lists(dbs.libraryDb(), queue);
@@ -153,6 +155,45 @@ private slots:
             loaded << entry.songName;
         QCOMPARE(loaded, names);
         QCOMPARE(queue.nextXH(), int(names.size()) + 1);
+    }
+
+    void listsSavedAsTextBeforeTheUpgradeStillLoad()
+    {
+        // A library of the first version, with a list kept as text, opened by this program.
+        const QString list = u"月亮|邓丽君|/m/a.mpg|2|70|Mic \U0001F3A4| |/m/b.mpg|1|85|"_s;
+        QTemporaryDir dir;
+        DatabaseConfig config;
+        QString pgDatabase;
+        if (sqlite()) {
+            config = DatabaseConfig::sqlite(dir.filePath(u"ORBDataBaseEN.dat"_s));
+        } else {
+            pgDatabase = u"venue_test_v1_"_s + QString::number(QDateTime::currentMSecsSinceEpoch());
+            Database(testServer()).exec(u"create database "_s + pgDatabase);
+            config = testServer(pgDatabase);
+        }
+        {
+            Database db(config, Database::CreateFile);
+            WriteTransaction transaction(db);
+            for (const QString &statement : SchemaInstaller::libraryScript(config.engine, {}))
+                db.exec(statement);
+            db.exec(u"insert into usergq (usertel, list) values (?, ?)"_s, {u"13800138000"_s, list});
+            transaction.commit();
+            SchemaVersion::ensureCurrent(db, SchemaVersion::shippedSteps(config.engine));
+            QCOMPARE(SchemaVersion::stored(db), SchemaVersion::latest(config.engine));
+
+            QueueTestDatabase queueDbs;
+            PlayQueue queue(queueDbs.queueDb());
+            queue.open();
+            SavedQueues lists(db, queue);
+            QCOMPARE(lists.load(u"13800138000"_s), SavedQueues::Result::Loaded);
+            const QList<QueueEntry> loaded = queue.entries();
+            QCOMPARE(loaded.size(), 2);
+            QCOMPARE(loaded[0], (QueueEntry{1, u"月亮"_s, u"邓丽君"_s, u"/m/a.mpg"_s, 1, 85}));
+            QCOMPARE(loaded[1].songName, u"Mic \U0001F3A4"_s);
+            QCOMPARE(SavedQueues::serialise(queue.entries()).size(), list.size());
+        }
+        if (!pgDatabase.isEmpty())
+            Database(testServer()).exec(u"drop database if exists "_s + pgDatabase + u" with (force)"_s);
     }
 
     void wideMemoBytes()

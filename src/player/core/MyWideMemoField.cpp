@@ -21,11 +21,9 @@ QString decode(const QByteArray &bytes)
     return text;
 }
 
-QVariant toStored(const QString &text, DatabaseConfig::Engine engine)
+QVariant toStored(const QString &text)
 {
-    if (engine == DatabaseConfig::SQLite)
-        return encode(text);
-    return text;
+    return encode(text);
 }
 
 QString fromStored(const QVariant &value)

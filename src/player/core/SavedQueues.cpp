@@ -92,7 +92,7 @@ SavedQueues::Result SavedQueues::save(const QString &typedCode) const
     if (text.size() <= 4)
         return Result::NothingSaved;
 
-    const QVariant stored = MyWideMemoField::toStored(text, m_library.dialect().engine());
+    const QVariant stored = MyWideMemoField::toStored(text);
     WriteTransaction transaction(m_library);
     if (m_library.scalar(u"select usertel from usergq where usertel = ?"_s, {code}).isValid())
         m_library.exec(u"update usergq set list = ? where usertel = ?"_s, {stored, code});
