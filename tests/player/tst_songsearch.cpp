@@ -117,6 +117,8 @@ private slots:
         QTest::newRow("latin on a Taiwan system") << "wan" << int(TaiwanId) << int(SongFilter::Initials) << "wan";
         QTest::newRow("latin elsewhere") << "WAN" << int(UsaId) << int(SongFilter::Name) << "WAN";
         QTest::newRow("chinese on a chinese system") << "我爱" << int(ChinaId) << int(SongFilter::Name) << "我爱";
+        QTest::newRow("full-width letters are double-byte") << "ＷＡＮ" << int(ChinaId) << int(SongFilter::Name) << "ＷＡＮ";
+        QTest::newRow("traditional characters on a Taiwan system") << "愛情" << int(TaiwanId) << int(SongFilter::Name) << "愛情";
         QTest::newRow("blanks around") << "  Moon " << int(UsaId) << int(SongFilter::Name) << "Moon";
         QTest::newRow("only blanks") << "   " << int(ChinaId) << int(SongFilter::None) << "";
     }

@@ -1,5 +1,7 @@
 #include "player/core/SongFilter.h"
 
+#include <QStringEncoder>
+
 SongFilter SongFilter::byCode(int serial)
 {
     SongFilter f;
@@ -37,13 +39,19 @@ bool SongFilter::isChineseSystem(quint16 languageId)
     return languageId == 0x0404 || languageId == 0x0804;
 }
 
-bool SongFilter::hasDoubleByteCharacter(const QString &text)
+bool SongFilter::hasDoubleByteCharacter(const QString &text, quint16 languageId)
 {
-    for (const QChar c : text) {
-        if (c.unicode() > 0x7F)
-            return true;
+    QStringEncoder encoder(languageId == 0x0404 ? "Big5" : "GBK");
+    if (!encoder.isValid()) {
+        // Without the code page, anything beyond ASCII counts as double-byte.
+        for (const QChar c : text) {
+            if (c.unicode() > 0x7F)
+                return true;
+        }
+        return false;
     }
-    return false;
+    const QByteArray bytes = encoder.encode(text);
+    return bytes.size() != text.size();
 }
 
 SongFilter SongFilter::forTypedText(const QString &typed, quint16 languageId)
@@ -51,7 +59,7 @@ SongFilter SongFilter::forTypedText(const QString &typed, quint16 languageId)
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return {};
-    if (isChineseSystem(languageId) && !hasDoubleByteCharacter(text))
+    if (isChineseSystem(languageId) && !hasDoubleByteCharacter(text, languageId))
         return byInitials(text);
     return byName(text);
 }

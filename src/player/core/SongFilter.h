@@ -31,9 +31,10 @@ public:
     // True for the Chinese language identifiers 0x0404 (1028) and 0x0804 (2052).
     static bool isChineseSystem(quint16 languageId);
 
-    // True when `text` holds a character that is double-byte in the Chinese
-    // code pages (anything outside ASCII).
-    static bool hasDoubleByteCharacter(const QString &text);
+    // True when `text` takes more bytes than characters in the 8-bit code
+    // page of the language (Big5 for 0x0404, else GBK): it holds a Chinese
+    // (double-byte) character. Characters the code page lacks count as one byte.
+    static bool hasDoubleByteCharacter(const QString &text, quint16 languageId);
 
     Kind kind() const { return m_kind; }
     bool isValid() const { return m_kind != None; }
