@@ -92,6 +92,9 @@ QList<SongRow> SongSearch::rows(const SongFilter &filter, int offset, int limit)
     if (!filter.isValid() || limit <= 0)
         return result;
     const Statement s = statement(filter, qMax(0, offset), limit);
+    // Prepared afresh for every search: PostgreSQL then plans with the typed
+    // prefix and narrows its index with it; a plan made once for any value
+    // would read the whole table.
     QSqlQuery query = m_db.exec(s.sql, s.values);
     while (query.next())
         result.append(rowOf(query));
