@@ -121,7 +121,6 @@ private slots:
 
     void printSongsListOpensTheReportWindow()
     {
-#if __has_include("ReportWindow.h")
         TestLibrary lib;
         ProgramFolder::setPath(lib.folder());
         TForm_Auto window(ManagerContext{lib.folder(), uniqueName(), false});
@@ -133,15 +132,12 @@ private slots:
                 QTimer::singleShot(20, closeReport);
                 return;
             }
-            opened = modal->metaObject()->className();
+            opened = QString::fromLatin1(modal->metaObject()->className());
             qobject_cast<QDialog *>(modal)->reject();
         };
         QTimer::singleShot(20, closeReport);
         window.Menu_PrintClick();
-        QCOMPARE(opened, QString("TForm_Rep"));
-#else
-        QSKIP("the song books window is not part of this build");
-#endif
+        QCOMPARE(opened, QStringLiteral("TForm_Rep"));
     }
 
     void startWithoutMainFoldersExplains()

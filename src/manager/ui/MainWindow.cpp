@@ -1,3 +1,4 @@
+#include "manager/report/ReportWindow.h"
 #include "manager/ui/MainWindow.h"
 #include "shared/FilterList.h"
 #include "manager/ui/GeneratorPage.h"
@@ -24,10 +25,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#if __has_include("ReportWindow.h")
-#include "manager/report/ReportWindow.h"
-#define TUNEKEEP_HAS_REPORTS 1
-#endif
 
 ManagerContext ManagerContext::standard()
 {
@@ -70,10 +67,7 @@ void TForm_Auto::buildMenus()
 {
     QMenu *system = menuBar()->addMenu(QStringLiteral("&System"));
     system->addAction(QStringLiteral("ADMIN Password Change"), this, &TForm_Auto::Menu_PasswordChangeClick);
-    [[maybe_unused]] QAction *print = system->addAction(QStringLiteral("Print Songs List"), this, &TForm_Auto::Menu_PrintClick);
-#ifndef TUNEKEEP_HAS_REPORTS
-    print->setEnabled(false);
-#endif
+    system->addAction(QStringLiteral("Print Songs List"), this, &TForm_Auto::Menu_PrintClick);
     system->addSeparator();
     system->addAction(QStringLiteral("Quit"), this, &QWidget::close);
 
@@ -159,10 +153,8 @@ void TForm_Auto::Menu_PasswordChangeClick()
 
 void TForm_Auto::Menu_PrintClick()
 {
-#ifdef TUNEKEEP_HAS_REPORTS
     TForm_Rep report(this);
     report.exec();
-#endif
 }
 
 void TForm_Auto::Menu_HelpClick()
