@@ -21,6 +21,20 @@ QString SqlDialect::prefixPattern(const QString &typed)
     return escaped + QLatin1Char('%');
 }
 
+QString SqlDialect::textOrder(const QString &column) const
+{
+    if (m_engine == DatabaseConfig::SQLite)
+        return column;
+    return QStringLiteral("lower(%1) using ~<~").arg(column);
+}
+
+QString SqlDialect::nullsFirst(const QString &column) const
+{
+    if (m_engine == DatabaseConfig::SQLite)
+        return column;
+    return column + QStringLiteral(" nulls first");
+}
+
 QString SqlDialect::alias(const QString &name) const
 {
     if (m_engine == DatabaseConfig::SQLite)

@@ -27,6 +27,15 @@ public:
     // escaped, followed by '%'.
     static QString prefixPattern(const QString &typed);
 
+    // An "order by" key for a text column searched with prefixMatch(): letter
+    // case aside, then by code point, in the order the column's prefix index
+    // hands rows out (SQLite: the NOCASE column; PostgreSQL: lower(column)
+    // with the operator of its text_pattern_ops index).
+    QString textOrder(const QString &column) const;
+
+    // An "order by" key that puts rows without a value first, as SQLite does.
+    QString nullsFirst(const QString &column) const;
+
     // A column alias that keeps its letter case in the result's column names.
     QString alias(const QString &name) const;
 

@@ -10,13 +10,10 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString PhotoFolder = u"Singers"_s;
 const QString FallbackPicture = u"ORBGXBase.jpg"_s;
-// By Serial, then by name, letter case aside, the same on both engines
-// (SQLite's name column is NOCASE and puts empty Serials first).
+// By Serial (empty ones first), then by name, letter case aside, the same on both engines.
 QString listOrder(const SqlDialect &dialect)
 {
-    if (dialect.engine() == DatabaseConfig::SQLite)
-        return u"serial, name, swanid"_s;
-    return u"serial nulls first, lower(name), swanid"_s;
+    return dialect.nullsFirst(u"serial"_s) + u", "_s + dialect.textOrder(u"name"_s) + u", swanid"_s;
 }
 } // namespace
 

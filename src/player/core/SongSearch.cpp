@@ -28,16 +28,6 @@ SongRow rowOf(const QSqlQuery &query)
     return row;
 }
 
-// A text key in the order guests see it: letter case aside, then by code
-// point. SQLite's columns are NOCASE; PostgreSQL sorts lower(column) with the
-// operator of its text_pattern_ops indexes, so the index delivers the order.
-QString textKey(DatabaseConfig::Engine engine, const QString &column)
-{
-    if (engine == DatabaseConfig::SQLite)
-        return column;
-    return u"lower(%1) using ~<~"_s.arg(column);
-}
-
 struct Condition {
     QString where;
     QVariantList values;
@@ -46,8 +36,7 @@ struct Condition {
 
 Condition conditionFor(const SqlDialect &dialect, const SongFilter &filter)
 {
-    const DatabaseConfig::Engine engine = dialect.engine();
-    const QString byName = textKey(engine, u"a.songname"_s) + u", a.gqid"_s;
+    const QString byName = dialect.textOrder(u"a.songname"_s) + u", a.gqid"_s;
     switch (filter.kind()) {
     case SongFilter::Code:
         return {u"a.serial = ?"_s, {filter.number()}, byName};
@@ -57,7 +46,7 @@ Condition conditionFor(const SqlDialect &dialect, const SongFilter &filter)
         // Listed by initials first: the index on (py, songname) hands out the
         // first page at once, where sorting every match by name cannot.
         return {dialect.prefixMatch(u"a.py"_s), {SqlDialect::prefixPattern(filter.text())},
-                textKey(engine, u"a.py"_s) + u", "_s + byName};
+                dialect.textOrder(u"a.py"_s) + u", "_s + byName};
     case SongFilter::Artist:
         return {u"a.swanid = ?"_s, {filter.number()}, byName};
     case SongFilter::None:
