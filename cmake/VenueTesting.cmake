@@ -1,6 +1,6 @@
 # One way to register a test.
 #
-# venue_add_test(NAME <ctest name> SOURCES <files...>
+# venue_add_test(NAME <ctest name> SOURCES <files...> | COMMAND <command...>
 #                [TARGET <executable name>]     default: tst_<NAME>
 #                [LIBS <libraries...>]           linked besides Qt6::Test
 #                [DEFINES <definitions...>]
@@ -12,6 +12,8 @@
 #                [FIXTURES <fixtures...>]        fixtures the test requires
 #                [TIMEOUT <seconds>] [SERIAL])
 #
+# COMMAND runs a script instead of a test program built from SOURCES.
+#
 # Every test runs without a display (offscreen) and without a sound device,
 # and with a GStreamer registry of its own build folder, so a fresh build
 # tests what a fresh machine does.
@@ -21,11 +23,16 @@ set(VENUE_TEST_ENV
 
 function(venue_add_test)
   cmake_parse_arguments(T "DATABASE;SERIAL" "NAME;TARGET;TIMEOUT"
-    "SOURCES;LIBS;DEFINES;DEPENDS;LAUNCHER;ENV;FIXTURES" ${ARGN})
+    "SOURCES;COMMAND;LIBS;DEFINES;DEPENDS;LAUNCHER;ENV;FIXTURES" ${ARGN})
   if(NOT T_TARGET)
     set(T_TARGET tst_${T_NAME})
   endif()
-  if(NOT TARGET ${T_TARGET})
+  if(T_COMMAND)
+    set(command ${T_COMMAND})
+  else()
+    set(command $<TARGET_FILE:${T_TARGET}>)
+  endif()
+  if(NOT T_COMMAND AND NOT TARGET ${T_TARGET})
     add_executable(${T_TARGET} ${T_SOURCES})
     target_link_libraries(${T_TARGET} PRIVATE Qt6::Test ${T_LIBS})
     target_include_directories(${T_TARGET} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
@@ -54,7 +61,7 @@ function(venue_add_test)
       list(APPEND run_env "VENUE_TEST_ENGINE=postgresql" "VENUE_TEST_PG_DIR=${TEST_PG_DIR}")
       list(APPEND fixtures postgres)
     endif()
-    add_test(NAME ${name} COMMAND ${T_LAUNCHER} $<TARGET_FILE:${T_TARGET}>)
+    add_test(NAME ${name} COMMAND ${T_LAUNCHER} ${command})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${run_env}")
     if(fixtures)
       set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${fixtures}")
