@@ -5,4 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
 tools/make_demo_venue.sh build/venue demo-venue
+# The tests' GStreamer registry lives in the build folder; starting without
+# one tests what a room computer meets on its first start.
+rm -f build/tests/gst-registry.bin
 ctest --test-dir build --output-on-failure -j"$(nproc)" --timeout 900
