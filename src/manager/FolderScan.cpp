@@ -1,7 +1,10 @@
 #include "manager/FolderScan.h"
 
-#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
 #include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace FolderScan {
 
@@ -13,21 +16,60 @@ void sortNames(QStringList &names)
     });
 }
 
+QString displayName(const QByteArray &name)
+{
+    QStringDecoder gbk("GB18030");
+    if (gbk.isValid()) {
+        const QString text = gbk(name);
+        if (!gbk.hasError())
+            return text + QStringLiteral(" (GBK)");
+    }
+    return QString::fromUtf8(name);
+}
+
+Listing list(const QString &dir)
+{
+    Listing listing;
+    const QByteArray base = QFile::encodeName(dir);
+    DIR *handle = ::opendir(base.constData());
+    if (!handle)
+        return listing;
+    while (const dirent *entry = ::readdir(handle)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        if (name.startsWith('.'))
+            continue; // hidden folders and dot files are never read
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8(name);
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            // A link counts as what it points to; a broken link as a file.
+            struct stat info {};
+            const QByteArray full = base + '/' + name;
+            isFolder = ::stat(full.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+        }
+        if (utf8.hasError())
+            (isFolder ? listing.undecodableFolders : listing.undecodableFiles).append(displayName(name));
+        else
+            (isFolder ? listing.folders : listing.files).append(text);
+    }
+    ::closedir(handle);
+    sortNames(listing.folders);
+    sortNames(listing.files);
+    sortNames(listing.undecodableFolders);
+    sortNames(listing.undecodableFiles);
+    return listing;
+}
+
 QStringList subFolders(const QString &dir)
 {
-    QStringList names = QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
-    sortNames(names);
-    return names;
+    return list(dir).folders;
 }
 
 QStringList files(const QString &dir)
 {
-    QStringList names = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-    names.erase(std::remove_if(names.begin(), names.end(),
-                               [](const QString &n) { return n.startsWith(QLatin1Char('.')); }),
-                names.end());
-    sortNames(names);
-    return names;
+    return list(dir).files;
 }
 
 QString lastPart(const QString &path)

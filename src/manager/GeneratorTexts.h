@@ -11,4 +11,13 @@ inline const QString NoSongs =
     QStringLiteral("The main folder is not correct or the program can not find songs in the folder.");
 inline const QString Cancelled = QStringLiteral("The rebuild was stopped; the library is as it was before.");
 inline const QString Failed = QStringLiteral("Error");
+inline const QString Starting = QStringLiteral("Waiting for the library...");
+// %1: the folder as listed.
+inline const QString NotAFolder = QStringLiteral("%1 is not a folder.");
+// %1: the folder; %2: the folder it repeats.
+inline const QString ListedTwice = QStringLiteral("%1 is already listed (as %2).");
+// %1: how many; %2: the first few names.
+inline const QString SkippedNames =
+    QStringLiteral("%1 file or folder names are not UTF-8 and were left out: %2. "
+                   "Rename them to UTF-8 (for example: convmv -f gbk -t utf-8 -r --notest FOLDER) and rebuild.");
 } // namespace GeneratorTexts

@@ -6,6 +6,7 @@
 #include "shared/ProgramFolder.h"
 #include "manager/text/TextKeys.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSet>
@@ -20,6 +21,25 @@ const QString DvdStartFile = QStringLiteral("VIDEO_TS/VIDEO_TS.IFO");
 struct Cancelled {};
 
 QVariant nullInt() { return QVariant(QMetaType::fromType<int>()); }
+
+// A main folder as the file system knows it: links resolved, no trailing separator.
+QString canonicalFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// The number of characters, a character outside the Basic Multilingual Plane counting once.
+int characterCount(const QString &text)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!(text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()))
+            ++count;
+    }
+    return count;
+}
 QVariant intOrNull(int value) { return value != 0 ? QVariant(value) : nullInt(); }
 
 // The artist folder's last character gives gender and group; a digit is removed.
@@ -88,6 +108,37 @@ void LibraryGenerator::report(const QString &text) const
         m_progress.status(text);
 }
 
+QString LibraryGenerator::checkNewMainFolder(const QStringList &listed, const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return GeneratorTexts::NotAFolder.arg(folder);
+    const QString canonical = canonicalFolder(folder);
+    for (const QString &other : listed) {
+        if (canonicalFolder(other) == canonical)
+            return GeneratorTexts::ListedTwice.arg(folder, other);
+    }
+    return {};
+}
+
+QString LibraryGenerator::checkMainFolders(const QStringList &folders)
+{
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        const QString problem = checkNewMainFolder(folders.mid(0, i), folders[i]);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return {};
+}
+
+void LibraryGenerator::noteUndecodable(const QString &dir, const QStringList &names)
+{
+    for (const QString &name : names) {
+        const QString path = dir + QLatin1Char('/') + name;
+        qCWarning(lcGenerator).noquote() << "left out, the name is not UTF-8:" << path;
+        m_skippedNames.append(path);
+    }
+}
+
 void LibraryGenerator::checkCancel() const
 {
     if (m_cancel)
@@ -100,6 +151,12 @@ GeneratorResult LibraryGenerator::run()
     if (m_settings.mainFolders.isEmpty()) {
         result.outcome = GeneratorResult::NoMainFolder;
         result.message = GeneratorTexts::NoMainFolder;
+        return result;
+    }
+    const QString folderProblem = checkMainFolders(m_settings.mainFolders);
+    if (!folderProblem.isEmpty()) {
+        result.outcome = GeneratorResult::BadMainFolder;
+        result.message = folderProblem;
         return result;
     }
     QString playerError;
@@ -117,6 +174,7 @@ GeneratorResult LibraryGenerator::run()
     }
     m_artists.clear();
     m_songCounter = 0;
+    m_skippedNames.clear();
 
     try {
         Database db(m_config);
@@ -138,7 +196,12 @@ GeneratorResult LibraryGenerator::run()
                 scanMainFolder(i, m_settings.mainFolders[i]);
             checkCancel();
             m_statements = nullptr;
-            transaction.commit();
+            // No song at all is far more likely an unmounted disk or share
+            // than an empty library: keep the one the rooms play from.
+            if (m_songCounter > 0)
+                transaction.commit();
+            else
+                qCWarning(lcGenerator) << "no songs found; the previous library is kept";
         }
         // Give the space of the old rows back. The new library is already
         // stored, so a failure here costs only disk space.
@@ -167,9 +230,16 @@ GeneratorResult LibraryGenerator::run()
     }
 
     result.songs = m_songCounter;
-    result.artists = int(m_artists.size());
+    result.artists = m_songCounter > 0 ? int(m_artists.size()) : 0;
     result.outcome = m_songCounter > 0 ? GeneratorResult::Success : GeneratorResult::NoSongs;
     result.statusText = m_songCounter > 0 ? GeneratorTexts::Success : GeneratorTexts::NoSongs;
+    result.skippedNames = m_skippedNames;
+    if (!m_skippedNames.isEmpty()) {
+        const QStringList shown = m_skippedNames.mid(0, 5);
+        result.statusText += QLatin1Char('\n')
+            + GeneratorTexts::SkippedNames.arg(m_skippedNames.size())
+                  .arg(shown.join(QStringLiteral(", ")) + (m_skippedNames.size() > shown.size() ? QStringLiteral(", ...") : QString()));
+    }
     return result;
 }
 
@@ -193,7 +263,9 @@ void LibraryGenerator::loadLookups()
 void LibraryGenerator::scanMainFolder(int index, const QString &folder)
 {
     checkCancel();
-    const QStringList artistFolders = FolderScan::subFolders(folder);
+    const FolderScan::Listing listing = FolderScan::list(folder);
+    const QStringList &artistFolders = listing.folders;
+    noteUndecodable(folder, listing.undecodableFolders); // files here are not songs anyway
     if (m_progress.mainFolderStarted)
         m_progress.mainFolderStarted(index, folder, artistFolders);
     QString base = folder;
@@ -210,36 +282,44 @@ void LibraryGenerator::scanMainFolder(int index, const QString &folder)
 int LibraryGenerator::artistId(const QString &folderName)
 {
     const ArtistName artist = parseArtistFolder(folderName);
-    const auto known = m_artists.constFind(artist.name);
+    // Names are compared without regard to case: Star1 and star1 are one artist.
+    const QString key = artist.name.toCaseFolded();
+    const auto known = m_artists.constFind(key);
     if (known != m_artists.constEnd())
         return known.value();
     QSqlQuery &insert = m_statements->insertArtist;
     Database::run(insert, {artist.name, m_keys(artist.name), artist.male, artist.group});
     const int id = insert.next() ? insert.value(0).toInt() : 0;
     insert.finish();
-    m_artists.insert(artist.name, id);
+    m_artists.insert(key, id);
     return id;
 }
 
 void LibraryGenerator::scanArtistFolder(const QString &path)
 {
     const int artist = artistId(FolderScan::lastPart(path));
-    const bool artistIsDisc = scanSongFolder(path, artist, 0);
+    const FolderScan::Listing listing = FolderScan::list(path);
+    noteUndecodable(path, listing.undecodableFolders + listing.undecodableFiles);
+    const bool artistIsDisc = scanSongFolder(path, listing.files, artist, 0);
     const QString base = path + QLatin1Char('/');
-    for (const QString &child : FolderScan::subFolders(path)) {
+    for (const QString &child : listing.folders) {
         if (artistIsDisc && isDiscFolder(child))
             continue;
         int channel = endsWithTwo(child) ? 2 : 1;
-        const bool childIsDisc = scanSongFolder(base + child, artist, channel);
+        const FolderScan::Listing childListing = FolderScan::list(base + child);
+        noteUndecodable(base + child, childListing.undecodableFolders + childListing.undecodableFiles);
+        const bool childIsDisc = scanSongFolder(base + child, childListing.files, artist, channel);
         // A grandchild folder ending in 2 sets channel 2 for itself and for the
         // grandchild folders after it under the same child folder.
         const QString childBase = base + child + QLatin1Char('/');
-        for (const QString &grandchild : FolderScan::subFolders(base + child)) {
+        for (const QString &grandchild : childListing.folders) {
             if (childIsDisc && isDiscFolder(grandchild))
                 continue;
             if (endsWithTwo(grandchild))
                 channel = 2;
-            scanSongFolder(childBase + grandchild, artist, channel);
+            const FolderScan::Listing grandchildListing = FolderScan::list(childBase + grandchild);
+            noteUndecodable(childBase + grandchild, grandchildListing.undecodableFiles); // deeper folders are not read
+            scanSongFolder(childBase + grandchild, grandchildListing.files, artist, channel);
         }
     }
 }
@@ -274,10 +354,9 @@ LibraryGenerator::Markers LibraryGenerator::readMarkers(const QStringList &files
     return m;
 }
 
-bool LibraryGenerator::scanSongFolder(const QString &path, int artistId, int channel)
+bool LibraryGenerator::scanSongFolder(const QString &path, const QStringList &files, int artistId, int channel)
 {
     checkCancel();
-    const QStringList files = FolderScan::files(path);
     if (files.isEmpty())
         return false;
     const Markers markers = readMarkers(files);
@@ -310,7 +389,7 @@ void LibraryGenerator::writeSong(const QString &songName, const QString &filePat
         songName,
         filePath,
         m_keys(songName),
-        int(qMin<qsizetype>(songName.size(), 10)),
+        qMin(characterCount(songName), 10),
         markers.language,
         intOrNull(artistId),
         intOrNull(markers.movie),

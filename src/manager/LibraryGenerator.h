@@ -30,12 +30,15 @@ struct GeneratorProgress {
 };
 
 struct GeneratorResult {
-    enum Outcome { Success, NoSongs, NoMainFolder, PlayerDidNotClose, Failed, Cancelled };
+    enum Outcome { Success, NoSongs, NoMainFolder, BadMainFolder, PlayerDidNotClose, Failed, Cancelled };
     Outcome outcome = Failed;
     int songs = 0;
     int artists = 0;
     QString statusText; // the final text of the status label
     QString message;    // a message box's text, where the outcome calls for one
+    // Files and folders left out because their names are not UTF-8, as full
+    // paths decoded for display.
+    QStringList skippedNames;
     bool succeeded() const { return outcome == Success; }
 };
 
@@ -43,8 +46,10 @@ struct GeneratorResult {
 //   main folder / artist folder[gender digit] / child folder / grandchild folder
 // one artist row per artist name, one song row per media file (or per DVD
 // folder), songs numbered 1, 2, 3 ... in scan order across all main folders.
-// The whole rebuild is one transaction: a failed or stopped run leaves the
-// previous library as it was.
+// The whole rebuild is one transaction: a failed or stopped run, and a run
+// that finds no songs at all (an unmounted disk looks just like that), leave
+// the previous library as it was. Main folders that do not exist, or that are
+// listed twice, are refused before anything is touched.
 class LibraryGenerator
 {
 public:
@@ -65,6 +70,13 @@ public:
     // Runs the rebuild on the calling thread, on a connection of its own.
     GeneratorResult run();
 
+    // Why a main folder list cannot be rebuilt (a folder that is missing or
+    // listed twice, after resolving trailing separators and symbolic links);
+    // empty when it can.
+    static QString checkMainFolders(const QStringList &folders);
+    // The message for one more folder added to `listed`; empty when it may be added.
+    static QString checkNewMainFolder(const QStringList &listed, const QString &folder);
+
 private:
     struct Markers;
     struct Statements;
@@ -73,7 +85,8 @@ private:
     void scanArtistFolder(const QString &path);
     int artistId(const QString &folderName);
     // Returns true for a DVD folder.
-    bool scanSongFolder(const QString &path, int artistId, int channel);
+    bool scanSongFolder(const QString &path, const QStringList &files, int artistId, int channel);
+    void noteUndecodable(const QString &dir, const QStringList &names);
     Markers readMarkers(const QStringList &files) const;
     void writeSong(const QString &songName, const QString &filePath, const Markers &markers, int artistId,
                    int channel, bool dvd);
@@ -91,8 +104,9 @@ private:
     // State of one run.
     Database *m_db = nullptr;
     Statements *m_statements = nullptr;
-    QHash<QString, int> m_artists;
+    QHash<QString, int> m_artists; // by case-folded name
     QHash<QString, int> m_languages, m_movies, m_others; // by lower-case name
     QSet<QString> m_skippedExtensions;
     int m_songCounter = 0;
+    QStringList m_skippedNames;
 };

@@ -49,6 +49,9 @@ int rebuild(const QStringList &args)
             folders.append(folder);
         }
     }
+    const QString folderProblem = LibraryGenerator::checkMainFolders(folders);
+    if (!folderProblem.isEmpty())
+        return fail(folderProblem);
 
     GeneratorSettings settings;
     settings.mainFolders = folders;
@@ -79,13 +82,16 @@ int rebuild(const QStringList &args)
     const GeneratorResult result = generator.run();
     if (!result.message.isEmpty())
         err() << result.message << Qt::endl;
-    if (result.outcome == GeneratorResult::Success || result.outcome == GeneratorResult::NoSongs) {
+    if (result.outcome == GeneratorResult::Success)
         out() << QStringLiteral("%1 songs, %2 artists").arg(result.songs).arg(result.artists) << Qt::endl;
-    }
+    else if (result.outcome == GeneratorResult::NoSongs)
+        out() << QStringLiteral("No songs found; the library was left as it was.") << Qt::endl;
     if (!result.statusText.isEmpty())
         out() << result.statusText << Qt::endl;
+    for (const QString &skipped : result.skippedNames)
+        err() << QStringLiteral("left out (name not UTF-8): %1").arg(skipped) << Qt::endl;
     switch (result.outcome) {
-    case GeneratorResult::Success: return 0;
+    case GeneratorResult::Success: return result.skippedNames.isEmpty() ? 0 : 3;
     case GeneratorResult::NoSongs: return 2;
     default: return 1;
     }
@@ -117,21 +123,54 @@ QStringList applyFolderOption(const QStringList &arguments)
     return rest;
 }
 
+QString usage()
+{
+    return QStringLiteral(
+        "Usage: Tunekeep [--folder DIR]                     open the window\n"
+        "       Tunekeep [--folder DIR] --rebuild DIR [DIR ...] [--filter \".JPG|.TXT|\"]\n"
+        "                                                   rebuild the library from main folders\n"
+        "       Tunekeep [--folder DIR] --create-database   create the tables of a new library\n"
+        "       Tunekeep [--folder DIR] --songbook code|artist|language OUT.pdf\n"
+        "                                                   print a song book (.pdf .xlsx .rtf .jpg .txt .csv .html)\n"
+        "       Tunekeep --help | -h                        print this text\n"
+        "--folder DIR uses DIR as the program folder (the library, configuration and key map).\n"
+        "Exit codes of --rebuild: 0 done; 1 failed (nothing changed); 2 no songs found (library kept);\n"
+        "3 done, but names that are not UTF-8 were left out (convert them with convmv).");
+}
+
 bool wantsCommandLine(const QStringList &arguments)
 {
-    return arguments.contains(QLatin1String("--rebuild")) || arguments.contains(QLatin1String("--create-database"));
+    const QStringList args = arguments.mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--folder")) {
+            ++i;
+            continue;
+        }
+        // Anything else that looks like an option of ours is for the command line
+        // (an unknown one gets the usage there, without needing a display).
+        if (args[i].startsWith(QLatin1String("--")) || args[i] == QLatin1String("-h"))
+            return true;
+    }
+    return false;
 }
 
 int run(const QStringList &arguments)
 {
     const QStringList args = applyFolderOption(arguments.mid(1));
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        out() << usage() << Qt::endl;
+        return 0;
+    }
     if (args.value(0) == QLatin1String("--rebuild"))
         return rebuild(args.mid(1));
     if (args.value(0) == QLatin1String("--create-database") && args.size() == 1)
         return createDatabase();
-    return fail(QStringLiteral("Usage: Tunekeep [--folder DIR] --rebuild DIR [DIR ...] [--filter \".JPG|.TXT|\"]\n"
-                               "       Tunekeep [--folder DIR] --create-database\n"
-                               "       Tunekeep [--folder DIR] --songbook code|artist|language OUT.pdf"));
+    for (const QString &arg : args) {
+        if (arg.startsWith(QLatin1String("--")) && arg != QLatin1String("--rebuild")
+            && arg != QLatin1String("--create-database"))
+            return fail(QStringLiteral("Unknown option %1.\n").arg(arg) + usage());
+    }
+    return fail(usage());
 }
 
 } // namespace ManagerCommands

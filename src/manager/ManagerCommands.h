@@ -7,10 +7,15 @@
 //   --create-database                                 create the tables of a new library
 //   --songbook code|artist|language OUT.pdf          print a song book (see SongBookCommand.h)
 //   --folder DIR                                      use DIR as the program folder
-// Each prints its progress and ends with the status text.
+//   --help, -h                                        print the usage
+// Each prints its progress and ends with the status text. None needs a display.
 namespace ManagerCommands {
 
-// True when the arguments name a verb, so no window is needed.
+// The usage text that --help prints.
+QString usage();
+
+// True when the arguments ask for anything but the window (a verb, --help,
+// or an option we do not know), so no display is needed.
 bool wantsCommandLine(const QStringList &arguments);
 
 // Runs the verb; returns the process exit code (0 on success).

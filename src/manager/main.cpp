@@ -5,22 +5,49 @@
 #include "shared/ProgramFolder.h"
 #include "manager/ui/Skins.h"
 #include "manager/report/SongBookCommand.h"
+#include "manager/report/SongBookExport.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTextStream>
+#include <unistd.h>
 
 namespace {
+// Qt wants a private runtime folder and warns on every start when the session
+// gives none (a root shell, a service). Make the one it would make, quietly.
+void ensureRuntimeFolder()
+{
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return;
+    const QString folder = QDir::tempPath() + QStringLiteral("/runtime-%1").arg(::getuid());
+    if (QDir().mkpath(folder)) {
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
+    }
+}
+
 // A song book is painted, so it needs a graphical application, but a script
 // on a computer without a desktop must still be able to print one.
 int songBook(int argc, char *argv[], const QStringList &arguments)
 {
+    const QStringList args = ManagerCommands::applyFolderOption(arguments.mid(1));
+    const QStringList words = args.mid(args.indexOf(QStringLiteral("--songbook")) + 1);
+    SongBookExport::Format format;
+    if (words.size() == 2 && !SongBookExport::formatForFile(words.at(1), &format)) {
+        QTextStream(stderr) << QStringLiteral("%1: unknown kind of file; name it .pdf, .xlsx, .rtf, .jpg, .txt, "
+                                              ".csv or .html.")
+                                   .arg(words.at(1))
+                            << Qt::endl;
+        return 2;
+    }
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QStringList args = ManagerCommands::applyFolderOption(arguments.mid(1));
-    return runSongBookCommand(args.mid(args.indexOf(QStringLiteral("--songbook")) + 1));
+    return runSongBookCommand(words);
 }
 } // namespace
 
@@ -29,10 +56,13 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    ensureRuntimeFolder();
 
-    if (arguments.contains(QStringLiteral("--songbook")))
-        return songBook(argc, argv, arguments);
     if (ManagerCommands::wantsCommandLine(arguments)) {
+        const QStringList rest = arguments.mid(1);
+        if (rest.contains(QStringLiteral("--songbook")) && !rest.contains(QStringLiteral("--help"))
+            && !rest.contains(QStringLiteral("-h")))
+            return songBook(argc, argv, arguments);
         QCoreApplication app(argc, argv);
         return ManagerCommands::run(arguments);
     }

@@ -22,15 +22,37 @@ bool IniFile::exists() const
 }
 
 namespace {
-// Files we write are UTF-8; older ones may be in the Chinese 8-bit code page.
-QString decodeText(const QByteArray &bytes)
+// Files we write are UTF-8; older ones may be in the Chinese 8-bit code page,
+// and a file edited by hand may mix the two. Each line is decoded on its own:
+// UTF-8 where it is valid, else GBK. `lossless` is false when neither reads
+// the line cleanly; such a line is kept as bytes and never rewritten.
+QString decodeLine(const QByteArray &bytes, bool *lossless)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(bytes);
+    *lossless = true;
     if (!utf8.hasError())
         return text;
     QStringDecoder gbk("GB18030");
-    return gbk.isValid() ? gbk(bytes) : QString::fromLatin1(bytes);
+    if (gbk.isValid()) {
+        text = gbk(bytes);
+        if (!gbk.hasError())
+            return text;
+    }
+    *lossless = false;
+    return QString::fromUtf8(bytes);
+}
+
+// Only ASCII blanks surround keys and values: U+00A0 or U+3000 may be a value.
+QString trimBlanks(const QString &text)
+{
+    qsizetype begin = 0, end = text.size();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (begin < end && blank(text.at(begin)))
+        ++begin;
+    while (end > begin && blank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
 }
 } // namespace
 
@@ -40,29 +62,37 @@ bool IniFile::load()
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QString text = decodeText(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
 
     m_sections.push_back(Section{});
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    const QList<QByteArray> lines = bytes.split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString raw = lines[i];
-        if (raw.endsWith(QLatin1Char('\r')))
-            raw.chop(1);
-        if (i == lines.size() - 1 && raw.isEmpty())
+        QByteArray rawBytes = lines[i];
+        if (rawBytes.endsWith('\r'))
+            rawBytes.chop(1);
+        if (i == lines.size() - 1 && rawBytes.isEmpty())
             break; // the newline that ends the last line
-        const QString trimmed = raw.trimmed();
+        bool lossless = true;
+        const QString raw = decodeLine(rawBytes, &lossless);
+        const QString trimmed = trimBlanks(raw);
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-            m_sections.push_back(Section{trimmed.mid(1, trimmed.size() - 2).trimmed(), {}});
+            // A header, even "[]", starts a section of its own: its keys must
+            // not join the section above when the file is written again.
+            m_sections.push_back(Section{trimBlanks(trimmed.mid(1, trimmed.size() - 2)), {}, true, rawBytes});
             continue;
         }
         const qsizetype eq = raw.indexOf(QLatin1Char('='));
-        if (eq <= 0 || trimmed.startsWith(QLatin1Char(';'))) {
-            m_sections.back().lines.push_back(Line{{}, {}, raw});
+        if (!lossless || eq <= 0 || trimmed.startsWith(QLatin1Char(';'))) {
+            if (!lossless)
+                qCWarning(lcConfig).nospace() << m_fileName << ": line " << i + 1
+                                              << " is neither UTF-8 nor GBK; it is kept as it is";
+            m_sections.back().lines.push_back(Line{{}, {}, raw, rawBytes});
             continue;
         }
-        m_sections.back().lines.push_back(Line{raw.left(eq).trimmed(), raw.mid(eq + 1).trimmed(), raw});
+        m_sections.back().lines.push_back(
+            Line{trimBlanks(raw.left(eq)), trimBlanks(raw.mid(eq + 1)), raw, rawBytes});
     }
     return true;
 }
@@ -70,7 +100,7 @@ bool IniFile::load()
 IniFile::Section *IniFile::findSection(const QString &name)
 {
     for (Section &s : m_sections) {
-        if (!s.name.isEmpty() && s.name.compare(name, Qt::CaseInsensitive) == 0)
+        if (s.hasHeader && s.name.compare(name, Qt::CaseInsensitive) == 0)
             return &s;
     }
     return nullptr;
@@ -102,13 +132,14 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     if (!s) {
         if (m_sections.empty())
             m_sections.push_back(Section{});
-        m_sections.push_back(Section{section, {}});
+        m_sections.push_back(Section{section, {}, true, {}});
         s = &m_sections.back();
     }
     for (Line &line : s->lines) {
         if (!line.key.isEmpty() && line.key.compare(key, Qt::CaseInsensitive) == 0) {
             line.value = clean;
             line.raw.clear();
+            line.rawBytes.clear();
             return;
         }
     }
@@ -121,20 +152,26 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
 
 void IniFile::save() const
 {
-    QString text;
+    // Lines we did not change go back byte for byte, whatever their encoding;
+    // changed and new lines are written in UTF-8.
+    QByteArray bytes;
     for (const Section &s : m_sections) {
-        if (!s.name.isEmpty())
-            text += QLatin1Char('[') + s.name + QStringLiteral("]\n");
+        if (s.hasHeader) {
+            bytes += s.headerBytes.isEmpty() ? ('[' + s.name.toUtf8() + ']') : s.headerBytes;
+            bytes += '\n';
+        }
         for (const Line &line : s.lines) {
-            if (line.key.isEmpty() || !line.raw.isEmpty())
-                text += line.raw;
+            if (!line.rawBytes.isEmpty() || (line.key.isEmpty() && line.raw.isEmpty()))
+                bytes += line.rawBytes;
+            else if (line.key.isEmpty() || !line.raw.isEmpty())
+                bytes += line.raw.toUtf8();
             else
-                text += line.key + QLatin1Char('=') + line.value;
-            text += QLatin1Char('\n');
+                bytes += (line.key + QLatin1Char('=') + line.value).toUtf8();
+            bytes += '\n';
         }
     }
     QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
         qCWarning(lcConfig) << "cannot write" << m_fileName << file.errorString();
         throw IniWriteError(m_fileName);
     }

@@ -15,7 +15,9 @@ public:
 // A small reader/writer of INI text files as the venue's programs keep them:
 // sections and keys are matched without regard to case, values are read with
 // the same 2,047-character limit as before, and whatever the file holds that
-// we do not know (other sections, keys, comments) is written back unchanged.
+// we do not know (other sections, keys, comments) is written back unchanged,
+// byte for byte. Lines are decoded one by one (UTF-8, else GBK); keys and
+// values lose only ASCII blanks around them.
 class IniFile
 {
 public:
@@ -37,13 +39,16 @@ public:
 
 private:
     struct Line {
-        QString key;   // empty for comments and blank lines
+        QString key;         // empty for comments, blank and unreadable lines
         QString value;
-        QString raw;   // the text of a line we keep as it was
+        QString raw;         // the text of a line we keep as it was
+        QByteArray rawBytes; // its bytes as read; written back unchanged
     };
     struct Section {
-        QString name;  // empty for lines before the first section
+        QString name;           // empty for the lines before the first header (and for "[]")
         std::vector<Line> lines;
+        bool hasHeader = false; // false only for the lines before the first header
+        QByteArray headerBytes; // the header line as read
     };
 
     Section *findSection(const QString &name);

@@ -70,6 +70,27 @@ QString stripBlanksAndControls(const QString &value)
 }
 } // namespace
 
+QString checkValues(const QStringList &values)
+{
+    QList<Binding> seen;
+    for (size_t i = 0; i < Keys.size(); ++i) {
+        const QString value = values.value(qsizetype(i));
+        const QString caption = QLatin1String(Keys[i].caption);
+        const Binding binding = decodeValue(value);
+        if (binding.kind == Binding::Unbound) {
+            return QStringLiteral("\"%1\" for %2 is neither one character nor a key word of the Key Help list.")
+                .arg(value, caption);
+        }
+        const qsizetype earlier = seen.indexOf(binding);
+        if (earlier >= 0) {
+            return QStringLiteral("%1 and %2 are both on the key \"%3\"; each function needs a key of its own.")
+                .arg(QLatin1String(Keys[size_t(earlier)].caption), caption, value.trimmed());
+        }
+        seen.append(binding);
+    }
+    return {};
+}
+
 Binding decodeValue(const QString &value)
 {
     const QString text = stripBlanksAndControls(value);

@@ -68,4 +68,9 @@ struct Binding {
 // PAGEUP, PAGEDOWN, SPACE, LEFT, RIGHT, any case); anything else is unbound.
 Binding decodeValue(const QString &value);
 
+// Why the fifteen values cannot be saved (a value that is neither one
+// character nor a key word, or two functions on the same key), naming the
+// functions by their captions; empty when they can.
+QString checkValues(const QStringList &values);
+
 } // namespace KeyMapFile

@@ -59,6 +59,17 @@ void SettingsRows::savePlayerSettings(const PlayerSettingsRow &row, const QStrin
     transaction.commit();
 }
 
+void SettingsRows::clearQuitPassword() const
+{
+    WriteTransaction transaction(m_db);
+    const QVariant id = m_db.scalar(QStringLiteral("select id from systemset order by id limit 1"));
+    if (id.isValid())
+        m_db.exec(QStringLiteral("update systemset set quitpw = ? where id = ?"), {QStringLiteral(""), id});
+    else
+        m_db.exec(QStringLiteral("insert into systemset (quitpw) values (?)"), {QStringLiteral("")});
+    transaction.commit();
+}
+
 OrganizationRow SettingsRows::loadOrganization() const
 {
     OrganizationRow row;

@@ -35,6 +35,8 @@ public:
     PlayerSettingsRow loadPlayerSettings() const;
     // An empty `newQuitPassword` keeps the stored one; otherwise it is trimmed and hashed.
     void savePlayerSettings(const PlayerSettingsRow &row, const QString &newQuitPassword) const;
+    // Stores an empty quit password (an empty entry then quits the player).
+    void clearQuitPassword() const;
 
     OrganizationRow loadOrganization() const;
     void saveOrganization(const OrganizationRow &row) const;

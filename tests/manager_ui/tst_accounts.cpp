@@ -7,6 +7,9 @@
 #include "support/TestDatabases.h"
 
 #include <QTest>
+#include <QVariant>
+
+using namespace Qt::StringLiterals;
 
 class TestAccounts : public QObject
 {
@@ -14,11 +17,11 @@ class TestAccounts : public QObject
 
     static QString storedPassword(const Database &db, const QString &name)
     {
-        return db.scalar("select pw from czyb where name = ?", {name}).toString();
+        return db.scalar(u"select pw from czyb where name = ?"_s, {name}).toString();
     }
     static int idOf(const Database &db, const QString &name)
     {
-        return db.scalar("select id from czyb where name = ?", {name}).toInt();
+        return db.scalar(u"select id from czyb where name = ?"_s, {name}).toInt();
     }
 
 private slots:
@@ -26,31 +29,70 @@ private slots:
     {
         TestLibrary lib;
         Database db(lib.config());
-        AdminAccounts accounts(db, "862");
+        AdminAccounts accounts(db, u"862"_s);
         QVERIFY(accounts.administrators().isEmpty());
         accounts.ensureAdministrator();
         accounts.ensureAdministrator(); // a second start adds nothing
         const QList<AdminAccount> admins = accounts.administrators();
         QCOMPARE(admins.size(), 1);
-        QCOMPARE(admins[0].name, QString("Admin"));
-        QVERIFY(PasswordHash::isHash(storedPassword(db, "Admin")));
-        QVERIFY(accounts.checkLogin(admins[0].id, " 862 "));
-        QVERIFY(!accounts.checkLogin(admins[0].id, "8620"));
+        QCOMPARE(admins[0].name, QString(u"Admin"_s));
+        QVERIFY(PasswordHash::isHash(storedPassword(db, u"Admin"_s)));
+        QVERIFY(accounts.checkLogin(admins[0].id, u" 862 "_s));
+        QVERIFY(!accounts.checkLogin(admins[0].id, u"8620"_s));
+    }
+
+    void anOrdinaryAdminRowIsPromotedWithItsPassword_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Admin") << "Admin";
+        QTest::newRow("lower case") << "admin";
+        QTest::newRow("upper case") << "ADMIN";
     }
 
     void anOrdinaryAdminRowIsPromotedWithItsPassword()
     {
+        QFETCH(QString, name);
         TestLibrary lib;
         Database db(lib.config());
-        db.exec("insert into czyb (name, pw, system) values ('Clerk', 'c', false), ('Admin', 'old one', false)");
-        AdminAccounts accounts(db, "862");
+        db.exec(u"insert into czyb (name, pw, system) values ('Clerk', 'c', false), (?, 'old one', false)"_s, {name});
+        AdminAccounts accounts(db, u"862"_s);
         accounts.ensureAdministrator();
         const QList<AdminAccount> admins = accounts.administrators();
         QCOMPARE(admins.size(), 1);
-        QCOMPARE(admins[0].name, QString("Admin"));
-        QVERIFY(!accounts.checkLogin(admins[0].id, "862"));
-        QVERIFY(accounts.checkLogin(admins[0].id, "old one"));
-        QCOMPARE(db.scalar("select count(*) from czyb").toInt(), 2);
+        QCOMPARE(admins[0].name, name);
+        QVERIFY(!accounts.checkLogin(admins[0].id, u"862"_s));
+        QVERIFY(accounts.checkLogin(admins[0].id, u"old one"_s));
+        QCOMPARE(db.scalar(u"select count(*) from czyb"_s).toInt(), 2);
+    }
+
+    void anAccountWithoutPasswordMustBeGivenOne_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("empty") << QVariant(u""_s);
+        QTest::newRow("null") << QVariant(QMetaType(QMetaType::QString));
+        QTest::newRow("blanks") << QVariant(u"   "_s);
+    }
+
+    void anAccountWithoutPasswordMustBeGivenOne()
+    {
+        QFETCH(QVariant, stored);
+        TestLibrary lib;
+        Database db(lib.config());
+        db.exec(u"insert into czyb (name, pw, system) values ('Boss', ?, true)"_s, {stored});
+        AdminAccounts accounts(db, u"862"_s);
+        const int id = idOf(db, u"Boss"_s);
+        QVERIFY(!accounts.hasPassword(id));
+        for (const QString &typed : {u""_s, u"   "_s, stored.toString()})
+            QVERIFY(!accounts.checkLogin(id, typed));
+        QVERIFY(!accounts.setFirstPassword(id, u"  "_s)); // a blank one is no password
+        QVERIFY(!accounts.hasPassword(id));
+        QVERIFY(accounts.setFirstPassword(id, u" first "_s));
+        QVERIFY(accounts.hasPassword(id));
+        QVERIFY(PasswordHash::isHash(storedPassword(db, u"Boss"_s)));
+        QVERIFY(accounts.checkLogin(id, u"first"_s));
+        // Only the first one: a set password is changed on the change page, knowing the old one.
+        QVERIFY(!accounts.setFirstPassword(id, u"second"_s));
+        QVERIFY(accounts.checkLogin(id, u"first"_s));
     }
 
     void loginComparison_data()
@@ -73,41 +115,41 @@ private slots:
         TestLibrary lib;
         Database db(lib.config());
         // Plain text, as a library from elsewhere holds it, and the same as our hash.
-        db.exec("insert into czyb (name, pw, system) values ('Plain', ?, true), ('Hashed', ?, true)",
+        db.exec(u"insert into czyb (name, pw, system) values ('Plain', ?, true), ('Hashed', ?, true)"_s,
                 {stored, PasswordHash::hash(stored)});
-        AdminAccounts accounts(db, "862");
-        QCOMPARE(accounts.checkLogin(idOf(db, "Plain"), typed), accepted);
-        QCOMPARE(accounts.checkLogin(idOf(db, "Hashed"), typed), accepted);
+        AdminAccounts accounts(db, u"862"_s);
+        QCOMPARE(accounts.checkLogin(idOf(db, u"Plain"_s), typed), accepted);
+        QCOMPARE(accounts.checkLogin(idOf(db, u"Hashed"_s), typed), accepted);
         // A good login rewrites plain text as a hash; a bad one leaves it alone.
-        QCOMPARE(PasswordHash::isHash(storedPassword(db, "Plain")), accepted);
+        QCOMPARE(PasswordHash::isHash(storedPassword(db, u"Plain"_s)), accepted);
         if (accepted)
-            QVERIFY(accounts.checkLogin(idOf(db, "Plain"), typed));
+            QVERIFY(accounts.checkLogin(idOf(db, u"Plain"_s), typed));
     }
 
     void passwordChangeChangesTheFirstAdministrator()
     {
         TestLibrary lib;
         Database db(lib.config());
-        db.exec("insert into czyb (name, pw, system) values ('Boss', 'one', true), ('Admin', 'two', true), "
+        db.exec(u"insert into czyb (name, pw, system) values ('Boss', 'one', true), ('Admin', 'two', true), "_s
                 "('Clerk', 'one', false)");
-        AdminAccounts accounts(db, "862");
-        QCOMPARE(accounts.administrators().first().name, QString("Boss"));
+        AdminAccounts accounts(db, u"862"_s);
+        QCOMPARE(accounts.administrators().first().name, QString(u"Boss"_s));
 
         using R = AdminAccounts::ChangeResult;
-        QCOMPARE(accounts.changePassword("two", "new", "new"), R::WrongOldPassword);
-        QCOMPARE(accounts.changePassword("one", "new", "New"), R::NewPasswordsDiffer);
-        QCOMPARE(accounts.changePassword("one", "   ", ""), R::NewPasswordsDiffer);
-        QVERIFY(accounts.checkLogin(idOf(db, "Boss"), "one"));
+        QCOMPARE(accounts.changePassword(u"two"_s, u"new"_s, u"new"_s), R::WrongOldPassword);
+        QCOMPARE(accounts.changePassword(u"one"_s, u"new"_s, u"New"_s), R::NewPasswordsDiffer);
+        QCOMPARE(accounts.changePassword(u"one"_s, u"   "_s, u""_s), R::NewPasswordsDiffer);
+        QVERIFY(accounts.checkLogin(idOf(db, u"Boss"_s), u"one"_s));
 
-        QCOMPARE(accounts.changePassword(" one ", " new pw", "new pw "), R::Changed);
-        QVERIFY(accounts.checkLogin(idOf(db, "Boss"), "new pw"));
-        QVERIFY(!accounts.checkLogin(idOf(db, "Boss"), "one"));
-        QVERIFY(PasswordHash::isHash(storedPassword(db, "Boss")));
-        QVERIFY(accounts.checkLogin(idOf(db, "Admin"), "two"));
-        QCOMPARE(storedPassword(db, "Clerk"), QString("one"));
+        QCOMPARE(accounts.changePassword(u" one "_s, u" new pw"_s, u"new pw "_s), R::Changed);
+        QVERIFY(accounts.checkLogin(idOf(db, u"Boss"_s), u"new pw"_s));
+        QVERIFY(!accounts.checkLogin(idOf(db, u"Boss"_s), u"one"_s));
+        QVERIFY(PasswordHash::isHash(storedPassword(db, u"Boss"_s)));
+        QVERIFY(accounts.checkLogin(idOf(db, u"Admin"_s), u"two"_s));
+        QCOMPARE(storedPassword(db, u"Clerk"_s), QString(u"one"_s));
         // The first administrator stays the first after its row was rewritten.
-        QCOMPARE(accounts.changePassword("new pw", "third", "third"), R::Changed);
-        QVERIFY(accounts.checkLogin(idOf(db, "Boss"), "third"));
+        QCOMPARE(accounts.changePassword(u"new pw"_s, u"third"_s, u"third"_s), R::Changed);
+        QVERIFY(accounts.checkLogin(idOf(db, u"Boss"_s), u"third"_s));
     }
 };
 

@@ -8,7 +8,12 @@
 #include "manager_ui/MainWindowFixture.h"
 #include "manager_ui/ModalHelper.h"
 #include "manager/core/SqlPagedModel.h"
+#include "manager/core/RowRules.h"
+#include "manager/text/TextKeys.h"
+#include "shared/SystemLanguage.h"
 #include "support/TestDatabases.h"
+
+#include <QAbstractButton>
 
 #include <QLineEdit>
 #include <QTableView>
@@ -83,6 +88,10 @@ private slots:
         QVERIFY(!model->isEditing());
         QCOMPARE(db.scalar(u"select songname from vcdgqb where serial = 1"_s).toString(),
                  QString::fromUtf8("月亮代表我的心"));
+        // The new name brings its own initials key and word count.
+        QCOMPARE(db.scalar(u"select py from vcdgqb where serial = 1"_s).toString(),
+                 initialsKey(QString::fromUtf8("月亮代表我的心"), SystemLanguage::current()));
+        QCOMPARE(db.scalar(u"select zsid from vcdgqb where serial = 1"_s).toInt(), 7);
 
         QVERIFY(model->setData(model->index(1, 3), u"XYZ"_s));
         songs()->Nav_CancelClick();
@@ -97,6 +106,7 @@ private slots:
         QCOMPARE(songs()->currentRow(), 3);
         QVERIFY(model->setData(model->index(3, 0), 99));
         QVERIFY(model->setData(model->index(3, 1), u"Inserted"_s));
+        QVERIFY(model->setData(model->index(3, 2), u"/m/inserted.mpg"_s));
         QVERIFY(songs()->Nav_PostClick());
         QCOMPARE(db.scalar(u"select songname from vcdgqb where serial = 99"_s).toString(), QString(u"Inserted"_s));
         QCOMPARE(model->index(3, 1).data().toString(), QString(u"Inserted"_s));
@@ -142,6 +152,139 @@ private slots:
         QCOMPARE(model->index(0, 1).data().toString(), QString(u"Song 1"_s));
     }
 
+    // What a song row must be before it is stored; the row stays in editing.
+    void songRowsAreChecked_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("six digits") << 0 << QVariant(u"123456"_s) << u"one to five digits"_s;
+        QTest::newRow("not a number") << 0 << QVariant(u"12a"_s) << u"one to five digits"_s;
+        QTest::newRow("no code") << 0 << QVariant(u""_s) << u"one to five digits"_s;
+        QTest::newRow("negative") << 0 << QVariant(u"-4"_s) << u"one to five digits"_s;
+        QTest::newRow("code of another song") << 0 << QVariant(u"0002"_s) << u"already used by \"Song 2\""_s;
+        QTest::newRow("no name") << 1 << QVariant(u"  "_s) << u"needs a name"_s;
+        QTest::newRow("no file") << 2 << QVariant(u""_s) << u"needs a file"_s;
+    }
+
+    void songRowsAreChecked()
+    {
+        QFETCH(int, column);
+        QFETCH(QVariant, value);
+        QFETCH(QString, reason);
+        addSongs(3);
+        m_window->libraryTab()->showPage(LibraryTab::MediaList);
+        SqlPagedModel *model = songs()->model();
+        QVERIFY(model->setData(model->index(0, column), value));
+        MessageBoxAnswer answer;
+        answer.arm();
+        QVERIFY(!songs()->Nav_PostClick());
+        QVERIFY(answer.seen);
+        QVERIFY2(answer.text.contains(reason), qPrintable(answer.text));
+        QCOMPARE(answer.icon, QMessageBox::Information);
+        QVERIFY(model->isEditing());
+        Database db(m_lib->config());
+        QCOMPARE(db.scalar(u"select songname from vcdgqb where serial = 1"_s).toString(), QString(u"Song 1"_s));
+        QCOMPARE(db.scalar(u"select filepath from vcdgqb where serial = 1"_s).toString(), QString(u"/m/1.mpg"_s));
+        QCOMPARE(db.scalar(u"select count(*) from vcdgqb"_s).toInt(), 3);
+
+        // A good code of five digits is stored as its number.
+        QVERIFY(model->setData(model->index(0, 0), u"00042"_s));
+        QVERIFY(model->setData(model->index(0, 1), u"Song 1"_s));
+        QVERIFY(model->setData(model->index(0, 2), u"/m/1.mpg"_s));
+        QVERIFY(songs()->Nav_PostClick());
+        QCOMPARE(db.scalar(u"select songname from vcdgqb where serial = 42"_s).toString(), QString(u"Song 1"_s));
+    }
+
+    // An edited row is not thrown away by leaving its grid: the user is asked.
+    void anEditedRowIsNotLostUnasked_data()
+    {
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("left");
+        QTest::addColumn<QString>("stored");
+        for (const QString &leave : {u"list"_s, u"tab"_s, u"quit"_s}) {
+            QTest::addRow("%s, save", qPrintable(leave)) << leave << int(QMessageBox::Save) << true << u"Edited"_s;
+            QTest::addRow("%s, discard", qPrintable(leave)) << leave << int(QMessageBox::Discard) << true << u"Song 2"_s;
+            QTest::addRow("%s, cancel", qPrintable(leave)) << leave << int(QMessageBox::Cancel) << false << u"Song 2"_s;
+        }
+    }
+
+    void anEditedRowIsNotLostUnasked()
+    {
+        QFETCH(QString, leave);
+        QFETCH(int, answer);
+        QFETCH(bool, left);
+        QFETCH(QString, stored);
+        addSongs(3);
+        m_window->show();
+        m_window->libraryTab()->showPage(LibraryTab::MediaList);
+        SqlPagedModel *model = songs()->model();
+        QVERIFY(model->setData(model->index(1, 1), u"Edited"_s));
+
+        MessageBoxAnswer question;
+        question.arm(QMessageBox::StandardButton(answer));
+        bool gone = false;
+        if (leave == u"list") {
+            m_window->findChild<QAbstractButton *>(u"Btn_ArtistList"_s)->click();
+            gone = m_window->libraryTab()->currentPage() == LibraryTab::ArtistList;
+            QCOMPARE(m_window->findChild<QAbstractButton *>(u"Btn_MediaList"_s)->isChecked(), !gone);
+        } else if (leave == u"tab") {
+            m_window->pageControl()->setCurrentIndex(1);
+            gone = m_window->pageControl()->currentIndex() == 1;
+        } else {
+            gone = m_window->close();
+        }
+        QVERIFY(question.seen);
+        QCOMPARE(question.text, QString(u"Record 2 has changes that are not saved. Save them?"_s));
+        QCOMPARE(gone, left);
+        Database db(m_lib->config());
+        QCOMPARE(db.scalar(u"select songname from vcdgqb where serial = 2"_s).toString(), stored);
+        if (!left) {
+            QVERIFY(model->isEditing());
+            QCOMPARE(model->index(1, 1).data().toString(), QString(u"Edited"_s));
+        }
+    }
+
+    // Another program holds the library: the save gives up after a moment
+    // with the cause in plain words, the edit is kept, and a retry stores it.
+    void aLockedLibraryIsAMessageNotAFreeze()
+    {
+        addSongs(3);
+        m_window->libraryTab()->showPage(LibraryTab::MediaList);
+        SqlPagedModel *model = songs()->model();
+        QVERIFY(model->setData(model->index(0, 1), u"Kept"_s));
+
+        auto writer = std::make_unique<Database>(m_lib->config());
+        auto holding = std::make_unique<WriteTransaction>(*writer);
+        writer->exec(u"update vcdgqb set disco = disco where serial = 1"_s);
+
+        // The box comes while the writer still holds the library: the window did not wait it out.
+        MessageBoxAnswer busy;
+        busy.arm(QMessageBox::Cancel);
+        QVERIFY(!songs()->Nav_PostClick());
+        QVERIFY(busy.seen);
+        QCOMPARE(busy.icon, QMessageBox::Warning);
+        QVERIFY2(busy.text.contains(u"Another program is writing to the library"_s), qPrintable(busy.text));
+        QVERIFY(busy.text.contains(u"Nothing is lost"_s));
+        QVERIFY(model->isEditing());
+        QCOMPARE(model->index(0, 1).data().toString(), QString(u"Kept"_s));
+
+        // Retry while it still holds: asked again; then it lets go and the retry stores.
+        MessageBoxAnswer again;
+        again.arm(QMessageBox::Retry);
+        QTimer::singleShot(0, qApp, [&] {
+            QTRY_VERIFY(again.seen);
+            holding->commit();
+            holding.reset();
+        });
+        QVERIFY(songs()->Nav_PostClick());
+        QVERIFY(again.seen);
+        QVERIFY(!model->isEditing());
+        Database check(m_lib->config());
+        QCOMPARE(check.scalar(u"select songname from vcdgqb where serial = 1"_s).toString(), QString(u"Kept"_s));
+    }
+
     void deleteAsksFirst()
     {
         addSongs(3);
@@ -161,6 +304,7 @@ private slots:
         songs()->Nav_DeleteClick();
         QVERIFY(yes.seen);
         QCOMPARE(yes.icon, QMessageBox::Question);
+        QCOMPARE(yes.text, QString(u"Delete record \"00003 Song 3\"?"_s));
         QCOMPARE(db.scalar(u"select count(*) from vcdgqb"_s).toInt(), 2);
         QCOMPARE(db.scalar(u"select count(*) from vcdgqb where serial = 3"_s).toInt(), 0);
         QCOMPARE(songs()->model()->rowCount(), 2);

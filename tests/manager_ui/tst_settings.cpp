@@ -4,6 +4,7 @@
 #include "shared/Database.h"
 #include "shared/KeyMapFile.h"
 #include "manager/ui/MainWindow.h"
+#include "manager_ui/ModalHelper.h"
 #include "manager_ui/MainWindowFixture.h"
 #include "shared/PasswordHash.h"
 #include "manager/ui/RemoteKeyTab.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -65,7 +67,12 @@ private slots:
         twoCards->click();
         useRemote->click();
         child<QLineEdit>(u"Edit_QuitPW"_s)->setText(u" leave9 "_s);
+        QVERIFY(!m_window->settingsTab()->settingsSaveOkShown());
         m_window->settingsTab()->Btn2_SaveClick();
+        QVERIFY(m_window->settingsTab()->settingsSaveOkShown()); // a save says so
+        twoCards->click();
+        QVERIFY(!m_window->settingsTab()->settingsSaveOkShown()); // and an edit takes it back
+        twoCards->click();
         // The box never shows the stored password.
         QVERIFY(child<QLineEdit>(u"Edit_QuitPW"_s)->text().isEmpty());
 
@@ -88,7 +95,9 @@ private slots:
         QCOMPARE(name->maxLength(), 100);
         name->setText(QString::fromUtf8("金曲 KTV"));
         adWord->setText(u"Sing it"_s);
+        QVERIFY(!m_window->settingsTab()->organizationSaveOkShown());
         m_window->settingsTab()->Btn2A_SaveClick();
+        QVERIFY(m_window->settingsTab()->organizationSaveOkShown());
         visit(2);
         visit(1);
         QCOMPARE(name->text(), QString::fromUtf8("金曲 KTV"));
@@ -113,6 +122,74 @@ private slots:
         QVERIFY(check.scalar(u"select quitpw from systemset"_s).toString().isEmpty());
         QCOMPARE(check.scalar(u"select tel from dwxxb"_s).toString(), QString(u"555-0100"_s));
         QCOMPARE(check.scalar(u"select count(*) from dwxxb"_s).toInt(), 1);
+    }
+
+    // The quit password can be cleared (stored empty), but only when confirmed.
+    void quitPasswordCanBeCleared_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("confirmed") << int(QMessageBox::Yes) << true;
+        QTest::newRow("declined") << int(QMessageBox::No) << false;
+    }
+
+    void quitPasswordCanBeCleared()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, cleared);
+        visit(1);
+        auto *clear = child<QPushButton>(u"Btn2_ClearQuitPW"_s);
+        child<QLineEdit>(u"Edit_QuitPW"_s)->setText(u"leave9"_s);
+        m_window->settingsTab()->Btn2_SaveClick();
+        QVERIFY(clear->isEnabled());
+
+        MessageBoxAnswer question;
+        question.arm(QMessageBox::StandardButton(answer));
+        clear->click();
+        QVERIFY(question.seen);
+        QCOMPARE(question.icon, QMessageBox::Question);
+        Database check = db();
+        const QVariant stored = check.scalar(u"select quitpw from systemset"_s);
+        if (cleared) {
+            QVERIFY(!stored.isNull());
+            QCOMPARE(stored.toString(), QString());
+            QVERIFY(!clear->isEnabled());
+        } else {
+            QVERIFY(PasswordHash::verify(u"leave9"_s, stored.toString()));
+            QVERIFY(clear->isEnabled());
+        }
+        QCOMPARE(check.scalar(u"select count(*) from systemset"_s).toInt(), 1);
+    }
+
+    // Key values the player could not use are refused with the reason, and nothing is written.
+    void badKeyMapsAreRefused_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("same key twice") << 2 << "f2" << "Video Full Screen and Quit (Shutdown) are both on the key \"f2\"";
+        QTest::newRow("same character twice") << 13 << "-" << "Decrease Volume and Play List Top are both on the key \"-\"";
+        QTest::newRow("unknown word") << 3 << "F13" << "\"F13\" for Play is neither one character nor a key word";
+        QTest::newRow("two characters") << 4 << "ab" << "\"ab\" for Pause is neither";
+        QTest::newRow("empty") << 5 << "" << "\"\" for Repeat is neither";
+    }
+
+    void badKeyMapsAreRefused()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, value);
+        QFETCH(QString, reason);
+        RemoteKeyTab *tab = m_window->remoteKeyTab();
+        visit(2);
+        child<QLineEdit>(u"Edit%1"_s.arg(box))->setText(value);
+        MessageBoxAnswer answer;
+        answer.arm();
+        tab->Btn3_SaveClick();
+        QVERIFY(answer.seen);
+        QVERIFY2(answer.text.startsWith(reason), qPrintable(answer.text));
+        QCOMPARE(answer.icon, QMessageBox::Information);
+        QVERIFY(!tab->saveOkShown());
+        QVERIFY(!KeyMapFile::load(m_lib->folder()));
     }
 
     void keyMapSaveAndReload()

@@ -18,7 +18,8 @@ void AdminAccounts::ensureAdministrator() const
         return;
     WriteTransaction transaction(m_db);
     const QVariant adminId =
-        m_db.scalar(QStringLiteral("select id from czyb where name = ? order by id limit 1"), {QString::fromLatin1(DefaultAdminName)});
+        m_db.scalar(QStringLiteral("select id from czyb where lower(name) = ? order by id limit 1"),
+                    {QString::fromLatin1(DefaultAdminName).toLower()});
     if (adminId.isValid()) {
         qCInfo(lcAccounts) << "no administrator: promoting the existing Admin account";
         m_db.exec(QStringLiteral("update czyb set system = true where id = ?"), {adminId});
@@ -45,12 +46,28 @@ bool AdminAccounts::verifyAndUpgrade(int id, const QString &typed) const
     if (!query.next())
         return false;
     const QString storedText = query.value(0).toString();
+    if (storedText.trimmed().isEmpty())
+        return false; // no password: the login asks for one to be set first
     if (!PasswordHash::verify(typed, storedText))
         return false;
     if (!PasswordHash::isHash(storedText)) {
         qCInfo(lcAccounts) << "rewriting a plain-text password as a hash, account" << id;
         m_db.exec(QStringLiteral("update czyb set pw = ? where id = ?"), {PasswordHash::hash(typed), id});
     }
+    return true;
+}
+
+bool AdminAccounts::hasPassword(int id) const
+{
+    return !m_db.scalar(QStringLiteral("select pw from czyb where id = ?"), {id}).toString().trimmed().isEmpty();
+}
+
+bool AdminAccounts::setFirstPassword(int id, const QString &password) const
+{
+    const QString trimmed = password.trimmed();
+    if (trimmed.isEmpty() || hasPassword(id))
+        return false;
+    m_db.exec(QStringLiteral("update czyb set pw = ? where id = ?"), {PasswordHash::hash(trimmed), id});
     return true;
 }
 

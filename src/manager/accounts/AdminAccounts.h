@@ -24,15 +24,24 @@ public:
     AdminAccounts(const Database &db, QString defaultPassword);
 
     // Makes sure someone can log in: without any administrator, an "Admin"
-    // row is promoted (keeping its password) or created with the default password.
+    // row (any letter case) is promoted, keeping its password, or created with
+    // the default password.
     void ensureAdministrator() const;
 
     // The administrators, lowest identifier first; the first one is the one
     // whose password the change page changes.
     QList<AdminAccount> administrators() const;
 
-    // True when `typed`, trimmed, is the password of administrator `id`.
+    // True when `typed`, trimmed, is the password of administrator `id`. An
+    // account without a password never logs in: it must be given one first.
     bool checkLogin(int id, const QString &typed) const;
+
+    // False when the account's password is empty or missing.
+    bool hasPassword(int id) const;
+    // Gives an account without a password its first one, trimmed; false
+    // (nothing stored) when the account has a password already or `password`
+    // is blank.
+    bool setFirstPassword(int id, const QString &password) const;
 
     // Changes the first administrator's password when the old one matches and
     // the two new entries, trimmed, are equal and not empty.

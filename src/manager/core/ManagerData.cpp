@@ -1,4 +1,5 @@
 #include "manager/core/ManagerData.h"
+#include "manager/core/LibraryLock.h"
 #include "shared/Database.h"
 
 ManagerData::ManagerData(QString programFolder)
@@ -15,8 +16,11 @@ DatabaseConfig ManagerData::config() const
 
 Database &ManagerData::open()
 {
-    if (!m_db)
-        m_db = std::make_unique<Database>(config());
+    if (!m_db) {
+        auto db = std::make_unique<Database>(config());
+        LibraryLock::useShortWait(*db);
+        m_db = std::move(db);
+    }
     return *m_db;
 }
 

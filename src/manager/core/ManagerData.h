@@ -7,7 +7,8 @@
 class Database;
 
 // The manager's one connection to the library, on the user-interface thread,
-// opened when first needed and closed when the main window closes.
+// opened when first needed and closed when the main window closes. Its writes
+// wait only a moment for another writer (LibraryLock).
 class ManagerData
 {
 public:

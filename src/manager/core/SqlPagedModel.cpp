@@ -1,6 +1,7 @@
 #include "manager/core/SqlPagedModel.h"
 #include "shared/Database.h"
 #include "manager/core/CoreLogging.h"
+#include "manager/core/RowRules.h"
 
 #include <QSqlRecord>
 
@@ -192,6 +193,7 @@ void SqlPagedModel::storeRow()
 {
     if (!isEditing() || !m_db)
         return;
+    RowRules::prepare(*m_db, m_source, m_edit.key, m_edit.values, m_edit.changed, m_edit.isNew);
     QStringList columns;
     QVariantList values;
     for (int c : std::as_const(m_edit.changed)) {
@@ -258,6 +260,18 @@ void SqlPagedModel::deleteRow(int row)
     forgetPages();
     endRemoveRows();
     emit editingChanged(false);
+}
+
+QString SqlPagedModel::describeRow(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    if (row == m_edit.row)
+        return RowRules::describe(m_source, m_edit.values);
+    QVector<QVariant> values(columnCount());
+    for (int c = 0; c < columnCount(); ++c)
+        values[c] = storedValue(row, c);
+    return RowRules::describe(m_source, values);
 }
 
 void SqlPagedModel::refresh()

@@ -39,16 +39,21 @@ public:
 
     bool isEditing() const { return m_edit.row >= 0; }
     int editingRow() const { return m_edit.row; }
+    // True when the row in editing differs from what is stored (a new row always does).
+    bool hasChanges() const { return m_edit.row >= 0 && (m_edit.isNew || !m_edit.changed.isEmpty()); }
     // Puts `row` into editing without changing it (the navigator's "edit").
     void beginEdit(int row);
     // Adds an empty row at the end, in editing; returns its row number.
     int appendRow();
-    // Writes the row in editing; throws SqlError and keeps the row in editing.
+    // Checks and completes the row in editing (RowRules), then writes it;
+    // throws RowRefused or SqlError and keeps the row in editing.
     void storeRow();
     // Drops the edits of the row in editing (an appended row goes away).
     void cancelRow();
     // Deletes the row from the table at once; throws SqlError.
     void deleteRow(int row);
+    // The row as a question about it names it ("00012 Moon River").
+    QString describeRow(int row) const;
     // Reads the count again and forgets every page; throws SqlError.
     void refresh();
 

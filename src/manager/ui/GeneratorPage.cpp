@@ -1,5 +1,6 @@
 #include "manager/ui/GeneratorPage.h"
 #include "manager/core/GeneratorRunner.h"
+#include "manager/core/LibraryLock.h"
 #include "manager/GeneratorTexts.h"
 #include "manager/ui/HelpText.h"
 #include "manager/core/ManagerData.h"
@@ -34,9 +35,9 @@ QPushButton *button(const QString &text, const QString &objectName)
 }
 } // namespace
 
-GeneratorPage::GeneratorPage(ManagerData &data, QString playerServerName, QWidget *parent)
+GeneratorPage::GeneratorPage(ManagerData &managerData, QString playerServerName, QWidget *parent)
     : QWidget(parent)
-    , m_data(data)
+    , m_data(managerData)
     , m_playerServerName(std::move(playerServerName))
     , m_runner(new GeneratorRunner(this))
 {
@@ -162,13 +163,20 @@ QStringList GeneratorPage::mainFolders() const
     return folders;
 }
 
-void GeneratorPage::addMainFolder(const QString &chosen)
+bool GeneratorPage::addMainFolder(const QString &chosen)
 {
     QString path = chosen;
     while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
         path.chop(1);
-    if (!path.trimmed().isEmpty())
-        ListBox1->addItem(path);
+    if (path.trimmed().isEmpty())
+        return false;
+    const QString problem = LibraryGenerator::checkNewMainFolder(mainFolders(), path);
+    if (!problem.isEmpty()) {
+        ManagerMessages::information(this, problem);
+        return false;
+    }
+    ListBox1->addItem(path);
+    return true;
 }
 
 QStringList GeneratorPage::filterList() const
@@ -229,7 +237,15 @@ void GeneratorPage::Button_MakeClick()
         ManagerMessages::information(this, GeneratorTexts::NoMainFolder);
         return;
     }
+    // A folder that is gone by now (an unmounted disk) would lose its songs.
+    const QString problem = LibraryGenerator::checkMainFolders(mainFolders());
+    if (!problem.isEmpty()) {
+        setStatus(GeneratorTexts::Failed);
+        ManagerMessages::information(this, problem);
+        return;
+    }
     emit runStarting();
+    setStatus(GeneratorTexts::Starting);
     Button_Make->setEnabled(false);
     window()->setCursor(Qt::WaitCursor);
     ProgressBar_Songs->setRange(0, 1);
@@ -267,6 +283,6 @@ void GeneratorPage::onFinished(const GeneratorResult &result)
     if (result.outcome == GeneratorResult::Success || result.outcome == GeneratorResult::NoSongs)
         ProgressBar_Songs->setValue(ProgressBar_Songs->maximum());
     if (!result.message.isEmpty())
-        ManagerMessages::error(this, result.message);
+        ManagerMessages::error(this, LibraryLock::explain(result.message));
     emit runFinished(result);
 }

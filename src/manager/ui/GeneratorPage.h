@@ -24,8 +24,9 @@ public:
 
     QStringList mainFolders() const;
     // Adds a chosen folder as the chooser gives it: a trailing separator is
-    // dropped, blank text is ignored, the same folder may be listed twice.
-    void addMainFolder(const QString &chosen);
+    // dropped, blank text is ignored; a folder that does not exist or is
+    // listed already is refused with a message. True when added.
+    bool addMainFolder(const QString &chosen);
 
     QStringList filterList() const;
     void setFilterList(const QStringList &entries);

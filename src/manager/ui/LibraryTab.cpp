@@ -12,12 +12,12 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-LibraryTab::LibraryTab(ManagerData &data, const QString &playerServerName, QWidget *parent)
+LibraryTab::LibraryTab(ManagerData &managerData, const QString &playerServerName, QWidget *parent)
     : QWidget(parent)
-    , m_data(data)
+    , m_data(managerData)
     , m_buttons(new QButtonGroup(this))
     , m_pages(new QStackedWidget)
-    , m_generator(new GeneratorPage(data, playerServerName))
+    , m_generator(new GeneratorPage(managerData, playerServerName))
     , m_songs(new ListPage(GridSource::songs()))
     , m_artists(new ListPage(GridSource::artists()))
 {
@@ -37,7 +37,10 @@ LibraryTab::LibraryTab(ManagerData &data, const QString &playerServerName, QWidg
         column->addWidget(button);
     }
     column->addStretch();
-    connect(m_buttons, &QButtonGroup::idClicked, this, [this](int id) { showPage(Page(id)); });
+    connect(m_buttons, &QButtonGroup::idClicked, this, [this](int id) {
+        if (!showPage(Page(id)))
+            m_buttons->button(currentPage())->setChecked(true);
+    });
     connect(m_generator, &GeneratorPage::runStarting, this, [this] {
         showPage(AutoSearch);
         setRunning(true);
@@ -61,13 +64,24 @@ void LibraryTab::detachGrids()
     m_artists->detach();
 }
 
-void LibraryTab::showPage(Page page)
+bool LibraryTab::settleEdits()
 {
+    if (currentPage() == MediaList)
+        return m_songs->settleEdit();
+    if (currentPage() == ArtistList)
+        return m_artists->settleEdit();
+    return true;
+}
+
+bool LibraryTab::showPage(Page page)
+{
+    if (!settleEdits())
+        return false;
     m_buttons->button(page)->setChecked(true);
     m_pages->setCurrentIndex(page);
     if (page == AutoSearch) {
         detachGrids();
-        return;
+        return true;
     }
     ListPage *shown = page == MediaList ? m_songs : m_artists;
     ListPage *other = page == MediaList ? m_artists : m_songs;
@@ -78,6 +92,7 @@ void LibraryTab::showPage(Page page)
     } catch (const VenueError &e) {
         ManagerMessages::error(this, e);
     }
+    return true;
 }
 
 void LibraryTab::setRunning(bool running)

@@ -18,7 +18,11 @@ public:
 
     LibraryTab(ManagerData &data, const QString &playerServerName, QWidget *parent = nullptr);
 
-    void showPage(Page page);
+    // Shows a page; false (the page stays) when the visible grid has unsaved
+    // changes the user does not want to leave.
+    bool showPage(Page page);
+    // The visible grid's unsaved changes, saved or dropped as the user answers.
+    bool settleEdits();
     Page currentPage() const;
     void detachGrids();
 

@@ -1,6 +1,7 @@
 #include "manager/ui/ListPage.h"
 #include "shared/Database.h"
 #include "manager/ui/ManagerMessages.h"
+#include "manager/core/RowRules.h"
 #include "manager/core/SqlPagedModel.h"
 
 #include <QHBoxLayout>
@@ -136,6 +137,30 @@ void ListPage::onCurrentRowChanged(int current, int previous)
     Nav_PostClick();
 }
 
+bool ListPage::settleEdit()
+{
+    if (!m_model->isEditing())
+        return true;
+    if (!m_model->hasChanges()) {
+        m_model->cancelRow();
+        return true;
+    }
+    goToRow(m_model->editingRow());
+    QMessageBox box(QMessageBox::Question, ManagerMessages::Title,
+                    QStringLiteral("Record %1 has changes that are not saved. Save them?").arg(m_model->editingRow() + 1),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return Nav_PostClick();
+    case QMessageBox::Discard:
+        m_model->cancelRow();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void ListPage::Nav_FirstClick() { goToRow(0); }
 void ListPage::Nav_PriorClick() { goToRow(currentRow() - 1); }
 void ListPage::Nav_NextClick() { goToRow(currentRow() + 1); }
@@ -155,7 +180,10 @@ void ListPage::Nav_DeleteClick()
     const int row = currentRow();
     if (row < 0 || !m_model->isOpen())
         return;
-    if (QMessageBox::question(this, ManagerMessages::Title, QStringLiteral("Delete record?")) != QMessageBox::Yes)
+    const QString what = m_model->describeRow(row).trimmed();
+    const QString question = what.isEmpty() ? QStringLiteral("Delete record?")
+                                            : QStringLiteral("Delete record \"%1\"?").arg(what);
+    if (!ManagerMessages::confirm(this, question))
         return;
     try {
         m_model->deleteRow(row);
@@ -177,13 +205,22 @@ bool ListPage::Nav_PostClick()
         return true;
     m_storing = true;
     const int row = m_model->editingRow();
-    bool stored = true;
-    try {
-        m_model->storeRow();
-    } catch (const VenueError &e) {
-        stored = false;
-        ManagerMessages::error(this, e);
-        goToRow(row); // the row stays in editing, to be corrected or cancelled
+    bool stored = false;
+    for (;;) {
+        try {
+            m_model->storeRow();
+            stored = true;
+            break;
+        } catch (const RowRefused &e) {
+            ManagerMessages::information(this, e.userText());
+            goToRow(row);
+            break;
+        } catch (const VenueError &e) {
+            if (!ManagerMessages::offerRetry(this, e)) {
+                goToRow(row); // the row stays in editing, to be corrected or cancelled
+                break;
+            }
+        }
     }
     m_storing = false;
     return stored;

@@ -23,6 +23,11 @@ public:
     bool isAttached() const;
 
     SqlPagedModel *model() const { return m_model; }
+
+    // Before the grid goes away (another page, another tab, quitting): a row
+    // with unsaved changes is saved or dropped as the user answers; false
+    // when the user cancels (or the row could not be saved), so the grid stays.
+    bool settleEdit();
     QTableView *grid() const { return m_grid; }
     int currentRow() const;
 

@@ -6,6 +6,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -41,9 +42,9 @@ void NameComboBox::hidePopup()
     emit listClosed();
 }
 
-TFormLogin::TFormLogin(ManagerData &data, QString defaultAdminPassword, QWidget *parent)
+TFormLogin::TFormLogin(ManagerData &managerData, QString defaultAdminPassword, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_data(data)
+    , m_data(managerData)
     , m_defaultAdminPassword(std::move(defaultAdminPassword))
 {
     setObjectName(QStringLiteral("FormLogin"));
@@ -105,6 +106,12 @@ QWidget *TFormLogin::buildChangePage()
     Btn_Save = button(QStringLiteral("&Save"), QStringLiteral("Btn_Save"));
     auto *back = button(QStringLiteral("&Back"), QStringLiteral("Btn_Back"));
     connect(Btn_Save, &QPushButton::clicked, this, &TFormLogin::Btn_SaveClick);
+    for (QLineEdit *edit : {Edit_OldPassword, Edit_NewPassword, Edit_AgainPassword}) {
+        connect(edit, &QLineEdit::returnPressed, this, [this] {
+            if (Btn_Save->isEnabled())
+                Btn_SaveClick();
+        });
+    }
     connect(back, &QPushButton::clicked, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Label_Success);
@@ -135,7 +142,10 @@ void TFormLogin::prepare(Page page)
             accounts.ensureAdministrator();
             for (const AdminAccount &account : accounts.administrators())
                 ComboBox_Name->addItem(account.name, account.id);
-            Edit_Password->setFocus();
+            // Nobody is chosen until someone chooses: a password typed at once
+            // must not log in as whichever account happens to come first.
+            ComboBox_Name->setCurrentIndex(-1);
+            ComboBox_Name->setFocus();
         } else {
             Edit_OldPassword->setFocus();
         }
@@ -162,8 +172,14 @@ void TFormLogin::Btn_OKClick()
         return;
     bool good = false;
     try {
-        good = AdminAccounts(m_data.open(), m_defaultAdminPassword)
-                   .checkLogin(ComboBox_Name->currentData().toInt(), Edit_Password->text());
+        const AdminAccounts accounts(m_data.open(), m_defaultAdminPassword);
+        const int id = ComboBox_Name->currentData().toInt();
+        if (!accounts.hasPassword(id)) {
+            if (askFirstPassword(accounts, id))
+                accept();
+            return;
+        }
+        good = accounts.checkLogin(id, Edit_Password->text());
     } catch (const VenueError &e) {
         ManagerMessages::loginError(this, e);
         return;
@@ -172,9 +188,31 @@ void TFormLogin::Btn_OKClick()
         accept();
         return;
     }
-    ManagerMessages::information(this, QStringLiteral("Password Error"));
+    ManagerMessages::warning(this, QStringLiteral("Password Error"));
     Edit_Password->clear();
     Edit_Password->setFocus();
+}
+
+bool TFormLogin::askFirstPassword(const AdminAccounts &accounts, int id)
+{
+    const QString name = ComboBox_Name->currentText();
+    ManagerMessages::information(
+        this, QStringLiteral("The account %1 has no password. Please set one first: it is needed to log in.").arg(name));
+    bool ok = false;
+    const QString first = QInputDialog::getText(this, ManagerMessages::Title,
+                                                QStringLiteral("New password for %1:").arg(name),
+                                                QLineEdit::Password, {}, &ok);
+    if (!ok)
+        return false;
+    const QString again = QInputDialog::getText(this, ManagerMessages::Title, QStringLiteral("Again Enter:"),
+                                                QLineEdit::Password, {}, &ok);
+    if (!ok)
+        return false;
+    if (first.trimmed().isEmpty() || first.trimmed() != again.trimmed()) {
+        ManagerMessages::information(this, QStringLiteral("Enter password not the same"));
+        return false;
+    }
+    return accounts.setFirstPassword(id, first);
 }
 
 void TFormLogin::Btn_SaveClick()

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QDialog>
 
+class AdminAccounts;
 class ManagerData;
 class QLabel;
 class QLineEdit;
@@ -45,6 +46,8 @@ public:
 private:
     QWidget *buildLoginPage();
     QWidget *buildChangePage();
+    // Asks for the first password of an account that has none; true once stored.
+    bool askFirstPassword(const AdminAccounts &accounts, int id);
 
     ManagerData &m_data;
     QString m_defaultAdminPassword;

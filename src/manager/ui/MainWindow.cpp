@@ -20,6 +20,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -138,6 +139,13 @@ void TForm_Auto::askForLogin()
 
 void TForm_Auto::PageControl1Change(int index)
 {
+    // Leaving the library tab must not throw away an edited grid row.
+    if (m_currentTab == 0 && index != 0 && !m_library->settleEdits()) {
+        const QSignalBlocker blocker(PageControl1);
+        PageControl1->setCurrentIndex(0);
+        return;
+    }
+    m_currentTab = index;
     if (index == 0)
         m_settings->detach();
     else if (index == 1)
@@ -182,6 +190,10 @@ void TForm_Auto::closeEvent(QCloseEvent *event)
 {
     if (m_library->generatorPage()->isRunning()) {
         statusBar()->showMessage(QStringLiteral("The library is being rebuilt; close the window when it is done."), 5000);
+        event->ignore();
+        return;
+    }
+    if (!m_library->settleEdits()) {
         event->ignore();
         return;
     }

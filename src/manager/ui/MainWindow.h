@@ -63,6 +63,7 @@ private:
     ManagerData m_data;
     QString m_skinName;
     bool m_shownOnce = false;
+    int m_currentTab = 0;
     QTabWidget *PageControl1 = nullptr;
     LibraryTab *m_library = nullptr;
     SettingsTab *m_settings = nullptr;

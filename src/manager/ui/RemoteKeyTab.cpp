@@ -112,6 +112,11 @@ bool RemoteKeyTab::saveOkShown() const
 
 void RemoteKeyTab::Btn3_SaveClick()
 {
+    const QString problem = KeyMapFile::checkValues(values());
+    if (!problem.isEmpty()) {
+        ManagerMessages::information(this, problem);
+        return;
+    }
     try {
         KeyMapFile::save(m_folder, values());
     } catch (const VenueError &e) {

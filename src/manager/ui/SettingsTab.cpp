@@ -7,11 +7,23 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
+QLabel *saveOkLabel(const QString &objectName)
+{
+    auto *label = new QLabel(QStringLiteral("Save OK"));
+    label->setObjectName(objectName);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->hide();
+    return label;
+}
+
 QCheckBox *checkBox(const QString &caption, const QString &objectName)
 {
     auto *box = new QCheckBox(caption);
@@ -20,9 +32,9 @@ QCheckBox *checkBox(const QString &caption, const QString &objectName)
 }
 } // namespace
 
-SettingsTab::SettingsTab(ManagerData &data, QWidget *parent)
+SettingsTab::SettingsTab(ManagerData &managerData, QWidget *parent)
     : QWidget(parent)
-    , m_data(data)
+    , m_data(managerData)
 {
     m_basic = buildBasicGroup();
     m_organization = buildOrganizationGroup();
@@ -47,15 +59,30 @@ QGroupBox *SettingsTab::buildBasicGroup()
     auto *save = new QPushButton(QStringLiteral("&Save"));
     save->setObjectName(QStringLiteral("Btn2_Save"));
     connect(save, &QPushButton::clicked, this, &SettingsTab::Btn2_SaveClick);
+    Btn2_ClearQuitPW = new QPushButton(QStringLiteral("Clear"));
+    Btn2_ClearQuitPW->setObjectName(QStringLiteral("Btn2_ClearQuitPW"));
+    Btn2_ClearQuitPW->setToolTip(QStringLiteral("Remove the quit password: an empty entry then quits the player"));
+    connect(Btn2_ClearQuitPW, &QPushButton::clicked, this, &SettingsTab::Btn2_ClearQuitPWClick);
+    Lab2_SaveOK = saveOkLabel(QStringLiteral("Lab2_SaveOK"));
 
     auto *layout = new QVBoxLayout(group);
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Player Quit Password"), Edit_QuitPW);
+    auto *password = new QHBoxLayout;
+    password->addWidget(Edit_QuitPW, 1);
+    password->addWidget(Btn2_ClearQuitPW);
+    form->addRow(QStringLiteral("Player Quit Password"), password);
     layout->addLayout(form);
-    for (QCheckBox *box : {Check_DelBS, Check_showVol, Check_TwoDisplay, Check_HideDesk, Check_UseRemote})
+    connect(Edit_QuitPW, &QLineEdit::textEdited, Lab2_SaveOK, &QWidget::hide);
+    for (QCheckBox *box : {Check_DelBS, Check_showVol, Check_TwoDisplay, Check_HideDesk, Check_UseRemote}) {
         layout->addWidget(box);
+        connect(box, &QCheckBox::clicked, Lab2_SaveOK, &QWidget::hide);
+    }
     layout->addSpacing(8);
-    layout->addWidget(save, 0, Qt::AlignRight);
+    auto *saveRow = new QHBoxLayout;
+    saveRow->addWidget(Lab2_SaveOK);
+    saveRow->addStretch();
+    saveRow->addWidget(save);
+    layout->addLayout(saveRow);
     return group;
 }
 
@@ -72,6 +99,9 @@ QGroupBox *SettingsTab::buildOrganizationGroup()
         m_orgEdits[i] = edit;
         form->addRow(QLatin1String(captions[i]), edit);
     }
+    Lab2A_SaveOK = saveOkLabel(QStringLiteral("Lab2A_SaveOK"));
+    for (QLineEdit *edit : m_orgEdits)
+        connect(edit, &QLineEdit::textEdited, Lab2A_SaveOK, &QWidget::hide);
     m_orgEdits[0]->setMaxLength(OrganizationRow::NameLimit);
     auto *save = new QPushButton(QStringLiteral("S&ave"));
     save->setObjectName(QStringLiteral("Btn2A_Save"));
@@ -79,7 +109,11 @@ QGroupBox *SettingsTab::buildOrganizationGroup()
     auto *layout = new QVBoxLayout(group);
     layout->addLayout(form);
     layout->addSpacing(8);
-    layout->addWidget(save, 0, Qt::AlignRight);
+    auto *saveRow = new QHBoxLayout;
+    saveRow->addWidget(Lab2A_SaveOK);
+    saveRow->addStretch();
+    saveRow->addWidget(save);
+    layout->addLayout(saveRow);
     return group;
 }
 
@@ -88,12 +122,15 @@ void SettingsTab::showQuitPasswordState(bool hasPassword)
     Edit_QuitPW->clear();
     Edit_QuitPW->setPlaceholderText(hasPassword ? QStringLiteral("(set; type a new one to change it)")
                                                 : QStringLiteral("(none; type one to set it)"));
+    Btn2_ClearQuitPW->setEnabled(hasPassword);
 }
 
 void SettingsTab::detach()
 {
     Edit_QuitPW->clear();
     Edit_QuitPW->setPlaceholderText(QString());
+    Lab2_SaveOK->hide();
+    Lab2A_SaveOK->hide();
     for (QCheckBox *box : {Check_DelBS, Check_showVol, Check_TwoDisplay, Check_HideDesk, Check_UseRemote})
         box->setChecked(false);
     for (QLineEdit *edit : m_orgEdits)
@@ -139,6 +176,22 @@ void SettingsTab::Btn2_SaveClick()
         showQuitPasswordState(rows.loadPlayerSettings().hasQuitPassword);
     } catch (const VenueError &e) {
         ManagerMessages::error(this, e);
+        return;
+    }
+    Lab2_SaveOK->show();
+}
+
+void SettingsTab::Btn2_ClearQuitPWClick()
+{
+    if (!ManagerMessages::confirm(this, QStringLiteral("Clear the player's quit password?\n"
+                                                      "Anyone can then quit the player with an empty entry.")))
+        return;
+    try {
+        SettingsRows rows(m_data.open());
+        rows.clearQuitPassword();
+        showQuitPasswordState(rows.loadPlayerSettings().hasQuitPassword);
+    } catch (const VenueError &e) {
+        ManagerMessages::error(this, e);
     }
 }
 
@@ -151,5 +204,17 @@ void SettingsTab::Btn2A_SaveClick()
         SettingsRows(m_data.open()).saveOrganization(row);
     } catch (const VenueError &e) {
         ManagerMessages::error(this, e);
+        return;
     }
+    Lab2A_SaveOK->show();
+}
+
+bool SettingsTab::settingsSaveOkShown() const
+{
+    return !Lab2_SaveOK->isHidden();
+}
+
+bool SettingsTab::organizationSaveOkShown() const
+{
+    return !Lab2A_SaveOK->isHidden();
 }

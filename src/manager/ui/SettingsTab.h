@@ -7,7 +7,9 @@
 class ManagerData;
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 
 // The "System Setting" tab: the player's settings row and the venue's details.
 // Both are read afresh on every visit (unsaved edits are dropped) and stored
@@ -25,6 +27,11 @@ public:
 
     void Btn2_SaveClick();
     void Btn2A_SaveClick();
+    // Clears the quit password after a confirmation.
+    void Btn2_ClearQuitPWClick();
+    // Whether "Save OK" shows beside the settings or the organisation save button.
+    bool settingsSaveOkShown() const;
+    bool organizationSaveOkShown() const;
 
 private:
     QGroupBox *buildBasicGroup();
@@ -35,6 +42,9 @@ private:
     QGroupBox *m_basic = nullptr;
     QGroupBox *m_organization = nullptr;
     QLineEdit *Edit_QuitPW = nullptr;
+    QPushButton *Btn2_ClearQuitPW = nullptr;
+    QLabel *Lab2_SaveOK = nullptr;
+    QLabel *Lab2A_SaveOK = nullptr;
     QCheckBox *Check_DelBS = nullptr;
     QCheckBox *Check_showVol = nullptr;
     QCheckBox *Check_TwoDisplay = nullptr;
