@@ -1,6 +1,6 @@
 // Draws the print window, the preview and the designer on the screen for the
 // documentation's screenshots; each is saved as PNG into the folder given,
-// beside the sample book as PDF.
+// beside the sample book and the book by language as PDF.
 // Run under a display (Xvfb): shoot_report_windows OUTDIR
 #include "manager/report/ReportWindow.h"
 #include "manager/report/SongBookDesigner.h"
@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -22,8 +23,19 @@ SongBook sample(const SongBookTemplate &layout)
     const QStringList artists{u"邓丽君"_s, u"邓丽君"_s, u"Carpenters"_s, u"邓丽君"_s, u""_s, u"周华健"_s, u"Eagles"_s, u"刘若英"_s, u"光良"_s, u"林俊杰"_s};
     QList<SongRow> rows;
     for (int i = 0; i < 130; ++i)
-        rows.append(SongRow{i + 1, names[i % names.size()], QString(), artists[i % artists.size()]});
+        rows.append(SongRow{i + 1, names[i % names.size()], QString(), artists[i % artists.size()], QString()});
     return SongBook(layout, rows, QStringLiteral("Play List by Code"), QDate(2026, 12, 12));
+}
+
+// The book by language: a heading before the songs of every language.
+SongBook byLanguage(const SongBookTemplate &layout)
+{
+    const QStringList languages{u"国语"_s, u"粤语"_s, u"English"_s};
+    const SongBook codes = sample(layout);
+    QList<SongRow> rows = codes.rows();
+    for (int i = 0; i < rows.size(); ++i)
+        rows[i].language = languages[i * 3 / int(rows.size())];
+    return SongBook(layout, rows, QStringLiteral("Play List by Language"), QDate(2026, 12, 12), SongField::Language);
 }
 
 void shoot(QWidget &window, const QString &file)
@@ -42,6 +54,7 @@ int main(int argc, char **argv)
     const SongBookTemplate layout = SongBookTemplateFile::read(QStringLiteral(SONGBOOK_TEMPLATE));
     // The printed book, for pdftoppm to draw as a picture.
     SongBookExport::writePdf(sample(layout), out + u"/report-sample.pdf"_s);
+    SongBookExport::writePdf(byLanguage(layout), out + u"/report-language.pdf"_s);
 
     TForm_Rep print;
     shoot(print, out + u"/report-print-window.png"_s);
@@ -53,8 +66,11 @@ int main(int argc, char **argv)
     shoot(preview, out + u"/report-preview.png"_s);
     preview.hide();
 
-    SongBookDesigner designer(layout, out + u"/unused.fr3"_s, sample);
+    SongBookDesigner designer(layout, out + u"/unused.fr3"_s, byLanguage);
     designer.resize(1260, 780);
+    // The columns tab: headings aligned per column, the heading row per language.
+    if (auto *tabs = designer.findChild<QTabWidget *>())
+        tabs->setCurrentIndex(2);
     shoot(designer, out + u"/report-designer.png"_s);
     return 0;
 }

@@ -62,6 +62,12 @@ class TestSongBookBooks : public QObject
     Q_OBJECT
 
 private slots:
+    // "my_Title" lives as long as the program: each test starts before any print.
+    void init()
+    {
+        SongBookSession::setLastTitle(QString());
+    }
+
     void booksListTheirSongsInOrder_data()
     {
         QTest::addColumn<int>("order");
@@ -108,6 +114,44 @@ private slots:
         const QString text = pdfText(pdf);
         QVERIFY(text.contains(title));
         QVERIFY(text.contains(u"1 of 1"_s));
+    }
+
+    // The book by language starts every language with a heading line that
+    // names it; a song whose language row is missing comes under "-".
+    void languageBookNamesItsLanguages()
+    {
+        TestLibrary lib;
+        Database db(lib.config());
+        db.exec(u"delete from yyflb"_s);
+        db.exec(u"insert into yyflb (yyid, name) values (?, ?)"_s, {1, u"English"_s});
+        db.exec(u"insert into yyflb (yyid, name) values (?, ?)"_s, {2, u"国语"_s});
+        db.exec(u"insert into yyflb (yyid, name) values (?, ?)"_s, {3, u"粤语"_s});
+        fillSmallLibrary(db);
+        addSong(db, 50, u"Lost Tongue"_s, 2, 9);
+        QVERIFY(QFile::copy(QStringLiteral(SONGBOOK_TEMPLATE), lib.folder() + SongBookTemplateFileName));
+        SongBookSession session(lib.folder());
+        const QString pdf = lib.folder() + u"language.pdf"_s;
+        SongBookExport::writePdf(session.prepare(db, SongOrder::ByLanguage), pdf);
+
+        static const QRegularExpression song(u"^\\d{5}\\s+(\\S+ \\S+)"_s);
+        const QStringList headings{u"English"_s, u"国语"_s, u"粤语"_s, u"-"_s};
+        QStringList printed;
+        for (const QString &line : pdfLines(pdf)) {
+            const QString text = line.trimmed();
+            if (headings.contains(text))
+                printed << u"# "_s + text;
+            else if (const QRegularExpressionMatch m = song.match(text); m.hasMatch())
+                printed << m.captured(1);
+        }
+        const QStringList expected{u"# English"_s, u"Mia One"_s,   u"Orphan Song"_s, u"# 国语"_s,
+                                   u"Amy One"_s,   u"Zed Late"_s,  u"# 粤语"_s,      u"Zed Early"_s,
+                                   u"Amy Two"_s,   u"# -"_s,       u"Lost Tongue"_s};
+        QCOMPARE(printed, expected);
+
+        // The book by code has no language headings.
+        SongBookExport::writePdf(session.prepare(db, SongOrder::ByCode), pdf);
+        for (const QString &line : pdfLines(pdf))
+            QVERIFY2(!headings.contains(line.trimmed()), qPrintable(line));
     }
 
     void codesAndMissingArtists()

@@ -21,12 +21,12 @@ const QString Tricky = QStringLiteral("<b>Rock & \"Roll\"; Vol. 2</b>");
 SongBook sampleBook(int extraSongs = 0)
 {
     QList<SongRow> rows{
-        {1, QStringLiteral("月亮代表我的心"), QString(), QStringLiteral("邓丽君")},
-        {25, Tricky, QString(), QStringLiteral("A&B <Band>")},
-        {12345, QStringLiteral("Lonely Road"), QString(), QString()},
+        {1, QStringLiteral("月亮代表我的心"), QString(), QStringLiteral("邓丽君"), QString()},
+        {25, Tricky, QString(), QStringLiteral("A&B <Band>"), QString()},
+        {12345, QStringLiteral("Lonely Road"), QString(), QString(), QString()},
     };
     for (int i = 0; i < extraSongs; ++i)
-        rows.append(SongRow{100 + i, QStringLiteral("Filler %1").arg(i), QString(), QStringLiteral("X")});
+        rows.append(SongRow{100 + i, QStringLiteral("Filler %1").arg(i), QString(), QStringLiteral("X"), QString()});
     return SongBook(SongBookTemplateFile::read(QStringLiteral(SONGBOOK_TEMPLATE)), rows,
                     QStringLiteral("Play List by Code"), QDate(2026, 12, 3));
 }
@@ -73,8 +73,8 @@ private slots:
     {
         const QList<SongRow> rows{
             {1, QStringLiteral("Beginning ") + QString(80, u'x') + QStringLiteral(" ENDING"), QString(),
-             QStringLiteral("Orchestra of the Long Name ENDING")},
-            {2, QStringLiteral("我爱你的歌名") + QString(30, QChar(0x6B4C)) + QStringLiteral("结尾"), QString(), QString()},
+             QStringLiteral("Orchestra of the Long Name ENDING"), QString()},
+            {2, QStringLiteral("我爱你的歌名") + QString(30, QChar(0x6B4C)) + QStringLiteral("结尾"), QString(), QString(), QString()},
         };
         const SongBook book(sampleBook().layout(), rows, QStringLiteral("T"), QDate(2026, 1, 1));
         SongBookExport::writePdf(book, path(u"long.pdf"_s));
@@ -152,7 +152,7 @@ private slots:
 
     void rtfEscapesAndEncodes()
     {
-        QList<SongRow> rows{{3, QStringLiteral("{\\b evil} 心"), QString(), QString()}};
+        QList<SongRow> rows{{3, QStringLiteral("{\\b evil} 心"), QString(), QString(), QString()}};
         const SongBook book(sampleBook().layout(), rows, QStringLiteral("T"), QDate(2026, 1, 1));
         SongBookExport::writeRtf(book, path(u"book.rtf"_s));
         const QByteArray rtf = readAll(path(u"book.rtf"_s));
@@ -221,6 +221,102 @@ private slots:
         SongBookExport::Format found;
         const bool ok = SongBookExport::formatForFile(file, &found);
         QCOMPARE(ok ? int(found) : -1, format);
+    }
+
+    // The headings of the shipped template, measured in the PDF: the code's
+    // centred in its cell, the names' starting where their columns' texts start.
+    void headingsAlignAsTheirColumns_data()
+    {
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("cellText"); // of the first song, in the same column
+        QTest::addColumn<double>("cellLeft");  // mm from the paper's left edge, first page column
+        QTest::addColumn<double>("cellWidth");
+        QTest::addColumn<bool>("centred");
+        QTest::newRow("code") << u"编号"_s << QString() << 5.0 << 21.0 << true;
+        QTest::newRow("song name") << u"歌曲名称"_s << u"Song"_s << 26.0 << 54.0 << false;
+        QTest::newRow("artist") << u"歌星"_s << u"Singer"_s << 80.0 << 25.0 << false;
+    }
+
+    void headingsAlignAsTheirColumns()
+    {
+        QFETCH(QString, heading);
+        QFETCH(QString, cellText);
+        QFETCH(double, cellLeft);
+        QFETCH(double, cellWidth);
+        QFETCH(bool, centred);
+        QList<SongRow> rows;
+        for (int i = 1; i <= 60; ++i)
+            rows.append(SongRow{i, u"Song %1"_s.arg(i), QString(), u"Singer %1"_s.arg(i), QString()});
+        const SongBook book(SongBookTemplateFile::read(QStringLiteral(SONGBOOK_TEMPLATE)), rows, u"T"_s,
+                            QDate(2026, 12, 3));
+        const QString pdf = path(u"headings.pdf"_s);
+        SongBookExport::writePdf(book, pdf);
+        const QList<PdfWord> words = pdfWords(pdf);
+        QVERIFY(!words.isEmpty());
+        // Both page columns: the second's cells start 100 mm further right.
+        for (int column = 0; column < 2; ++column) {
+            const double left = cellLeft + 100 * column;
+            QRectF headingBox;
+            QRectF firstCellBox;
+            for (const PdfWord &word : words) {
+                if (word.page != 0 || word.mm.left() < left - 0.5 || word.mm.left() > left + cellWidth)
+                    continue;
+                if (word.text == heading)
+                    headingBox = word.mm;
+                else if (word.text == cellText && firstCellBox.isNull())
+                    firstCellBox = word.mm;
+            }
+            QVERIFY2(!headingBox.isNull(), qPrintable(heading));
+            if (centred) {
+                QVERIFY2(std::abs(headingBox.center().x() - (left + cellWidth / 2)) < 0.5,
+                         qPrintable(u"%1 centred at %2"_s.arg(heading).arg(headingBox.center().x())));
+            } else {
+                QVERIFY2(!firstCellBox.isNull(), qPrintable(cellText));
+                QVERIFY2(std::abs(headingBox.left() - firstCellBox.left()) < 0.5,
+                         qPrintable(u"%1 at %2, its column at %3"_s.arg(heading).arg(headingBox.left()).arg(firstCellBox.left())));
+                QVERIFY2(headingBox.left() < left + 2, qPrintable(u"%1 at %2"_s.arg(heading).arg(headingBox.left())));
+            }
+        }
+    }
+
+    // The book by language heads every language in every table export too, as
+    // plain text; edited texts of the prepared pages go in as edited.
+    void languageHeadingsInTheTableExports_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QStringList>("expected"); // in this order
+        QTest::newRow("csv") << int(SongBookExport::Format::Csv)
+                             << QStringList{u"\r\n<English>\r\n00001;Song A;"_s, u"\r\n国语 & 粤语\r\n00002;改过的歌名;"_s};
+        QTest::newRow("html") << int(SongBookExport::Format::Html)
+                              << QStringList{u"<th colspan=\"3\">&lt;English&gt;</th>"_s,
+                                             u"<th colspan=\"3\">国语 &amp; 粤语</th>"_s, u"<td>改过的歌名</td>"_s};
+        QTest::newRow("text") << int(SongBookExport::Format::Text)
+                              << QStringList{u"\n<English>\n00001"_s, u"\n国语 & 粤语\n00002"_s, u"改过的歌名"_s};
+        QTest::newRow("xlsx") << int(SongBookExport::Format::Xlsx)
+                              << QStringList{u"&lt;English&gt;"_s, u"国语 &amp; 粤语"_s, u"改过的歌名"_s};
+    }
+
+    void languageHeadingsInTheTableExports()
+    {
+        QFETCH(int, format);
+        QFETCH(QStringList, expected);
+        const QList<SongRow> rows{{1, u"Song A"_s, QString(), QString(), u"<English>"_s},
+                                  {2, u"Song B"_s, QString(), QString(), u"国语 & 粤语"_s}};
+        SongBook book(SongBookTemplateFile::read(QStringLiteral(SONGBOOK_TEMPLATE)), rows,
+                      u"Play List by Language"_s, QDate(2026, 12, 3), SongField::Language);
+        book.setText(PageObject{PageObject::Cell, 0, 1, 1}, u"改过的歌名"_s);
+        const QString file = path(u"language.out"_s);
+        SongBookExport::write(book, SongBookExport::Format(format), file);
+        const QString text = SongBookExport::Format(format) == SongBookExport::Format::Xlsx
+                                 ? unzipped(file)
+                                 : QString::fromUtf8(readAll(file));
+        qsizetype at = 0;
+        for (const QString &part : expected) {
+            const qsizetype found = text.indexOf(part, at);
+            QVERIFY2(found >= 0, qPrintable(part + u" after "_s + QString::number(at) + u" in:\n"_s + text.left(3000)));
+            at = found + part.size();
+        }
+        QVERIFY(!text.contains(u"Song B"_s));
     }
 
     void unwritablePlacesGiveAMessage_data()

@@ -2,6 +2,7 @@
 #include "manager/report/SongBook.h"
 #include "manager/report/SongBookPainter.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 PageView::PageView(QWidget *parent)
@@ -76,4 +77,10 @@ void PageView::paintEvent(QPaintEvent *)
         painter.drawImage(0, 0, m_picture);
     painter.setPen(Qt::darkGray);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void PageView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QPointF mm = event->position() / dotsPerMm();
+    emit pageDoubleClicked(mm);
 }

@@ -22,8 +22,13 @@ public:
     double zoom() const { return m_zoom; }
     QSize sizeHint() const override;
 
+signals:
+    // A double click on the page, in millimetres from the paper's top left corner.
+    void pageDoubleClicked(const QPointF &mm);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     double dotsPerMm() const;

@@ -1,6 +1,7 @@
 #include "manager/report/SongBookData.h"
 #include "shared/Database.h"
 #include "manager/report/SongBookLog.h"
+#include "manager/report/SongBookTemplate.h"
 
 #include <QElapsedTimer>
 
@@ -31,11 +32,25 @@ bool SongBookData::orderFromWord(const QString &word, SongOrder *order)
     return true;
 }
 
+QString SongBookData::groupingField(SongOrder order)
+{
+    switch (order) {
+    case SongOrder::ByCode:
+        return {};
+    case SongOrder::ByArtist:
+        return SongField::Name;
+    case SongOrder::ByLanguage:
+        return SongField::Language;
+    }
+    return {};
+}
+
 QString SongBookData::statement(SongOrder order)
 {
-    // A left join: a song whose artist row is missing is still listed.
-    const QString select = QStringLiteral("select a.serial, a.songname, a.songexplain, b.name "
-                                          "from vcdgqb as a left join gxflb as b on a.swanid = b.swanid");
+    // Left joins: a song whose artist or language row is missing is still listed.
+    const QString select = QStringLiteral("select a.serial, a.songname, a.songexplain, b.name, c.name "
+                                          "from vcdgqb as a left join gxflb as b on a.swanid = b.swanid "
+                                          "left join yyflb as c on a.yyid = c.yyid");
     switch (order) {
     case SongOrder::ByCode:
         return select + QStringLiteral(" order by a.serial");
@@ -57,7 +72,7 @@ QList<SongRow> SongBookData::load(const Database &db, SongOrder order)
     QList<SongRow> rows;
     while (query.next()) {
         rows.append(SongRow{query.value(0), query.value(1).toString(), query.value(2).toString(),
-                            query.value(3).toString()});
+                            query.value(3).toString(), query.value(4).toString()});
     }
     qCDebug(lcSongBook) << "loaded" << rows.size() << "songs in" << timer.elapsed() << "ms";
     return rows;

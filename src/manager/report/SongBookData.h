@@ -14,6 +14,7 @@ struct SongRow {
     QString songName;
     QString songExplain;
     QString artist;
+    QString language; // the name of the song's language, empty when its row is missing
 };
 
 namespace SongBookData {
@@ -23,6 +24,10 @@ QString caption(SongOrder order);
 
 // "code", "artist", "language" (the command line's words); false when unknown.
 bool orderFromWord(const QString &word, SongOrder *order);
+
+// The field whose values the book's order keeps together: SongField::Name
+// by artist, SongField::Language by language, none by code.
+QString groupingField(SongOrder order);
 
 // The statement of the book: every song with its artist, in the book's order.
 QString statement(SongOrder order);

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QBuffer>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +27,7 @@
 
 namespace {
 const QString AppTitle = QStringLiteral("Tunekeeper");
-enum ColumnField { Heading, Width, Field, Format, Align, FontFamily, FontSize, Bold, FieldCount };
+enum ColumnField { Heading, Width, Field, Format, Align, HeadingAlign, FontFamily, FontSize, Bold, FieldCount };
 const QStringList AlignNames{QStringLiteral("left"), QStringLiteral("center"), QStringLiteral("right")};
 const QList<Qt::Alignment> Aligns{Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
 
@@ -178,21 +179,30 @@ QWidget *SongBookDesigner::buildColumnsTab()
     m_columnTable->setObjectName(QStringLiteral("columnTable"));
     m_columnTable->setHorizontalHeaderLabels({QStringLiteral("Heading"), QStringLiteral("Width (mm)"),
                                               QStringLiteral("Field"), QStringLiteral("Format"),
-                                              QStringLiteral("Align"), QStringLiteral("Font"), QStringLiteral("Size"),
-                                              QStringLiteral("Bold")});
+                                              QStringLiteral("Align"), QStringLiteral("Heading align"),
+                                              QStringLiteral("Font"), QStringLiteral("Size"), QStringLiteral("Bold")});
     m_columnTable->horizontalHeader()->setSectionResizeMode(FontFamily, QHeaderView::Stretch);
     auto *add = new QPushButton(QStringLiteral("Add column"));
     auto *remove = new QPushButton(QStringLiteral("Remove column"));
     auto *help = new QLabel(QStringLiteral("Fields: %1. Format \"00000\" prints a number with leading zeros. "
-                                           "Align: left, center or right.")
+                                           "Align and heading align: left, center or right.")
                                 .arg(SongField::all().join(QStringLiteral(", "))));
     help->setWordWrap(true);
+    m_groupField = new QComboBox;
+    m_groupField->setObjectName(QStringLiteral("groupField"));
+    m_groupField->addItem(QStringLiteral("None"), QString());
+    m_groupField->addItem(QStringLiteral("Language, in the book by language"), SongField::Language);
+    m_groupField->addItem(QStringLiteral("Artist, in the book by artist"), SongField::Name);
 
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(m_columnTable, 1);
     layout->addLayout(row({add, remove}));
     layout->addWidget(help);
+    auto *groupForm = new QFormLayout;
+    groupForm->addRow(QStringLiteral("A heading row for every new"), m_groupField);
+    layout->addLayout(groupForm);
+    connect(m_groupField, &QComboBox::currentIndexChanged, this, &SongBookDesigner::scheduleRefresh);
 
     connect(m_columnTable, &QTableWidget::itemChanged, this, &SongBookDesigner::scheduleRefresh);
     connect(add, &QPushButton::clicked, this, [this] {
@@ -262,6 +272,12 @@ void SongBookDesigner::loadTemplate(const SongBookTemplate &t)
     showPicture();
     m_headerTexts->setTexts(t.headerTexts);
     loadColumns(t.cells);
+    int group = 0;
+    for (int i = 0; i < m_groupField->count(); ++i) {
+        if (m_groupField->itemData(i).toString().compare(t.groupField, Qt::CaseInsensitive) == 0)
+            group = i;
+    }
+    m_groupField->setCurrentIndex(group);
     m_footerHeight->setValue(t.footerHeight);
     m_dateFormat->setText(t.dateFormat);
     m_footerTexts->setTexts(t.footerTexts);
@@ -274,8 +290,10 @@ void SongBookDesigner::loadColumns(const QList<BookColumn> &columns)
     for (int r = 0; r < columns.size(); ++r) {
         const BookColumn &c = columns.at(r);
         const int align = std::max<int>(0, int(Aligns.indexOf(c.align & Qt::AlignHorizontal_Mask)));
-        const QStringList texts{c.heading, QString::number(c.width), c.field, c.format, AlignNames.at(align),
-                                c.font.family, QString::number(c.font.pointSize)};
+        const int headingAlign = std::max<int>(0, int(Aligns.indexOf(c.headingAlign & Qt::AlignHorizontal_Mask)));
+        const QStringList texts{c.heading,           QString::number(c.width), c.field,
+                                c.format,            AlignNames.at(align),     AlignNames.at(headingAlign),
+                                c.font.family,       QString::number(c.font.pointSize)};
         for (int k = 0; k < texts.size(); ++k)
             m_columnTable->setItem(r, k, new QTableWidgetItem(texts.at(k)));
         auto *bold = new QTableWidgetItem;
@@ -304,6 +322,7 @@ QList<BookColumn> SongBookDesigner::columnsFromTable() const
         }
         c.format = text(r, Format);
         c.align = Aligns.value(int(AlignNames.indexOf(text(r, Align).toLower())), Qt::AlignLeft);
+        c.headingAlign = Aligns.value(int(AlignNames.indexOf(text(r, HeadingAlign).toLower())), Qt::AlignHCenter);
         c.font.family = text(r, FontFamily);
         c.font.pointSize = std::max(4.0, text(r, FontSize).toDouble());
         if (const QTableWidgetItem *bold = m_columnTable->item(r, Bold)) {
@@ -335,6 +354,7 @@ SongBookTemplate SongBookDesigner::currentTemplate() const
     t.picture.image = m_picture;
     t.headerTexts = m_headerTexts->texts();
     t.cells = columnsFromTable();
+    t.groupField = m_groupField->currentData().toString();
     t.footerHeight = m_footerHeight->value();
     t.dateFormat = m_dateFormat->text();
     t.footerTexts = m_footerTexts->texts();

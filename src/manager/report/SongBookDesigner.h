@@ -9,6 +9,7 @@
 class ColorButton;
 class FontEditor;
 class PageView;
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QLineEdit;
@@ -28,6 +29,8 @@ public:
     SongBookDesigner(const SongBookTemplate &layout, QString path, SampleBook sample, QWidget *parent = nullptr);
 
     SongBookTemplate currentTemplate() const;
+    // The book the preview beside the fields shows.
+    const SongBook &previewBook() const { return m_previewBook; }
     // Embeds a picture file in the header; false when it is not a picture.
     bool setPictureFile(const QString &file);
 
@@ -70,5 +73,6 @@ private:
     QLabel *m_pictureLabel;
     TextBoxEditor *m_headerTexts, *m_footerTexts;
     QTableWidget *m_columnTable;
+    QComboBox *m_groupField;
     PageView *m_preview;
 };

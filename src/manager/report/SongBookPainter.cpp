@@ -60,8 +60,8 @@ void drawHeader(QPainter &painter, const SongBook &book, int pageIndex, const Ba
     const SongBookTemplate &t = book.layout();
     if (!book.headerPicture().isNull())
         painter.drawImage(band.rect(t.picture.rect), book.headerPicture());
-    for (const TextBox &box : t.headerTexts)
-        drawTextBox(painter, band, box, book.expand(box.text, pageIndex), book.layout().fallbackFamily);
+    for (int i = 0; i < t.headerTexts.size(); ++i)
+        drawTextBox(painter, band, t.headerTexts.at(i), book.headerText(pageIndex, i), t.fallbackFamily);
 
     // The row of headings, once for every column of the page.
     QPen frame(t.headingColor);
@@ -76,7 +76,7 @@ void drawHeader(QPainter &painter, const SongBook &book, int pageIndex, const Ba
             painter.setPen(frame);
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(r);
-            drawCellText(painter, headingMetrics, r, cell.heading, Qt::AlignHCenter, band.dpm);
+            drawCellText(painter, headingMetrics, r, cell.heading, cell.headingAlign, band.dpm);
             x += cell.width;
         }
     }
@@ -100,6 +100,20 @@ void drawGrid(QPainter &painter, const SongBookTemplate &t, const Band &band, do
     }
 }
 
+// A group heading line: one framed cell across the row, the heading centred.
+void drawGroupHeading(QPainter &painter, const SongBook &book, const Band &band, double left, int offset, int line)
+{
+    const SongBookTemplate &t = book.layout();
+    const QRectF r = band.rect(left, offset * t.rowHeight, t.cellsWidth(), t.rowHeight);
+    painter.fillRect(r, Qt::white);
+    QFont font = t.headingFont.toFont(t.fallbackFamily);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(t.headingColor);
+    drawCellText(painter, QFontMetricsF(font, painter.device()), r, book.headingText(line), Qt::AlignHCenter,
+                 band.dpm);
+}
+
 void drawRows(QPainter &painter, const SongBook &book, const SongBookPage &page, const Band &band, int highlightRow)
 {
     const SongBookTemplate &t = book.layout();
@@ -118,8 +132,9 @@ void drawRows(QPainter &painter, const SongBook &book, const SongBookPage &page,
     for (int c = 0; c < page.columns.size(); ++c) {
         const SongBookPage::Column &column = page.columns.at(c);
         const double left = c * t.columnWidth;
-        if (highlightRow >= column.firstRow && highlightRow < column.firstRow + column.rowCount) {
-            const double y = (highlightRow - column.firstRow) * t.rowHeight;
+        const int highlightLine = highlightRow >= 0 ? book.lineOfRow(highlightRow) : -1;
+        if (highlightLine >= column.firstRow && highlightLine < column.firstRow + column.rowCount) {
+            const double y = (highlightLine - column.firstRow) * t.rowHeight;
             painter.fillRect(band.rect(left, y, t.cellsWidth(), t.rowHeight), QColor(255, 230, 120));
         }
         painter.setPen(Qt::black);
@@ -129,8 +144,11 @@ void drawRows(QPainter &painter, const SongBook &book, const SongBookPage &page,
             const BookColumn &cell = t.cells.at(k);
             painter.setFont(fonts.at(k));
             for (int line = 0; line < column.rowCount; ++line) {
+                const int row = book.rowOfLine(column.firstRow + line);
+                if (row < 0)
+                    continue;
                 const QRectF r = band.rect(x, line * t.rowHeight, cell.width, t.rowHeight);
-                const QString text = book.cellText(column.firstRow + line, k);
+                const QString text = book.cellText(row, k);
                 if (!writers.at(k).draw(painter, r, pad, text, cell.align))
                     drawCellText(painter, metrics.at(k), r, text, cell.align, band.dpm);
             }
@@ -141,13 +159,23 @@ void drawRows(QPainter &painter, const SongBook &book, const SongBookPage &page,
             painter.setPen(frame);
             drawGrid(painter, t, band, left, lines);
         }
+        // Heading lines span the row: drawn over the ruling's inner lines.
+        for (int line = 0; line < column.rowCount; ++line) {
+            if (book.isHeadingLine(column.firstRow + line)) {
+                drawGroupHeading(painter, book, band, left, line, column.firstRow + line);
+                painter.setPen(frame);
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(band.rect(left, line * t.rowHeight, t.cellsWidth(), t.rowHeight));
+            }
+        }
     }
 }
 
 void drawFooter(QPainter &painter, const SongBook &book, int pageIndex, const Band &band)
 {
-    for (const TextBox &box : book.layout().footerTexts)
-        drawTextBox(painter, band, box, book.expand(box.text, pageIndex), book.layout().fallbackFamily);
+    const SongBookTemplate &t = book.layout();
+    for (int i = 0; i < t.footerTexts.size(); ++i)
+        drawTextBox(painter, band, t.footerTexts.at(i), book.footerText(pageIndex, i), t.fallbackFamily);
 }
 
 } // namespace

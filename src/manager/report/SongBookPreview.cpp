@@ -1,11 +1,13 @@
 #include "manager/report/SongBookPreview.h"
 #include "manager/report/PageView.h"
+#include "manager/report/PreparedBookFile.h"
 #include "manager/report/SongBookError.h"
 #include "manager/report/SongBookLog.h"
 #include "manager/report/SongBookPainter.h"
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +21,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 const QString AppTitle = QStringLiteral("Tunekeeper");
@@ -53,6 +57,7 @@ SongBookPreview::SongBookPreview(SongBook book, QWidget *parent)
     m_printer.setDocName(m_book.title());
 
     m_view->setBook(&m_book);
+    connect(m_view, &PageView::pageDoubleClicked, this, &SongBookPreview::pageDoubleClicked);
     setZoom(1.0);
     updatePageControls();
 }
@@ -65,6 +70,10 @@ void SongBookPreview::buildToolBar()
 
     bar->addAction(QStringLiteral("&Print..."), this, &SongBookPreview::print)->setObjectName("printAction");
     bar->addAction(QStringLiteral("Page set-&up..."), this, &SongBookPreview::pageSetup);
+    bar->addAction(QStringLiteral("&Save..."), this, &SongBookPreview::saveClicked)
+        ->setToolTip(QStringLiteral("Save the prepared pages, with their edits, to open them again later"));
+    bar->addAction(QStringLiteral("&Open..."), this, &SongBookPreview::openClicked)
+        ->setToolTip(QStringLiteral("Open prepared pages saved before"));
 
     auto *exportButton = new QToolButton;
     exportButton->setText(QStringLiteral("&Export"));
@@ -108,6 +117,7 @@ void SongBookPreview::buildToolBar()
     m_searchEdit->setObjectName(QStringLiteral("searchEdit"));
     m_searchEdit->setPlaceholderText(QStringLiteral("Find song or artist"));
     m_searchEdit->setMaximumWidth(180);
+    m_searchEdit->setToolTip(QStringLiteral("Double-click a text on the page to change it before printing"));
     connect(m_searchEdit, &QLineEdit::returnPressed, this, &SongBookPreview::searchClicked);
     bar->addWidget(m_searchEdit);
     bar->addAction(QStringLiteral("&Find next"), this, &SongBookPreview::searchClicked);
@@ -225,7 +235,7 @@ void SongBookPreview::chooseExport(SongBookExport::Format format)
             label = info.label;
         }
     }
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export"), m_book.title() + '.' + suffix,
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export"), m_book.title() + u'.' + suffix,
                                                       QStringLiteral("%1 (*.%2)").arg(label, suffix));
     if (!path.isEmpty())
         exportTo(format, path);
@@ -241,4 +251,80 @@ bool SongBookPreview::exportTo(SongBookExport::Format format, const QString &pat
         QMessageBox::critical(this, AppTitle, e.userText());
         return false;
     }
+}
+
+void SongBookPreview::showError(const QString &message)
+{
+    qCWarning(lcSongBook).noquote() << message;
+    QMessageBox::critical(this, AppTitle, message);
+}
+
+void SongBookPreview::saveClicked()
+{
+    const QString suffix = PreparedBookFile::Suffix;
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save prepared pages"),
+                                                      m_book.title() + u'.' + suffix,
+                                                      QStringLiteral("Prepared song book (*.%1)").arg(suffix));
+    if (!path.isEmpty())
+        savePrepared(path);
+}
+
+void SongBookPreview::openClicked()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open prepared pages"), QString(),
+                                                      QStringLiteral("Prepared song book (*.%1)")
+                                                          .arg(PreparedBookFile::Suffix));
+    if (!path.isEmpty())
+        openPrepared(path);
+}
+
+bool SongBookPreview::savePrepared(const QString &path)
+{
+    try {
+        PreparedBookFile::write(m_book, path);
+        qCInfo(lcSongBook) << "prepared book saved to" << path;
+        return true;
+    } catch (const VenueError &e) {
+        qCWarning(lcSongBook).noquote() << e.detail();
+        showError(e.userText());
+        return false;
+    }
+}
+
+bool SongBookPreview::openPrepared(const QString &path)
+{
+    try {
+        SongBook loaded = PreparedBookFile::read(path);
+        m_book = std::move(loaded);
+    } catch (const VenueError &e) {
+        qCWarning(lcSongBook).noquote() << e.detail();
+        showError(e.userText());
+        return false;
+    }
+    setWindowTitle(QStringLiteral("Preview - %1").arg(m_book.title()));
+    m_printer.setPageSize(QPageSize(m_book.layout().paper, QPageSize::Millimeter));
+    m_printer.setDocName(m_book.title());
+    m_foundRow = -1;
+    m_view->setHighlightRow(-1);
+    m_view->setBook(&m_book);
+    updatePageControls();
+    return true;
+}
+
+void SongBookPreview::editText(const PageObject &object, const QString &text)
+{
+    m_book.setText(object, text);
+    m_view->refresh();
+}
+
+void SongBookPreview::pageDoubleClicked(const QPointF &mm)
+{
+    const std::optional<PageObject> object = m_book.objectAt(currentPage(), mm);
+    if (!object)
+        return;
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, QStringLiteral("Edit text"), QStringLiteral("Text on this page:"),
+                                               QLineEdit::Normal, m_book.text(*object), &ok);
+    if (ok)
+        editText(*object, text);
 }

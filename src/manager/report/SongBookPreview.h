@@ -32,17 +32,31 @@ public:
     // Writes the book; on failure shows the message and returns false.
     bool exportTo(SongBookExport::Format format, const QString &path);
 
+    // Saves the prepared book, edits included, to a file of ours, or loads
+    // one in place of the book shown; on failure shows the message and
+    // returns false (a failed load keeps the book shown).
+    bool savePrepared(const QString &path);
+    bool openPrepared(const QString &path);
+
+    // Gives an object of a prepared page a new text, for the preview, the
+    // print and the exports.
+    void editText(const PageObject &object, const QString &text);
+
 private slots:
     void print();
     void pageSetup();
     void chooseExport(SongBookExport::Format format);
     void zoomChosen(int index);
     void searchClicked();
+    void saveClicked();
+    void openClicked();
+    void pageDoubleClicked(const QPointF &mm);
 
 private:
     void buildToolBar();
     void updatePageControls();
     void fitWidth();
+    void showError(const QString &message);
 
     SongBook m_book;
     QPrinter m_printer;

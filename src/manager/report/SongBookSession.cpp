@@ -7,9 +7,29 @@
 
 #include <QFileInfo>
 
+namespace {
+// The report variable "my_Title", kept for the program's run. Windows and
+// their handlers run on the user-interface thread only.
+QString &programTitle()
+{
+    static QString title;
+    return title;
+}
+} // namespace
+
 SongBookSession::SongBookSession(QString programFolder)
     : m_folder(std::move(programFolder))
 {
+}
+
+QString SongBookSession::lastTitle()
+{
+    return programTitle();
+}
+
+void SongBookSession::setLastTitle(const QString &title)
+{
+    programTitle() = title;
 }
 
 QString SongBookSession::templatePath() const
@@ -29,16 +49,17 @@ QString SongBookSession::missingTemplateMessage()
 
 QString SongBookSession::variable(const QString &name) const
 {
-    return name.compare(QLatin1String("my_Title"), Qt::CaseInsensitive) == 0 ? m_title : QString();
+    return name.compare(QLatin1String("my_Title"), Qt::CaseInsensitive) == 0 ? lastTitle() : QString();
 }
 
 SongBook SongBookSession::prepare(const Database &db, SongOrder order, QDate date)
 {
     m_rows = SongBookData::load(db, order);
+    m_sortField = SongBookData::groupingField(order);
     const SongBookTemplate layout = loadTemplate();
-    m_title = SongBookData::caption(order);
-    qCInfo(lcSongBook) << "prepared" << m_title << "with" << m_rows.size() << "songs";
-    return SongBook(layout, m_rows, m_title, date);
+    setLastTitle(SongBookData::caption(order));
+    qCInfo(lcSongBook) << "prepared" << lastTitle() << "with" << m_rows.size() << "songs";
+    return SongBook(layout, m_rows, lastTitle(), date, m_sortField);
 }
 
 SongBookTemplate SongBookSession::loadTemplate() const
@@ -52,5 +73,5 @@ SongBookTemplate SongBookSession::loadTemplate() const
 
 SongBook SongBookSession::sample(const SongBookTemplate &layout, QDate date) const
 {
-    return SongBook(layout, m_rows, m_title, date);
+    return SongBook(layout, m_rows, lastTitle(), date, m_sortField);
 }

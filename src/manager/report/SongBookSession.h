@@ -10,8 +10,10 @@
 class Database;
 
 // What the print window does, without the window: runs a book's query, loads
-// the template file afresh for every print and keeps the report variable
-// "my_Title" (the caption of the last print button pressed).
+// the template file afresh for every print and sets the report variable
+// "my_Title" (the caption of the last print button pressed). The variable
+// belongs to the program's run, not to one window: a print window opened
+// later, and a preview from its designer, still show the last caption.
 class SongBookSession
 {
 public:
@@ -21,7 +23,10 @@ public:
     bool templateExists() const;
     static QString missingTemplateMessage();
 
-    QString title() const { return m_title; }
+    QString title() const { return lastTitle(); }
+    // "my_Title" for the whole program: empty before the first print.
+    static QString lastTitle();
+    static void setLastTitle(const QString &title);
     // The report's variables by name; only "my_Title" has a value.
     QString variable(const QString &name) const;
 
@@ -38,6 +43,6 @@ public:
 
 private:
     QString m_folder;
-    QString m_title;
     QList<SongRow> m_rows;
+    QString m_sortField;
 };

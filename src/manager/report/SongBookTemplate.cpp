@@ -14,7 +14,7 @@ QFont FontStyle::toFont(const QString &fallback) const
 
 QStringList SongField::all()
 {
-    return {Serial, SongName, SongExplain, Name};
+    return {Serial, SongName, SongExplain, Name, Language};
 }
 
 int SongBookTemplate::rowsPerColumn() const

@@ -50,6 +50,7 @@ inline const QString Serial = QStringLiteral("Serial");
 inline const QString SongName = QStringLiteral("SongName");
 inline const QString SongExplain = QStringLiteral("SongExplain");
 inline const QString Name = QStringLiteral("Name");
+inline const QString Language = QStringLiteral("Language");
 QStringList all();
 } // namespace SongField
 
@@ -60,6 +61,7 @@ struct BookColumn {
     QString field;
     QString format; // "00000": a number with at least five digits; empty: the text as it is
     Qt::Alignment align = Qt::AlignLeft;
+    Qt::Alignment headingAlign = Qt::AlignHCenter;
     FontStyle font;
 
     bool operator==(const BookColumn &) const = default;
@@ -89,6 +91,9 @@ struct SongBookTemplate {
     QColor frameColor = Qt::black;
     // Empty ruled rows follow the last song while more free space than this is left.
     double fillerMinSpace = 7.94;
+    // A field (SongField::Language, SongField::Name) whose every new value
+    // starts with a heading row in the book sorted by it; empty for none.
+    QString groupField;
 
     // Page footer
     double footerHeight = 10;

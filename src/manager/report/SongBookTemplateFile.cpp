@@ -67,6 +67,16 @@ FontStyle fontFromJson(const QJsonValue &value)
     return font;
 }
 
+// A field name in its usual spelling, matched without regard to case; empty when unknown.
+QString knownField(const QString &name)
+{
+    for (const QString &field : SongField::all()) {
+        if (field.compare(name, Qt::CaseInsensitive) == 0)
+            return field;
+    }
+    return {};
+}
+
 QColor colorFromJson(const QJsonValue &value, const QColor &fallback)
 {
     const QColor color = QColor::fromString(value.toString());
@@ -114,6 +124,7 @@ QByteArray SongBookTemplateFile::serialize(const SongBookTemplate &t)
                                    {u"field"_s, c.field},
                                    {u"format"_s, c.format},
                                    {u"align"_s, alignToText(c.align)},
+                                   {u"headingAlign"_s, alignToText(c.headingAlign)},
                                    {u"font"_s, fontToJson(c.font)}});
     }
     QJsonObject picture{{u"rect"_s, rectToJson(t.picture.rect)},
@@ -139,6 +150,7 @@ QByteArray SongBookTemplateFile::serialize(const SongBookTemplate &t)
         {u"dataRow"_s, QJsonObject{{u"height"_s, mm(t.rowHeight)},
                                 {u"frameColor"_s, t.frameColor.name()},
                                 {u"fillerMinSpace"_s, mm(t.fillerMinSpace)},
+                                {u"groupField"_s, t.groupField},
                                 {u"cells"_s, columns}}},
         {u"pageFooter"_s, QJsonObject{{u"height"_s, mm(t.footerHeight)},
                                    {u"dateFormat"_s, t.dateFormat},
@@ -187,6 +199,7 @@ SongBookTemplate SongBookTemplateFile::parse(const QByteArray &json)
     t.rowHeight = row.value(u"height"_s).toDouble(t.rowHeight);
     t.frameColor = colorFromJson(row.value(u"frameColor"_s), t.frameColor);
     t.fillerMinSpace = row.value(u"fillerMinSpace"_s).toDouble(t.fillerMinSpace);
+    t.groupField = knownField(row.value(u"groupField"_s).toString());
     for (const QJsonValue &item : row.value(u"cells"_s).toArray()) {
         const QJsonObject o = item.toObject();
         BookColumn c;
@@ -195,6 +208,9 @@ SongBookTemplate SongBookTemplateFile::parse(const QByteArray &json)
         c.field = o.value(u"field"_s).toString();
         c.format = o.value(u"format"_s).toString();
         c.align = alignFromText(o.value(u"align"_s).toString());
+        // Templates from before headings had their own alignment printed them centred.
+        if (o.contains(u"headingAlign"_s))
+            c.headingAlign = alignFromText(o.value(u"headingAlign"_s).toString());
         c.font = fontFromJson(o.value(u"font"_s));
         t.cells.append(c);
     }

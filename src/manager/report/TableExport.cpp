@@ -29,13 +29,15 @@ QStringList rowCells(const SongBook &book, int row)
     return list;
 }
 
-// The footer's captions that do not count pages, e.g. "制表日期: 2026-12-12".
+// The footer's captions that do not count pages, e.g. "制表日期: 2026-12-12",
+// as the first page shows them.
 QString dateLine(const SongBook &book)
 {
     QStringList parts;
-    for (const TextBox &box : book.layout().footerTexts) {
-        if (!box.text.contains(QLatin1String("PAGE"), Qt::CaseInsensitive))
-            parts << book.expand(box.text, 0);
+    const QList<TextBox> &boxes = book.layout().footerTexts;
+    for (int i = 0; i < boxes.size(); ++i) {
+        if (!boxes.at(i).text.contains(QLatin1String("PAGE"), Qt::CaseInsensitive))
+            parts << book.footerText(0, i);
     }
     return parts.join(QLatin1Char(' '));
 }
@@ -114,8 +116,10 @@ QString padded(const QString &text, int width)
 void SongBookExport::writeCsv(const SongBook &book, const QString &path)
 {
     QString out = csvLine(headings(book));
-    for (int row = 0; row < book.rows().size(); ++row)
-        out += csvLine(rowCells(book, row));
+    for (int line = 0; line < book.lineCount(); ++line) {
+        const int row = book.rowOfLine(line);
+        out += csvLine(row < 0 ? QStringList{book.headingText(line)} : rowCells(book, row));
+    }
     // The byte order mark lets spreadsheet programs recognise UTF-8.
     save(path, "\xEF\xBB\xBF" + out.toUtf8());
 }
@@ -133,7 +137,14 @@ void SongBookExport::writeHtml(const SongBook &book, const QString &path)
         out += QStringLiteral("<th>%1</th>").arg(heading.toHtmlEscaped());
     out += QStringLiteral("</tr>\n");
     const QList<BookColumn> &cells = book.layout().cells;
-    for (int row = 0; row < book.rows().size(); ++row) {
+    for (int line = 0; line < book.lineCount(); ++line) {
+        const int row = book.rowOfLine(line);
+        if (row < 0) {
+            out += QStringLiteral("<tr><th colspan=\"%1\">%2</th></tr>\n")
+                       .arg(cells.size())
+                       .arg(book.headingText(line).toHtmlEscaped());
+            continue;
+        }
         out += QStringLiteral("<tr>");
         for (int c = 0; c < cells.size(); ++c) {
             const bool code = cells.at(c).field == SongField::Serial;
@@ -169,8 +180,17 @@ void SongBookExport::writeRtf(const SongBook &book, const QString &path)
                                  "{\\colortbl;\\red0\\green0\\blue128;}\n\\uc1\\fs20\n");
     out += QStringLiteral("\\pard\\qc\\cf1\\fs32 %1\\fs20\\cf0\\par\n").arg(rtfEscaped(book.title()));
     out += tableRow(headings(book), true);
-    for (int row = 0; row < book.rows().size(); ++row)
-        out += tableRow(rowCells(book, row), false);
+    for (int line = 0; line < book.lineCount(); ++line) {
+        const int row = book.rowOfLine(line);
+        if (row < 0) {
+            QStringList heading(cells.size(), QString());
+            if (!heading.isEmpty())
+                heading[0] = book.headingText(line);
+            out += tableRow(heading, true);
+        } else {
+            out += tableRow(rowCells(book, row), false);
+        }
+    }
     out += QStringLiteral("\\pard\\par %1\\par\n}\n").arg(rtfEscaped(dateLine(book)));
     save(path, out.toLatin1());
 }
@@ -195,8 +215,10 @@ void SongBookExport::writeText(const SongBook &book, const QString &path)
         return out + QLatin1Char('\n');
     };
     QString out = book.title() + QStringLiteral("\n\n") + line(heads);
-    for (int row = 0; row < book.rows().size(); ++row)
-        out += line(rowCells(book, row));
+    for (int i = 0; i < book.lineCount(); ++i) {
+        const int row = book.rowOfLine(i);
+        out += row < 0 ? QStringLiteral("\n%1\n").arg(book.headingText(i)) : line(rowCells(book, row));
+    }
     out += QLatin1Char('\n') + dateLine(book) + QLatin1Char('\n');
     save(path, out.toUtf8());
 }

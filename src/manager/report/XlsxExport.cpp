@@ -67,13 +67,25 @@ void SongBookExport::writeXlsx(const SongBook &book, const QString &path)
     worksheet_write_string(sheet, 0, 0, utf8(book.title()).constData(), titleFormat);
     for (int c = 0; c < cells.size(); ++c)
         worksheet_write_string(sheet, 2, lxw_col_t(c), utf8(cells.at(c).heading).constData(), headingFormat);
-    for (int row = 0; row < book.rows().size(); ++row) {
-        const lxw_row_t sheetRow = lxw_row_t(row + 3);
+    for (int line = 0; line < book.lineCount(); ++line) {
+        const lxw_row_t sheetRow = lxw_row_t(line + 3);
+        const int row = book.rowOfLine(line);
+        if (row < 0) {
+            // A group heading (a language) across the row.
+            const QByteArray heading = utf8(book.headingText(line));
+            if (cells.size() > 1)
+                worksheet_merge_range(sheet, sheetRow, 0, sheetRow, lxw_col_t(cells.size() - 1), heading.constData(),
+                                      headingFormat);
+            else
+                worksheet_write_string(sheet, sheetRow, 0, heading.constData(), headingFormat);
+            continue;
+        }
         const SongRow &song = book.rows().at(row);
         for (int c = 0; c < cells.size(); ++c) {
             bool numeric = false;
             const double number = song.serial.toDouble(&numeric);
-            if (cells.at(c).field == SongField::Serial && numeric && !song.serial.isNull())
+            const bool edited = book.edits().contains(SongBook::editKey(PageObject{PageObject::Cell, 0, c, row}));
+            if (cells.at(c).field == SongField::Serial && numeric && !song.serial.isNull() && !edited)
                 worksheet_write_number(sheet, sheetRow, lxw_col_t(c), number, cellFormats.at(c));
             else
                 worksheet_write_string(sheet, sheetRow, lxw_col_t(c), utf8(book.cellText(row, c)).constData(),
