@@ -6,6 +6,9 @@
 #include "support/TestDatabases.h"
 
 #include <QSqlQuery>
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -251,20 +254,137 @@ private slots:
         QCOMPARE(db.scalar(u"select count(*) from yyflb"_s).toInt(), 12); // other tables keep their rows
     }
 
-    void treeWithoutSongs()
+    // A rebuild never leaves less than the library had by mistake: a tree
+    // without songs (an unmounted disk looks so), a main folder that is gone
+    // and a folder listed twice each leave every row as it was.
+    void aMistakenRebuildKeepsTheLibrary_data()
     {
-        MediaTree tree;
-        tree.addFolder(u"M/Star1/Hits"_s);
-        tree.add(u"M/loose.mp3"_s);
-        TestLibrary lib;
-        const GeneratorResult result = rebuild(lib, {tree.path(u"M"_s)});
-        QCOMPARE(result.outcome, GeneratorResult::NoSongs);
-        QCOMPARE(result.statusText, GeneratorTexts::NoSongs);
-        QCOMPARE(artists(lib), QStringList{u"1 Star STAR MS"_s});
+        QTest::addColumn<QString>("mistake");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("message"); // the start of the message; the status text for "no songs"
+        QTest::newRow("empty tree") << "empty" << int(GeneratorResult::NoSongs) << GeneratorTexts::NoSongs;
+        QTest::newRow("tree without song files") << "no files" << int(GeneratorResult::NoSongs) << GeneratorTexts::NoSongs;
+        QTest::newRow("missing folder") << "missing" << int(GeneratorResult::BadMainFolder) << u"%1 is not a folder."_s;
+        QTest::newRow("folder listed twice") << "twice" << int(GeneratorResult::BadMainFolder)
+                                             << u"%1/ is already listed (as %1)."_s;
+        QTest::newRow("same folder through a link") << "link" << int(GeneratorResult::BadMainFolder)
+                                                    << u"%2 is already listed (as %1)."_s;
+    }
 
+    void aMistakenRebuildKeepsTheLibrary()
+    {
+        QFETCH(QString, mistake);
+        QFETCH(int, outcome);
+        QFETCH(QString, message);
+        MediaTree tree;
+        tree.add(u"M/Star1/a.mp3"_s);
+        tree.add(u"M/Nova/b.mp3"_s);
+        TestLibrary lib;
+        QCOMPARE(rebuild(lib, {tree.path(u"M"_s)}).songs, 2);
+        const QList<Song> before = songs(lib, tree.root());
+        const QStringList artistsBefore = artists(lib);
+
+        const QString m = tree.path(u"M"_s);
+        const QString other = tree.path(u"Other"_s);
+        const QString link = tree.path(u"Link"_s);
+        QStringList folders;
+        if (mistake == u"empty") {
+            tree.addFolder(u"Other"_s);
+            folders = {other};
+        } else if (mistake == u"no files") {
+            tree.addFolder(u"Other/Star1/Hits"_s);
+            tree.add(u"Other/loose.mp3"_s);
+            folders = {other};
+        } else if (mistake == u"missing") {
+            folders = {m, other};
+        } else if (mistake == u"twice") {
+            folders = {m, m + u"/"_s};
+        } else {
+            QVERIFY(QFile::link(m, link));
+            folders = {m, link};
+        }
+        const GeneratorResult result = rebuild(lib, folders);
+        QCOMPARE(int(result.outcome), outcome);
+        if (outcome == GeneratorResult::NoSongs) {
+            QCOMPARE(result.statusText, message);
+            QCOMPARE(result.artists, 0);
+        } else {
+            QCOMPARE(result.message, message.arg(folders.last() == link ? m : (mistake == u"missing" ? other : m), link));
+        }
+        const QList<Song> after = songs(lib, tree.root());
+        QCOMPARE(after.size(), before.size());
+        for (qsizetype i = 0; i < after.size(); ++i) {
+            QCOMPARE(after[i].name, before[i].name);
+            QCOMPARE(after[i].serial, before[i].serial);
+            QCOMPARE(after[i].swanid, before[i].swanid);
+        }
+        QCOMPARE(artists(lib), artistsBefore);
+    }
+
+    void noMainFolder()
+    {
+        TestLibrary lib;
         const GeneratorResult none = rebuild(lib, {});
         QCOMPARE(none.outcome, GeneratorResult::NoMainFolder);
         QCOMPARE(none.message, GeneratorTexts::NoMainFolder);
+    }
+
+    // Names that are not UTF-8 cannot be stored and opened again by their
+    // text: they are counted and named, never dropped without a word.
+    void namesThatAreNotUtf8AreReported_data()
+    {
+        QTest::addColumn<QByteArray>("relative"); // below the main folder, as bytes
+        QTest::addColumn<QString>("shown");       // as the report names it, below the main folder
+        QTest::addColumn<int>("songs");           // of the two good ones
+        QTest::newRow("GBK artist folder") << QByteArray("\xD6\xD0\xCE\xC4/c.mp3") << QString::fromUtf8("中文 (GBK)") << 2;
+        QTest::newRow("GBK song file") << QByteArray("Star1/\xB8\xE8.mp3") << QString::fromUtf8("Star1/歌.mp3 (GBK)") << 2;
+        QTest::newRow("GBK child folder") << QByteArray("Star1/\xB8\xE8 2/d.mp3") << QString::fromUtf8("Star1/歌 2 (GBK)") << 2;
+        QTest::newRow("neither UTF-8 nor GBK") << QByteArray("Star1/\xFF\xFE.mp3") << QString::fromUtf8("Star1/\uFFFD\uFFFD.mp3") << 2;
+    }
+
+    void namesThatAreNotUtf8AreReported()
+    {
+        QFETCH(QByteArray, relative);
+        QFETCH(QString, shown);
+        QFETCH(int, songs);
+        MediaTree tree;
+        tree.add(u"M/Star1/a.mp3"_s);
+        tree.add(u"M/Nova/b.mp3"_s);
+        const QByteArray full = QFile::encodeName(tree.path(u"M"_s)) + '/' + relative;
+        // The folder by its bytes: Qt would make its name from text.
+        const QByteArray folder = full.left(full.lastIndexOf('/'));
+        QVERIFY(::mkdir(folder.constData(), 0755) == 0 || errno == EEXIST);
+        FILE *f = ::fopen(full.constData(), "w");
+        QVERIFY(f);
+        ::fclose(f);
+        TestLibrary lib;
+        const GeneratorResult result = rebuild(lib, {tree.path(u"M"_s)});
+        QCOMPARE(result.outcome, GeneratorResult::Success);
+        QCOMPARE(result.songs, songs);
+        QCOMPARE(result.skippedNames, QStringList{tree.path(u"M/"_s) + shown});
+        QVERIFY(result.statusText.startsWith(GeneratorTexts::Success));
+        QVERIFY2(result.statusText.contains(u"1 file or folder names are not UTF-8"_s), qPrintable(result.statusText));
+        QVERIFY(result.statusText.contains(tree.path(u"M/"_s) + shown));
+        QVERIFY(result.statusText.contains(u"convmv"_s));
+    }
+
+    // One artist whatever the letter case of its folders; word counts count characters.
+    void artistNamesIgnoreCaseAndWordCountsCountCharacters()
+    {
+        MediaTree tree;
+        tree.add(u"M/Star1/a.mp3"_s);
+        tree.add(u"M/star1/b.mp3"_s);
+        tree.add(u"N/STAR1/c.mp3"_s);
+        tree.add(QString::fromUtf8("M/Nova/\U00020000.mp3"));
+        tree.add(QString::fromUtf8("M/Nova/\U0001F3A4 Mic.mp3"));
+        TestLibrary lib;
+        QCOMPARE(rebuild(lib, {tree.path(u"M"_s), tree.path(u"N"_s)}).artists, 2);
+        QCOMPARE(artists(lib), (QStringList{u"1 Nova NOVA FS"_s, u"2 Star STAR MS"_s}));
+        const QList<Song> list = songs(lib, tree.root());
+        for (const QString &name : {u"a"_s, u"b"_s, u"c"_s})
+            QCOMPARE(find(list, name)->swanid.toInt(), 2);
+        QCOMPARE(find(list, QString::fromUtf8("\U00020000"))->zsid, 1);
+        QCOMPARE(find(list, QString::fromUtf8("\U0001F3A4 Mic"))->zsid, 5);
     }
 
     void failedOrStoppedRunKeepsThePreviousLibrary()

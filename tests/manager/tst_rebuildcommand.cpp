@@ -5,7 +5,9 @@
 #include "support/TestDatabases.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlQuery>
+#include <cstdio>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -17,9 +19,15 @@ struct Run {
     QString err;
 };
 
-Run tunekeep(const QString &folder, const QStringList &args)
+Run tunekeep(const QString &folder, const QStringList &args, bool withDisplay = true)
 {
     QProcess p;
+    if (!withDisplay) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+            env.remove(name);
+        p.setProcessEnvironment(env);
+    }
     p.start(QStringLiteral(TUNEKEEP_PATH), QStringList{u"--folder"_s, folder} + args);
     if (!p.waitForFinished(120000))
         qFatal("Tunekeep did not finish");
@@ -112,6 +120,60 @@ private slots:
         QVERIFY(run.exitCode != 0);
         QCOMPARE(lastLine(run.out),
                  QString(u"The main folder is not correct or the program can not find songs in the folder."_s));
+    }
+
+    // Every mode of the command line, run without a display: its exit code,
+    // its words, and a library that only a good rebuild changes.
+    void exitCodesAndTexts_data()
+    {
+        QTest::addColumn<QStringList>("args"); // %M: a main folder of two songs, %E: an empty one, %G: one with a GBK name
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("stream");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("songsAfter");
+        QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << "out" << "Usage: Tunekeep" << 2;
+        QTest::newRow("-h") << QStringList{u"-h"_s} << 0 << "out" << "--rebuild DIR" << 2;
+        QTest::newRow("unknown option") << QStringList{u"--bogus"_s} << 1 << "err" << "Unknown option --bogus." << 2;
+        QTest::newRow("missing folder") << QStringList{u"--rebuild"_s, u"%M"_s, u"%M/gone"_s} << 1 << "err"
+                                        << "/gone is not a folder." << 2;
+        QTest::newRow("folder twice") << QStringList{u"--rebuild"_s, u"%M"_s, u"%M/"_s} << 1 << "err"
+                                      << "is already listed" << 2;
+        QTest::newRow("no songs") << QStringList{u"--rebuild"_s, u"%E"_s} << 2 << "out"
+                                  << "No songs found; the library was left as it was." << 2;
+        QTest::newRow("a name that is not UTF-8") << QStringList{u"--rebuild"_s, u"%G"_s} << 3 << "err"
+                                                  << "left out (name not UTF-8)" << 1;
+        QTest::newRow("song book of an unknown kind") << QStringList{u"--songbook"_s, u"code"_s, u"%E/book.docx"_s} << 2
+                                                      << "err" << "unknown kind of file" << 2;
+    }
+
+    void exitCodesAndTexts()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, stream);
+        QFETCH(QString, text);
+        QFETCH(int, songsAfter);
+        MediaTree tree;
+        tree.add(u"M/Nova/a.mp3"_s);
+        tree.add(u"M/Star1/b.mp3"_s);
+        tree.addFolder(u"E"_s);
+        tree.add(u"G/Nova/c.mp3"_s);
+        const QByteArray gbk = QFile::encodeName(tree.path(u"G/Nova/"_s)) + "\xB8\xE8.mp3";
+        QFile gbkFile;
+        QVERIFY(gbkFile.open(::fopen(gbk.constData(), "w"), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        gbkFile.close();
+        TestLibrary lib;
+        QCOMPARE(tunekeep(lib.folder(), {u"--rebuild"_s, tree.path(u"M"_s)}).exitCode, 0);
+
+        for (QString &arg : args)
+            arg.replace(u"%M"_s, tree.path(u"M"_s)).replace(u"%E"_s, tree.path(u"E"_s)).replace(u"%G"_s, tree.path(u"G"_s));
+        const Run run = tunekeep(lib.folder(), args, false);
+        QVERIFY2(run.exitCode == exitCode, qPrintable(QString::number(run.exitCode) + u" "_s + run.out + run.err));
+        QVERIFY2((stream == u"out" ? run.out : run.err).contains(text), qPrintable(run.out + run.err));
+        QVERIFY2(!run.err.contains(u"XDG_RUNTIME_DIR"_s) && !run.err.contains(u"QPainter"_s), qPrintable(run.err));
+        QVERIFY(!QFile::exists(tree.path(u"E/book.docx"_s)));
+        Database db(lib.config());
+        QCOMPARE(db.scalar(u"select count(*) from vcdgqb"_s).toInt(), songsAfter);
     }
 
     void createDatabaseMakesTheTablesOnceOnly()
