@@ -1,3 +1,4 @@
 #include "manager/text/TextKeysLog.h"
 
-Q_LOGGING_CATEGORY(lcTextKeys, "venue.textkeys")
+// Warnings (skipped dictionary lines) by default; a normal start stays quiet.
+Q_LOGGING_CATEGORY(lcTextKeys, "venue.textkeys", QtWarningMsg)
