@@ -79,14 +79,73 @@ private slots:
         }
     }
 
-    void iniReadsOlderFilesInTheChineseCodePage()
+    // Each line is decoded on its own (UTF-8 where valid, else GBK), and a
+    // save writes the lines it did not change back byte for byte.
+    void iniDecodesLineByLine_data()
     {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("skin"); // Skin/data2 as read
+        QTest::addColumn<QString>("name"); // A/name as read
+        // "歌星" in GBK bytes is not valid UTF-8.
+        QTest::newRow("all GBK") << QByteArray("[Skin]\ndata2=Wood (internal)\n[A]\nname=\xB8\xE8\xD0\xC7\n")
+                                 << u"Wood (internal)"_s << u"歌星"_s;
+        QTest::newRow("one GBK line in UTF-8") << (u"[Skin]\ndata2=中文皮肤\n"_s.toUtf8() + "[A]\nname=\xB8\xE8\xD0\xC7\n")
+                                               << u"中文皮肤"_s << u"歌星"_s;
+        QTest::newRow("a line neither reads") << (u"[Skin]\ndata2=中文皮肤\n"_s.toUtf8() + "[A]\nname=\x80\xFF\n")
+                                              << u"中文皮肤"_s << u"(none)"_s;
+        QTest::newRow("UTF-8 with a byte order mark") << (u"\uFEFF[Skin]\r\ndata2=中文皮肤\r\n[A]\r\nname=歌星\r\n"_s.toUtf8())
+                                                      << u"中文皮肤"_s << u"歌星"_s;
+    }
+
+    void iniDecodesLineByLine()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, skin);
+        QFETCH(QString, name);
         QTemporaryDir dir;
-        // "歌星" in GBK bytes: not valid UTF-8.
-        const QString path = write(dir, u"old.ini"_s, "[A]\nname=\xB8\xE8\xD0\xC7\n");
+        const QString path = write(dir, u"mixed.ini"_s, file);
         IniFile ini(path);
         QVERIFY(ini.load());
-        QCOMPARE(ini.value(u"A"_s, u"name"_s), u"歌星"_s);
+        QCOMPARE(ini.value(u"Skin"_s, u"data2"_s), skin);
+        QCOMPARE(ini.value(u"A"_s, u"name"_s, u"(none)"_s), name);
+
+        ini.setValue(u"Skin"_s, u"data1"_s, u"Opus (internal)"_s);
+        ini.save();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray saved = f.readAll();
+        // Every line of the original is still there, as it was.
+        QByteArray original = file;
+        original.replace("\xEF\xBB\xBF", "").replace("\r", "");
+        for (const QByteArray &line : original.split('\n'))
+            QVERIFY2(saved.contains(line), line.constData());
+        IniFile again(path);
+        QVERIFY(again.load());
+        QCOMPARE(again.value(u"Skin"_s, u"data2"_s), skin);
+        QCOMPARE(again.value(u"Skin"_s, u"data1"_s), u"Opus (internal)"_s);
+        QCOMPARE(again.value(u"A"_s, u"name"_s, u"(none)"_s), name);
+    }
+
+    // A header without a name is a section of its own: its keys do not join
+    // the section above, before a save or after it.
+    void iniHeaderWithoutName()
+    {
+        QTemporaryDir dir;
+        const QString path = write(dir, u"odd.ini"_s, "[Database]\nx=1\n[]\ny=2\n[ ]\nw=4\n");
+        IniFile ini(path);
+        QVERIFY(ini.load());
+        QCOMPARE(ini.value(u"Database"_s, u"y"_s, u"unset"_s), u"unset"_s);
+        ini.setValue(u"Database"_s, u"z"_s, u"3"_s);
+        ini.save();
+        IniFile again(path);
+        QVERIFY(again.load());
+        QCOMPARE(again.value(u"Database"_s, u"x"_s), u"1"_s);
+        QCOMPARE(again.value(u"Database"_s, u"z"_s), u"3"_s);
+        QCOMPARE(again.value(u"Database"_s, u"y"_s, u"unset"_s), u"unset"_s);
+        QCOMPARE(again.value(u"Database"_s, u"w"_s, u"unset"_s), u"unset"_s);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("[Database]\nx=1\nz=3\n[]\ny=2\n[ ]\nw=4\n"));
     }
 
     void filterListParsing_data()
@@ -187,6 +246,35 @@ private slots:
         const KeyMapFile::Binding b = KeyMapFile::decodeValue(value);
         QCOMPARE(int(b.kind), kind);
         QCOMPARE(b.code, code);
+    }
+
+    // A blank the decoder takes as a key of its own survives the file; only
+    // ASCII blanks around a value are dropped.
+    void keyMapKeepsUnicodeBlanks_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("readBack");
+        QTest::addColumn<int>("code");
+        QTest::newRow("no-break space") << u"\u00A0"_s << u"\u00A0"_s << 0xA0;
+        QTest::newRow("ideographic space") << u"\u3000"_s << u"\u3000"_s << 0x3000;
+        QTest::newRow("ASCII blanks around") << u" \tq "_s << u"q"_s << int('q');
+    }
+
+    void keyMapKeepsUnicodeBlanks()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, readBack);
+        QFETCH(int, code);
+        QTemporaryDir dir;
+        QStringList values = KeyMapFile::boxDefaults();
+        values[4] = value;
+        KeyMapFile::save(dir.path(), values);
+        const std::optional<QStringList> loaded = KeyMapFile::load(dir.path());
+        QVERIFY(loaded);
+        QCOMPARE(loaded->at(4), readBack);
+        const KeyMapFile::Binding binding = KeyMapFile::decodeValue(loaded->at(4));
+        QCOMPARE(int(binding.kind), int(KeyMapFile::Binding::Character));
+        QCOMPARE(binding.code, code);
     }
 
     void fileNamesResolveWithoutCase()
