@@ -1,0 +1,66 @@
+#pragma once
+#include "player/services/RoomIdentity.h"
+#include "shared/DatabaseConfig.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+
+class Database;
+class VenueError;
+
+// A message from the service desk to this room (a managerInfor row).
+struct DeskMessage {
+    qint64 id = 0;
+    QString text;
+};
+
+// What the room reads from the service desk on every tick of its poll timer:
+// the fire alarm of the settings row, then the messages addressed to the room
+// that no poll has picked up yet, which it marks picked up (hjsb) as it hands
+// them over. It keeps a connection of its own, opened at the first poll and
+// opened again after the library went away, so a library that is gone costs
+// one notice, not an error at every tick; the notice goes when the library
+// is back.
+class DeskPoll
+{
+public:
+    // The player's timers: TimerFireAlarm runs poll(), TimerShutDown the power-off.
+    static constexpr int PollInterval = 3000;
+    static constexpr int ShutDownInterval = 30000;
+
+    struct Result {
+        bool alarm = false;         // the desk has raised the fire alarm
+        QString alarmText;          // FATsy
+        QList<DeskMessage> messages; // new for this room, now marked picked up
+        bool noticeChanged = false; // the library went away or came back at this poll
+    };
+
+    DeskPoll(const DatabaseConfig &library, const RoomIdentity &room);
+    ~DeskPoll();
+    DeskPoll(const DeskPoll &) = delete;
+    DeskPoll &operator=(const DeskPoll &) = delete;
+
+    // One run of the poll. Never throws. While the alarm is raised it reads no
+    // messages. Messages are marked picked up in the same transaction that
+    // reads them: a message is never marked without being handed over.
+    Result poll();
+
+    // Marks the messages acknowledged (Viewed), in order; stops at the first
+    // that fails and returns false (the rows after it stay unacknowledged).
+    bool acknowledge(const QList<qint64> &ids);
+
+    // True while the library cannot be reached; notice() says so in a line
+    // for the screen (empty otherwise).
+    bool libraryGone() const { return !m_notice.isEmpty(); }
+    const QString &notice() const { return m_notice; }
+
+private:
+    const Database &connection();
+    void lost(const VenueError &error, Result &result);
+
+    DatabaseConfig m_config;
+    RoomIdentity m_room;
+    std::unique_ptr<Database> m_db;
+    QString m_notice;
+};

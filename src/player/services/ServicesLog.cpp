@@ -1,0 +1,3 @@
+#include "player/services/ServicesLog.h"
+
+Q_LOGGING_CATEGORY(lcServices, "venue.services")
