@@ -11,7 +11,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
@@ -52,6 +51,13 @@ GstMediaEngine::GstMediaEngine(MediaOutputSettings outputs, QObject *parent)
     : MediaEngine(parent), m_outputs(std::move(outputs))
 {
     ensureMediaPlatform();
+    m_renderTimer.setSingleShot(true);
+    m_renderTimer.setInterval(RenderTimeoutMs);
+    connect(&m_renderTimer, &QTimer::timeout, this, [this] {
+        if (m_rendering)
+            endRender(MediaError(QStringLiteral("The file did not get ready to play in time."),
+                                 MediaError::Timeout));
+    });
 }
 
 GstMediaEngine::~GstMediaEngine()
@@ -120,6 +126,7 @@ void GstMediaEngine::activate()
 
 void GstMediaEngine::deactivate()
 {
+    cancelRender();
     if (!isActive())
         return;
     gst_element_set_state(m_playbin, GST_STATE_NULL);
@@ -156,6 +163,7 @@ void GstMediaEngine::detachComponent(ComponentFilter *component)
 
 void GstMediaEngine::clear()
 {
+    cancelRender();
     if (!isActive())
         return;
     gst_element_set_state(m_playbin, GST_STATE_NULL);
@@ -163,19 +171,45 @@ void GstMediaEngine::clear()
     setState(State::Stopped);
 }
 
-void GstMediaEngine::renderFile(const QString &path)
+void GstMediaEngine::cancelRender()
 {
-    if (!isActive())
-        throw MediaError(QStringLiteral("The pipeline is not active."), MediaError::NotActive);
-    if (m_mode != Mode::File)
-        throw MediaError(QStringLiteral("Files are not played in DVD mode."),
-                         MediaError::WrongMode);
+    if (!m_rendering)
+        return;
+    m_rendering = false;
+    m_renderTimer.stop();
+    qCDebug(lcMedia) << "render cancelled";
+}
 
-    ++m_generation;
+void GstMediaEngine::postRenderFailure(const MediaError &error)
+{
+    const quint64 serial = m_renderSerial;
+    QMetaObject::invokeMethod(
+        this,
+        [this, serial, error] {
+            if (m_rendering && serial == m_renderSerial)
+                endRender(error);
+        },
+        Qt::QueuedConnection);
+}
+
+void GstMediaEngine::renderFileAsync(const QString &path)
+{
+    cancelRender();
+    m_rendering = true;
+    ++m_renderSerial;
+    if (!isActive()) {
+        postRenderFailure(MediaError(QStringLiteral("The pipeline is not active."), MediaError::NotActive));
+        return;
+    }
+    if (m_mode != Mode::File) {
+        postRenderFailure(MediaError(QStringLiteral("Files are not played in DVD mode."), MediaError::WrongMode));
+        return;
+    }
+
     gst_element_set_state(m_playbin, GST_STATE_NULL);
+    ++m_generation; // after the streaming threads stopped: drops all they posted
     {
-        std::lock_guard lock(m_waitMutex);
-        m_prerolled = false;
+        std::lock_guard lock(m_errorMutex);
         m_firstError.reset();
     }
     const QByteArray uri =
@@ -183,34 +217,55 @@ void GstMediaEngine::renderFile(const QString &path)
     g_object_set(m_playbin, "uri", uri.constData(), nullptr);
     qCDebug(lcMedia) << "render" << uri;
 
-    const GstStateChangeReturn ret = gst_element_set_state(m_playbin, GST_STATE_PAUSED);
-    std::optional<MediaError> failure;
-    {
-        std::unique_lock lock(m_waitMutex);
-        if (ret == GST_STATE_CHANGE_SUCCESS || ret == GST_STATE_CHANGE_NO_PREROLL)
-            m_prerolled = true;
-        const bool ready = m_waitCondition.wait_for(
-            lock, std::chrono::milliseconds(RenderTimeoutMs),
-            [this, ret] { return m_prerolled || m_firstError || ret == GST_STATE_CHANGE_FAILURE; });
-        if (m_firstError)
-            failure = m_firstError;
-        else if (ret == GST_STATE_CHANGE_FAILURE)
-            failure = MediaError(QStringLiteral("Could not open the file."),
-                                 MediaError::codeFor(1, GST_CORE_ERROR_STATE_CHANGE));
-        else if (!ready)
-            failure = MediaError(QStringLiteral("The file did not get ready to play in time."),
-                                 MediaError::Timeout);
+    // Opening the file happens here; finding its streams and decoders, and
+    // the first buffers, on the streaming threads.
+    switch (gst_element_set_state(m_playbin, GST_STATE_PAUSED)) {
+    case GST_STATE_CHANGE_FAILURE: {
+        std::lock_guard lock(m_errorMutex);
+        postRenderFailure(m_firstError.value_or(MediaError(
+            QStringLiteral("Could not open the file."), MediaError::codeFor(1, GST_CORE_ERROR_STATE_CHANGE))));
+        break;
     }
+    case GST_STATE_CHANGE_SUCCESS:
+    case GST_STATE_CHANGE_NO_PREROLL: {
+        const quint64 generation = m_generation.load();
+        QMetaObject::invokeMethod(
+            this, [this, generation] { onPrerolled(generation); }, Qt::QueuedConnection);
+        break;
+    }
+    case GST_STATE_CHANGE_ASYNC:
+        m_renderTimer.start();
+        break;
+    }
+}
+
+// Ends the render under way: ready to play, or failed and torn down.
+void GstMediaEngine::endRender(const std::optional<MediaError> &failure)
+{
+    m_rendering = false;
+    m_renderTimer.stop();
     if (failure) {
         // What the failure posted, also while shutting down, is not a stream error.
-        gst_element_set_state(m_playbin, GST_STATE_NULL);
+        if (m_playbin)
+            gst_element_set_state(m_playbin, GST_STATE_NULL);
         ++m_generation;
-        setState(State::Stopped);
-        qCInfo(lcMedia) << "render failed:" << path << failure->text();
-        throw *failure;
+        if (isActive())
+            setState(State::Stopped);
+        qCInfo(lcMedia) << "render failed:" << failure->text();
+        emit renderFailed(failure->description(), failure->code());
+        return;
     }
     applyColourControls();
-    setState(State::Stopped);
+    if (m_state != State::Playing) // run() may have come first
+        setState(State::Stopped);
+    emit renderReady();
+}
+
+void GstMediaEngine::onPrerolled(quint64 generation)
+{
+    if (generation != m_generation.load() || !isActive() || !m_rendering)
+        return;
+    endRender(std::nullopt);
 }
 
 void GstMediaEngine::run()
@@ -218,7 +273,7 @@ void GstMediaEngine::run()
     if (!isActive())
         return;
     if (gst_element_set_state(m_playbin, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        std::lock_guard lock(m_waitMutex);
+        std::lock_guard lock(m_errorMutex);
         throw m_firstError.value_or(MediaError(QStringLiteral("Could not start playing."),
                                                MediaError::codeFor(1, GST_CORE_ERROR_STATE_CHANGE)));
     }
@@ -235,6 +290,7 @@ void GstMediaEngine::pause()
 
 void GstMediaEngine::stop()
 {
+    cancelRender();
     if (!isActive())
         return;
     gst_element_set_state(m_playbin, GST_STATE_READY);
@@ -421,24 +477,19 @@ void GstMediaEngine::handleBusMessage(GstMessage *message)
         g_clear_error(&error);
         g_free(debug);
         {
-            std::lock_guard lock(m_waitMutex);
+            std::lock_guard lock(m_errorMutex);
             if (!m_firstError)
                 m_firstError = mediaError;
         }
-        m_waitCondition.notify_all();
         QMetaObject::invokeMethod(
             this, [this, generation, mediaError] { onError(generation, mediaError); },
             Qt::QueuedConnection);
         break;
     }
     case GST_MESSAGE_ASYNC_DONE:
-        if (GST_MESSAGE_SRC(message) == GST_OBJECT(m_playbin)) {
-            {
-                std::lock_guard lock(m_waitMutex);
-                m_prerolled = true;
-            }
-            m_waitCondition.notify_all();
-        }
+        if (GST_MESSAGE_SRC(message) == GST_OBJECT(m_playbin))
+            QMetaObject::invokeMethod(
+                this, [this, generation] { onPrerolled(generation); }, Qt::QueuedConnection);
         break;
     case GST_MESSAGE_EOS:
         QMetaObject::invokeMethod(
@@ -467,6 +518,10 @@ void GstMediaEngine::onError(quint64 generation, const MediaError &error)
 {
     if (generation != m_generation.load() || !isActive())
         return;
+    if (m_rendering) {
+        endRender(error);
+        return;
+    }
     qCInfo(lcMedia) << "stream error:" << error.text();
     gst_element_set_state(m_playbin, GST_STATE_NULL);
     ++m_generation; // one report per file

@@ -5,8 +5,9 @@
 
 #include <gst/gst.h>
 
+#include <QTimer>
+
 #include <atomic>
-#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -20,9 +21,11 @@ class MediaError;
 // one-second audio queue.
 //
 // Threading: public methods on the user-interface thread only. GStreamer
-// reports on its streaming threads through the bus sync handler, which only
-// records what render waits for and hands everything else to the UI thread
-// with a queued call; messages of an earlier file are dropped there.
+// reports on its streaming threads through the bus sync handler, which hands
+// everything to the UI thread with a queued call; messages of an earlier file
+// are dropped there. A render never blocks the UI thread: the pipeline goes
+// to PAUSED asynchronously and its "prerolled" (async-done) or error message
+// ends the render on the UI thread.
 class GstMediaEngine final : public MediaEngine
 {
     Q_OBJECT
@@ -40,7 +43,8 @@ public:
     void detachComponent(ComponentFilter *component) override;
     void clear() override;
 
-    void renderFile(const QString &path) override;
+    void renderFileAsync(const QString &path) override;
+    bool isRendering() const override { return m_rendering; }
     void run() override;
     void pause() override;
     void stop() override;
@@ -59,7 +63,7 @@ public:
     void exposeVideo() override;
     void setColourControls(const ColourControls &controls) override;
 
-    // Longest time render waits for the file to be ready to play. Besides
+    // Longest time a render may take to get the file ready to play. Besides
     // slow media it bounds a GStreamer race: decodebin drops the error of a
     // demuxer that fails while being set up (seen with MP4 files missing their
     // index), and the pipeline then never prerolls.
@@ -73,6 +77,10 @@ private:
     void handleBusMessage(GstMessage *message); // streaming thread
     void onError(quint64 generation, const MediaError &error); // UI thread
     void onEndOfStream(quint64 generation);                    // UI thread
+    void onPrerolled(quint64 generation);                      // UI thread
+    void endRender(const std::optional<MediaError> &failure);  // UI thread
+    void postRenderFailure(const MediaError &error);
+    void cancelRender();
 
     GstElement *buildAudioOutput(GstElement *filter);
     GstElement *buildVideoOutput();
@@ -97,9 +105,13 @@ private:
     // teardown starts a new one.
     std::atomic<quint64> m_generation{0};
 
-    // What render waits for, filled in by the bus sync handler.
-    std::mutex m_waitMutex;
-    std::condition_variable m_waitCondition;
-    bool m_prerolled = false;
+    // The render under way: its number (queued answers of an earlier one
+    // are dropped) and its time limit.
+    bool m_rendering = false;
+    quint64 m_renderSerial = 0;
+    QTimer m_renderTimer;
+
+    // The first error of the current file, recorded by the bus sync handler.
+    std::mutex m_errorMutex;
     std::optional<MediaError> m_firstError;
 };

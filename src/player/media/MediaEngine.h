@@ -49,9 +49,20 @@ public:
     // Stops and forgets the file; attached components stay.
     virtual void clear() = 0;
 
-    // Builds the pipeline for a file and waits until it is ready to play.
-    // Throws MediaError ("<description> ($<hex code>).") when it cannot.
-    virtual void renderFile(const QString &path) = 0;
+    // Starts building the pipeline for a file and returns at once; the file
+    // gets ready while events run. The outcome arrives later as renderReady()
+    // or renderFailed(), never from inside this call. stop(), clear(),
+    // deactivate() or the next render cancel a render under way, which then
+    // reports nothing. An engine answers every render it does not cancel,
+    // within its own time limit.
+    virtual void renderFileAsync(const QString &path) = 0;
+    // True from renderFileAsync() until its outcome or its cancellation.
+    virtual bool isRendering() const = 0;
+
+    // The blocking form, for tools and tests: renders and lets events run
+    // until the outcome. Throws MediaError ("<description> ($<hex code>).")
+    // when the file cannot be played, or when the render was cancelled.
+    void renderFile(const QString &path);
 
     virtual void run() = 0;
     virtual void pause() = 0;
@@ -83,6 +94,11 @@ public:
     // to the DVD pipeline and gets its own interface next to this one.
 
 signals:
+    // The render under way finished: the file is ready to play (Stopped).
+    void renderReady();
+    // The render under way failed; the pipeline stays active and Stopped.
+    // MediaError(description, code) rebuilds the error.
+    void renderFailed(const QString &description, quint32 code);
     // The file played to its end. The state stays Playing until stopped.
     void completed();
     // Playback stopped because of a stream error; the text carries its code.

@@ -19,6 +19,7 @@ public:
         Timeout = 0x80000002u,   // the pipeline did not get ready in time
         NoPipeline = 0x80000003u, // the platform could not make the pipeline
         WrongMode = 0x80000004u,  // a file was rendered into the DVD pipeline
+        Cancelled = 0x80000005u,  // the render was cancelled before it finished
     };
 
     MediaError(QString description, quint32 code);

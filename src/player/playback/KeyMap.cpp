@@ -1,0 +1,51 @@
+#include "player/playback/KeyMap.h"
+
+#include "player/playback/PlaybackLog.h"
+
+#include <algorithm>
+
+KeyMap KeyMap::load(const QString &folder)
+{
+    const std::optional<QStringList> values = KeyMapFile::load(folder);
+    if (!values) {
+        qCInfo(lcPlayback) << "no key map in" << folder << ": only the fixed keys work";
+        return {};
+    }
+    return fromValues(*values);
+}
+
+KeyMap KeyMap::fromValues(const QStringList &values)
+{
+    KeyMap map;
+    for (int i = 0; i < FunctionCount && i < values.size(); ++i) {
+        // An empty value has nothing to bind: the function stays unbound.
+        map.m_bindings[i] = KeyMapFile::decodeValue(values.at(i));
+        if (map.m_bindings[i].kind == KeyMapFile::Binding::Unbound && !values.at(i).trimmed().isEmpty())
+            qCInfo(lcPlayback) << "key map:" << KeyMapFile::Keys[i].key << "=" << values.at(i)
+                               << "names no key; unbound";
+    }
+    return map;
+}
+
+KeyMapFile::Binding KeyMap::binding(RemoteFunction function) const
+{
+    return m_bindings[static_cast<int>(function)];
+}
+
+bool KeyMap::isKey(RemoteFunction function, int code) const
+{
+    const KeyMapFile::Binding &b = m_bindings[static_cast<int>(function)];
+    return b.kind == KeyMapFile::Binding::NamedKey && b.code == code;
+}
+
+bool KeyMap::isCharacter(RemoteFunction function, int code) const
+{
+    const KeyMapFile::Binding &b = m_bindings[static_cast<int>(function)];
+    return b.kind == KeyMapFile::Binding::Character && b.code == code;
+}
+
+bool KeyMap::isEmpty() const
+{
+    return std::all_of(m_bindings.begin(), m_bindings.end(),
+                       [](const KeyMapFile::Binding &b) { return b.kind == KeyMapFile::Binding::Unbound; });
+}

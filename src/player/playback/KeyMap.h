@@ -1,0 +1,51 @@
+#pragma once
+#include "shared/KeyMapFile.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+// The fifteen player functions of the remote, in the key map file's order.
+enum class RemoteFunction {
+    VideoFullScreen,
+    ExitProgram,
+    Play,
+    Pause,
+    Repeat,
+    NextSong,
+    KaraokeChannel,
+    MainMenu,
+    OpenPlayList,
+    Back,
+    IncreaseVolume,
+    DecreaseVolume,
+    PlayListTop,
+    PlayListDown,
+    Delete,
+};
+
+// The player's bindings, read once at start-up: each function bound to a
+// typed character, to a named key, or to nothing. Without a key map file
+// every function is unbound (the fixed keys of each page still work).
+class KeyMap
+{
+public:
+    static constexpr int FunctionCount = 15;
+
+    // All unbound.
+    KeyMap() = default;
+    // The key map file in `folder` (its name matched without regard to case).
+    static KeyMap load(const QString &folder);
+    // The fifteen values in the file's order.
+    static KeyMap fromValues(const QStringList &values);
+
+    KeyMapFile::Binding binding(RemoteFunction function) const;
+    // The function is bound to the named key with key-down code `code`.
+    bool isKey(RemoteFunction function, int code) const;
+    // The function is bound to the typed character `code`.
+    bool isCharacter(RemoteFunction function, int code) const;
+    bool isEmpty() const;
+
+private:
+    std::array<KeyMapFile::Binding, FunctionCount> m_bindings{};
+};
