@@ -3,6 +3,7 @@
 #include "shared/SchemaVersion.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <atomic>
 
@@ -105,12 +106,34 @@ QSqlQuery Database::prepare(const QString &sql) const
     return query;
 }
 
+namespace {
+// The values of a failing statement as the log may show them: none of a
+// statement that writes or reads a password column, and never a password hash.
+QString loggedValues(const QString &sql, const QVariantList &values)
+{
+    static const QRegularExpression secretColumn(QStringLiteral("\\b(pw|quitpw|password|passwd)\\b"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    if (secretColumn.match(sql).hasMatch())
+        return QStringLiteral("(%1 values withheld: the statement holds a password)").arg(values.size());
+    QStringList shown;
+    for (const QVariant &value : values) {
+        const QString text = value.toString();
+        if (text.startsWith(QLatin1String("$argon2")))
+            shown << QStringLiteral("(hash withheld)");
+        else
+            shown << (value.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + text + QLatin1Char('\''));
+    }
+    return QLatin1Char('[') + shown.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+} // namespace
+
 void Database::run(QSqlQuery &query, const QVariantList &values)
 {
     for (qsizetype i = 0; i < values.size(); ++i)
         query.bindValue(int(i), values[i]);
     if (!query.exec()) {
-        qCWarning(lcDatabase).noquote() << "statement failed:" << query.lastQuery() << "with" << values << "-"
+        qCWarning(lcDatabase).noquote() << "statement failed:" << query.lastQuery() << "with"
+                                        << loggedValues(query.lastQuery(), values) << "-"
                                         << errorText(query.lastError());
         throw SqlError(errorText(query.lastError()));
     }

@@ -126,6 +126,41 @@ private slots:
             QVERIFY(accounts.checkLogin(idOf(db, u"Plain"_s), typed));
     }
 
+    // A failing statement is logged with its values, but never a password.
+    void aFailingPasswordStatementKeepsThePasswordOutOfTheLog()
+    {
+        TestLibrary lib;
+        Database db(lib.config());
+        db.exec(u"insert into czyb (id, name, pw, system) values (7, 'Boss', 'x', true)"_s);
+        const QString hash = PasswordHash::hash(u"very secret"_s);
+        static QStringList logged;
+        logged.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) {
+                if (text.contains(u"statement failed"_s))
+                    logged << text;
+            });
+        bool failed = false;
+        try {
+            // The same identifier again: the engine refuses the row.
+            db.exec(u"insert into czyb (id, name, pw, system) values (?, ?, ?, true)"_s, {7, u"Boss"_s, hash});
+        } catch (const SqlError &) {
+            failed = true;
+        }
+        try {
+            db.exec(u"insert into czyb (id, name, system) values (?, ?, true)"_s, {7, hash});
+        } catch (const SqlError &) {
+        }
+        qInstallMessageHandler(previous);
+        QVERIFY(failed);
+        QCOMPARE(logged.size(), 2);
+        for (const QString &line : std::as_const(logged)) {
+            QVERIFY2(!line.contains(hash) && !line.contains(u"argon2"_s), qPrintable(line));
+        }
+        QVERIFY(logged[0].contains(u"values withheld"_s));
+        QVERIFY(logged[1].contains(u"(hash withheld)"_s));
+    }
+
     void passwordChangeChangesTheFirstAdministrator()
     {
         TestLibrary lib;
