@@ -16,10 +16,12 @@
 #
 # Every test runs without a display (offscreen) and without a sound device,
 # and with a GStreamer registry of its own build folder, so a fresh build
-# tests what a fresh machine does.
+# tests what a fresh machine does. No test may switch the computer off: the
+# player's power-off never asks logind under VENUE_NO_POWER_OFF.
 set(VENUE_TEST_ENV
   "QT_QPA_PLATFORM=offscreen"
-  "GST_REGISTRY=${CMAKE_BINARY_DIR}/tests/gst-registry.bin")
+  "GST_REGISTRY=${CMAKE_BINARY_DIR}/tests/gst-registry.bin"
+  "VENUE_NO_POWER_OFF=1")
 
 function(venue_add_test)
   cmake_parse_arguments(T "DATABASE;SERIAL" "NAME;TARGET;TIMEOUT"
