@@ -136,6 +136,56 @@ private slots:
         QCOMPARE(pad->Edit_PY->text(), u"WAN"_s);
     }
 
+    void chineseTextSearchesNames()
+    {
+        PlayerFixture venue;
+        venue.setLanguage(2052);
+        auto window = venue.openWindow();
+        window->ButtonMain2Click();
+        window->namePadPanel()->Edit_PY->setFocus();
+        Remote::type(*window, u"我爱"_s);
+        QCOMPARE(window->namePadPanel()->Edit_PY->text(), u"我爱"_s);
+        Remote::enter(*window);
+        QCOMPARE(window->songListPage()->LABMC->text(), u"我爱*"_s);
+        QCOMPARE(listedNames(*window), QStringList{u"我爱你"_s});
+    }
+
+    // The remote's "Delete" key (the key map's binding) on each page's field.
+    void deleteKey()
+    {
+        PlayerFixture venue;
+        venue.setLanguage(SystemLanguage::EnglishUnitedStates);
+        auto window = venue.openWindow();
+
+        Remote::type(*window, u"1000"_s);
+        QCOMPARE(window->codePadPanel()->Lab_bh1->text(), u"000"_s);
+        Remote::key(*window, Qt::Key_Delete);
+        QVERIFY(window->codePadPanel()->Lab_bh1->text().isEmpty());
+
+        window->ButtonMain2Click();
+        Remote::type(*window, u"2301"_s);
+        QCOMPARE(window->namePadPanel()->Edit_PY->text(), u"WA"_s);
+        Remote::key(*window, Qt::Key_Delete);
+        QVERIFY(window->namePadPanel()->Edit_PY->text().isEmpty());
+
+        // Song grid: Enter queues, Delete goes to the queue grid, Delete there removes.
+        Remote::type(*window, u"2301"_s);
+        Remote::enter(*window);
+        Remote::enter(*window);
+        QCOMPARE(window->playQueue()->count(), 1);
+        SongListPage *page = window->songListPage();
+        Remote::key(*window, Qt::Key_Delete);
+        QCOMPARE(window->focusWidget(), page->DBGrid2);
+        Remote::key(*window, Qt::Key_Left);
+        QCOMPARE(window->focusWidget(), page->cD8B1G1r2id1);
+        Remote::key(*window, Qt::Key_Right);
+        QCOMPARE(window->focusWidget(), page->DBGrid2);
+        Remote::key(*window, Qt::Key_Delete);
+        QCOMPARE(window->playQueue()->count(), 0);
+        Remote::enter(*window); // Enter on the queue grid: back to the songs
+        QCOMPARE(window->focusWidget(), page->cD8B1G1r2id1);
+    }
+
     void quoteIsOnlyText()
     {
         PlayerFixture venue;
