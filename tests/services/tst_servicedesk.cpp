@@ -1,0 +1,134 @@
+// The Servicedesk program on both engines, run as a process: exit codes and
+// texts for bad input (nothing stored), the drinks menu round trip, and the
+// orders and calls the rooms sent.
+#include "ServicesFixture.h"
+#include "player/services/DrinksOrder.h"
+#include "shared/Database.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestServicedesk : public QObject
+{
+    Q_OBJECT
+private slots:
+    void badInput_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("withLibrary"); // --folder of the test library first
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("says");
+        const auto row = [](const char *name, const QStringList &args, bool withLibrary, int code, const QString &says) {
+            QTest::newRow(name) << args << withLibrary << code << says;
+        };
+        row("help", {u"--help"_s}, false, 0, u"Usage: Servicedesk"_s);
+        row("no command", {}, true, 2, u"no command given"_s);
+        row("unknown command", {u"refund"_s}, true, 2, u"unknown command \"refund\""_s);
+        row("unknown option", {u"--colour"_s, u"orders"_s}, true, 2, u"unknown option \"--colour\""_s);
+        row("folder without a folder", {u"--folder"_s}, false, 2, u"--folder needs a folder"_s);
+        row("message without text", {u"message"_s, u"Room 7"_s}, true, 2, u"needs a room and a text"_s);
+        row("message of blanks", {u"message"_s, u"Room 7"_s, u"   "_s}, true, 2, u"the message is empty"_s);
+        row("message without room", {u"message"_s, u" "_s, u"Hello"_s}, true, 2, u"the room name is empty"_s);
+        row("alarm maybe", {u"alarm"_s, u"maybe"_s}, true, 2, u"alarm takes on [TEXT] or off"_s);
+        row("alarm blank text", {u"alarm"_s, u"on"_s, u"  "_s}, true, 2, u"the alarm text is empty"_s);
+        row("menu without verb", {u"menu"_s}, true, 2, u"menu takes list"_s);
+        row("price with comma", {u"menu"_s, u"add"_s, u"Beer"_s, u"1,5"_s, u"Bottle"_s}, true, 2,
+            u"\"1,5\" is not a price"_s);
+        row("negative price", {u"menu"_s, u"add"_s, u"Beer"_s, u"-3"_s, u"Bottle"_s}, true, 2,
+            u"\"-3\" is not a price"_s);
+        row("five places", {u"menu"_s, u"add"_s, u"Beer"_s, u"1.00001"_s, u"Bottle"_s}, true, 2,
+            u"is not a price"_s);
+        row("add without unit", {u"menu"_s, u"add"_s, u"Beer"_s, u"12"_s}, true, 2, u"menu takes list"_s);
+        row("nameless drink", {u"menu"_s, u"add"_s, u" "_s, u"12"_s, u"Bottle"_s}, true, 2,
+            u"the drink's name is empty"_s);
+        row("remove unknown", {u"menu"_s, u"remove"_s, u"Nectar"_s}, true, 1, u"No drink named \"Nectar\""_s);
+        row("orders after words", {u"orders"_s, u"--after"_s, u"yesterday"_s}, true, 2,
+            u"--after needs a row number"_s);
+        row("calls with extra", {u"calls"_s, u"all"_s}, true, 2, u"unexpected \"all\""_s);
+        row("no library", {u"--folder"_s, u"/nonexistent/venue"_s, u"orders"_s}, false, 1, u"Could not find file"_s);
+    }
+    void badInput()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, withLibrary);
+        QFETCH(int, exitCode);
+        QFETCH(QString, says);
+        TestLibrary lib;
+        const DeskRun run = runDesk(withLibrary ? lib.folder() : QString(), arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        const QString text = exitCode == 0 ? run.out : run.err;
+        QVERIFY2(text.contains(says), qPrintable(run.out + run.err));
+        if (exitCode == 2)
+            QVERIFY2(run.err.contains(u"Usage: Servicedesk"_s), qPrintable(run.err));
+        Database db(lib.config());
+        QCOMPARE(db.scalar(u"select count(*) from managerinfor"_s).toInt(), 0);
+        QCOMPARE(db.scalar(u"select count(*) from usermenu"_s).toInt(), 0);
+        QCOMPARE(db.scalar(u"select count(*) from systemset where firealarm = true"_s).toInt(), 0);
+    }
+
+    void menuRoundTrip()
+    {
+        TestLibrary lib;
+        const QString folder = lib.folder();
+        QCOMPARE(runDesk(folder, {u"menu"_s, u"add"_s, u"Guinness's Stout"_s, u"7.50"_s, u"Pint"_s}).exitCode, 0);
+        QCOMPARE(runDesk(folder, {u"menu"_s, u"add"_s, u"Lemon tea"_s, u"0.1"_s, u"Cup"_s}).exitCode, 0);
+        const DeskRun list = runDesk(folder, {u"menu"_s, u"list"_s});
+        QCOMPARE(list.exitCode, 0);
+        QVERIFY2(list.out.contains(u"\tGuinness's Stout\t7.5\tPint\n"_s), qPrintable(list.out));
+        QVERIFY2(list.out.contains(u"\tLemon tea\t0.1\tCup\n"_s), qPrintable(list.out));
+
+        // The room's drinks chooser sees the same menu.
+        Database db(lib.config());
+        DrinksOrder order(db, RoomIdentity(u"Room 7"_s), u"$"_s);
+        const QList<MenuItem> menu = order.loadMenu();
+        QCOMPARE(menu.size(), 2);
+        QCOMPARE(menu[0].name, u"Guinness's Stout"_s);
+        QCOMPARE(menu[0].priceText, u"7.5"_s);
+
+        const DeskRun removed = runDesk(folder, {u"menu"_s, u"remove"_s, u"Guinness's Stout"_s});
+        QCOMPARE(removed.exitCode, 0);
+        QVERIFY(!runDesk(folder, {u"menu"_s, u"list"_s}).out.contains(u"Guinness"_s));
+        QCOMPARE(order.loadMenu().size(), 1);
+    }
+
+    void ordersAndCallsFromTheRooms()
+    {
+        TestLibrary lib;
+        const QString folder = lib.folder();
+        QCOMPARE(runDesk(folder, {u"menu"_s, u"add"_s, u"Beer"_s, u"12.35"_s, u"Bottle"_s}).exitCode, 0);
+        QCOMPARE(runDesk(folder, {u"menu"_s, u"add"_s, u"Lemon tea"_s, u"0.1"_s, u"Cup"_s}).exitCode, 0);
+        Database db(lib.config());
+        DrinksOrder order(db, RoomIdentity(u"Room 7"_s), u"$"_s);
+        const QList<MenuItem> menu = order.loadMenu();
+        order.addLine(menu[0]);
+        order.increase(order.addLine(menu[1])); // 7 cups
+        QVERIFY(order.send());
+        QVERIFY(ServiceCall(db, RoomIdentity(u"Room 8"_s)).send(u"The microphone is not working"_s));
+
+        DeskRun run = runDesk(folder, {u"orders"_s});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4); // header, two lines, total
+        const QStringList beer = lines[1].split(u'\t');
+        QCOMPARE(beer.size(), 7);
+        QVERIFY2(beer[1].size() == 19, qPrintable(beer[1])); // yyyy-MM-dd HH:mm:ss
+        QCOMPARE(beer.mid(2), (QStringList{u"Room 7"_s, u"Beer"_s, u"6"_s, u"12.35"_s, u"74.1"_s}));
+        QCOMPARE(lines[2].split(u'\t').mid(2),
+                 (QStringList{u"Room 7"_s, u"Lemon tea"_s, u"7"_s, u"0.1"_s, u"0.7"_s}));
+        QCOMPARE(lines[3], u"2 order lines, total 74.8"_s);
+
+        // Only what came after the last line seen.
+        const QString lastId = lines[2].section(u'\t', 0, 0);
+        run = runDesk(folder, {u"orders"_s, u"--after"_s, lastId});
+        QCOMPARE(run.out.split(u'\n', Qt::SkipEmptyParts).size(), 2); // header, total 0
+        QVERIFY(run.out.contains(u"0 order lines, total 0"_s));
+
+        run = runDesk(folder, {u"calls"_s});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(u"\tRoom 8\tThe microphone is not working\n"_s), qPrintable(run.out));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServicedesk)
+#include "tst_servicedesk.moc"
