@@ -233,7 +233,9 @@ void Sequencer::startEntry()
         if (m_isDvd) {
             if (!m_dvd)
                 throw MediaError(u"This player cannot play DVDs."_s, MediaError::WrongMode);
+            // The DVD pipeline is the engine's in DVD mode; the navigator drives it.
             m_engine.setMode(MediaEngine::Mode::Dvd);
+            m_engine.activate();
             m_dvd->playDvd(m_currentFile);
             applySongVolume();
             finishStart(false);

@@ -1,0 +1,331 @@
+// The sequencer's rules over the scripted engine: which songs start in which
+// order, what the queue holds afterwards, beeps and the idle state, for both
+// play modes and every way a song ends or fails.
+#include "playback/SequencerFixture.h"
+#include "player/playback/PlaybackTexts.h"
+
+#include "player/media/OutputLevel.h"
+
+#include <QElapsedTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Scripts by file name: "fail*" cannot be loaded, "slow*" takes 400 ms to
+// load, "hang*" never gets ready, "stall*" plays without getting on, "*.cdg"
+// and friends last 3 s.
+void scriptFiles(ScriptedMediaEngine &engine)
+{
+    ScriptedMediaEngine::Script fails;
+    fails.loadFails = true;
+    engine.script(QStringLiteral("fail.mp3"), fails);
+    ScriptedMediaEngine::Script slow;
+    slow.loadMs = 400;
+    engine.script(QStringLiteral("slow.mp3"), slow);
+    ScriptedMediaEngine::Script hangs;
+    hangs.loadMs = -1;
+    engine.script(QStringLiteral("hang.mp3"), hangs);
+    ScriptedMediaEngine::Script stalls;
+    stalls.stalls = true;
+    engine.script(QStringLiteral("stall.mp3"), stalls);
+    ScriptedMediaEngine::Script overruns;
+    overruns.durationMs = 100; // the position runs on past its length
+    engine.script(QStringLiteral("overrun.mp3"), overruns);
+    ScriptedMediaEngine::Script karaoke;
+    karaoke.durationMs = 3000;
+    for (const char *name : {"song.cdg", "song.lrc", "song.kar"})
+        engine.script(QString::fromLatin1(name), karaoke);
+}
+
+} // namespace
+
+class SequencerTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Actions: "end" (the song completes), "next", "repeat", "play",
+    // "pause", "error" (stream error), "next twice" (NEXT, then NEXT again
+    // in the settle time), "next while loading", "wait <ms>". Before each
+    // action the sequencer settles.
+    void playsTheQueue_data()
+    {
+        QTest::addColumn<bool>("deletePlayed");
+        QTest::addColumn<bool>("startByQueue"); // false: rows left from an earlier run, player idle
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QStringList>("started");
+        QTest::addColumn<QStringList>("remaining");
+        QTest::addColumn<int>("beeps");
+        QTest::addColumn<bool>("idle");
+
+        const QStringList abc{u"a.mp3"_s, u"b.mp3"_s, u"c.mp3"_s};
+        const QStringList abcde = abc + QStringList{u"d.mp3"_s, u"e.mp3"_s};
+        const QStringList none;
+        auto l = [](std::initializer_list<const char *> names) {
+            QStringList list;
+            for (const char *n : names)
+                list.append(QString::fromLatin1(n));
+            return list;
+        };
+
+        QTest::newRow("first song starts by itself")
+            << false << true << l({"a.mp3"}) << none << l({"a.mp3"}) << l({"a.mp3"}) << 0 << false;
+        QTest::newRow("keep: natural end of the last song ends the queue")
+            << false << true << abc << l({"end", "end", "end"}) << abc << abc << 0 << true;
+        QTest::newRow("keep: NEXT during the last song wraps to the first")
+            << false << true << abc << l({"end", "end", "next"}) << l({"a.mp3", "b.mp3", "c.mp3", "a.mp3"}) << abc
+            << 0 << false;
+        QTest::newRow("keep: REPEAT during song 1 starts song 1")
+            << false << true << abc << l({"repeat"}) << l({"a.mp3", "a.mp3"}) << abc << 0 << false;
+        QTest::newRow("keep: REPEAT during song 2 starts song 1")
+            << false << true << abc << l({"end", "repeat"}) << l({"a.mp3", "b.mp3", "a.mp3"}) << abc << 0 << false;
+        QTest::newRow("keep: REPEAT during song 5 starts song 4")
+            << false << true << abcde << l({"end", "end", "end", "end", "repeat"})
+            << abcde + l({"d.mp3"}) << abcde << 0 << false;
+        QTest::newRow("delete: every played song leaves the queue")
+            << true << true << abc << l({"end", "end", "end"}) << abc << none << 0 << true;
+        QTest::newRow("delete: REPEAT plays the first entry again")
+            << true << true << abc << l({"repeat"}) << l({"a.mp3", "a.mp3"}) << abc << 0 << false;
+        QTest::newRow("delete: NEXT removes the song and starts the new first")
+            << true << true << abc << l({"next"}) << l({"a.mp3", "b.mp3"}) << l({"b.mp3", "c.mp3"}) << 0 << false;
+        QTest::newRow("keep: a missing file beeps and the next one starts")
+            << false << true << l({"a.mp3", "missing.mp3", "b.mp3"}) << l({"end"}) << l({"a.mp3", "b.mp3"})
+            << l({"a.mp3", "missing.mp3", "b.mp3"}) << 1 << false;
+        QTest::newRow("delete: a missing file beeps and leaves the queue")
+            << true << true << l({"missing.mp3", "b.mp3"}) << none << l({"b.mp3"}) << l({"b.mp3"}) << 1 << false;
+        QTest::newRow("delete: a file that fails to load beeps and leaves the queue")
+            << true << true << l({"fail.mp3", "b.mp3"}) << none << l({"b.mp3"}) << l({"b.mp3"}) << 1 << false;
+        QTest::newRow("keep: a load that never finishes is given up")
+            << false << true << l({"hang.mp3", "b.mp3"}) << none << l({"b.mp3"}) << l({"hang.mp3", "b.mp3"}) << 1
+            << false;
+        QTest::newRow("keep: a stream error is seen by the watchdog")
+            << false << true << abc << l({"error"}) << l({"a.mp3", "b.mp3"}) << abc << 0 << false;
+        QTest::newRow("delete: a song ended by the watchdog leaves the queue")
+            << true << true << abc << l({"error"}) << l({"a.mp3", "b.mp3"}) << l({"b.mp3", "c.mp3"}) << 0 << false;
+        QTest::newRow("keep: a stalled song is ended by the watchdog")
+            << false << true << l({"stall.mp3", "b.mp3"}) << none << l({"stall.mp3", "b.mp3"})
+            << l({"stall.mp3", "b.mp3"}) << 0 << false;
+        QTest::newRow("keep: a song running past its length is ended by the watchdog")
+            << false << true << l({"overrun.mp3", "b.mp3"}) << none << l({"overrun.mp3", "b.mp3"})
+            << l({"overrun.mp3", "b.mp3"}) << 0 << false;
+        QTest::newRow("keep: an entry without a file is passed by the watchdog")
+            << false << true << l({"", "b.mp3"}) << none << l({"b.mp3"}) << l({"no file", "b.mp3"}) << 0 << false;
+        QTest::newRow("keep: REPEAT while idle plays one entry and stays idle")
+            << false << true << l({"a.mp3"}) << l({"end", "repeat", "end"}) << l({"a.mp3", "a.mp3"})
+            << l({"a.mp3"}) << 0 << true;
+        QTest::newRow("keep: NEXT while idle plays one entry and stays idle")
+            << false << true << l({"a.mp3", "b.mp3"}) << l({"end", "end", "next", "end"})
+            << l({"a.mp3", "b.mp3", "a.mp3"}) << l({"a.mp3", "b.mp3"}) << 0 << true;
+        QTest::newRow("delete: NEXT while idle removes the first entry first")
+            << true << false << abc << l({"next", "end"}) << l({"b.mp3"}) << l({"b.mp3", "c.mp3"}) << 0 << true;
+        QTest::newRow("idle with rows of an earlier run: PLAY starts the first")
+            << false << false << abc << l({"play"}) << l({"a.mp3"}) << abc << 0 << false;
+        QTest::newRow("keep: NEXT twice in the settle time starts one song")
+            << false << true << abc << l({"next twice"}) << l({"a.mp3", "b.mp3"}) << abc << 0 << false;
+        QTest::newRow("delete: NEXT twice in the settle time removes one entry")
+            << true << true << abc << l({"next twice"}) << l({"a.mp3", "b.mp3"}) << l({"b.mp3", "c.mp3"}) << 0
+            << false;
+        QTest::newRow("keep: NEXT while a song loads skips it")
+            << false << true << l({"a.mp3", "slow.mp3", "c.mp3"}) << l({"end", "next while loading"})
+            << l({"a.mp3", "c.mp3"}) << l({"a.mp3", "slow.mp3", "c.mp3"}) << 0 << false;
+        QTest::newRow("delete: NEXT while a song loads removes it")
+            << true << true << l({"a.mp3", "slow.mp3", "c.mp3"}) << l({"end", "next while loading"})
+            << l({"a.mp3", "c.mp3"}) << l({"c.mp3"}) << 0 << false;
+        QTest::newRow(".CDG ends by its position")
+            << false << true << l({"song.cdg"}) << l({"wait 2500"}) << l({"song.cdg"}) << l({"song.cdg"}) << 0
+            << true;
+        QTest::newRow(".LRC ends by its position")
+            << true << true << l({"song.lrc"}) << l({"wait 2500"}) << l({"song.lrc"}) << none << 0 << true;
+        QTest::newRow(".KAR ends only by completion")
+            << false << true << l({"song.kar"}) << l({"wait 2500"}) << l({"song.kar"}) << l({"song.kar"}) << 0
+            << false;
+        QTest::newRow("PAUSE then PAUSE resumes the same song")
+            << false << true << abc << l({"pause", "pause"}) << l({"a.mp3"}) << abc << 0 << false;
+    }
+
+    void playsTheQueue()
+    {
+        QFETCH(bool, deletePlayed);
+        QFETCH(bool, startByQueue);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, actions);
+        QFETCH(QStringList, started);
+        QFETCH(QStringList, remaining);
+        QFETCH(int, beeps);
+        QFETCH(bool, idle);
+
+        SequencerRoom room(deletePlayed, startByQueue);
+        scriptFiles(room.engine);
+        for (const QString &file : files)
+            room.add(file);
+        room.connectQueue();
+        QVERIFY(room.settle());
+
+        for (const QString &action : actions) {
+            if (action == QLatin1String("next while loading")) {
+                QVERIFY(QTest::qWaitFor([&] { return room.engine.isRendering(); }, 5000));
+                room.sequencer.Btn_NextPlayClick();
+            } else {
+                QVERIFY(room.settle());
+                if (action == QLatin1String("end"))
+                    room.engine.complete();
+                else if (action == QLatin1String("next"))
+                    room.sequencer.Btn_NextPlayClick();
+                else if (action == QLatin1String("repeat"))
+                    room.sequencer.Btn_RePlayClick();
+                else if (action == QLatin1String("play"))
+                    room.sequencer.Btn_PlayClick();
+                else if (action == QLatin1String("pause"))
+                    room.sequencer.Btn_stopClick();
+                else if (action == QLatin1String("error"))
+                    room.engine.failStream();
+                else if (action == QLatin1String("next twice")) {
+                    room.sequencer.Btn_NextPlayClick();
+                    // Into the settle time: the pipeline is down, no entry picked yet.
+                    QVERIFY(QTest::qWaitFor([&] { return !room.engine.isActive(); }, 1000));
+                    room.sequencer.Btn_NextPlayClick();
+                } else if (action.startsWith(QLatin1String("wait ")))
+                    QTest::qWait(action.mid(5).toInt());
+                else
+                    QFAIL(qPrintable(action));
+            }
+        }
+        // Everything a watchdog tick or a retry would still do is done.
+        QTest::qWait(fastTimings().watchdogMs * 5);
+        QVERIFY(room.settle());
+
+        QCOMPARE(room.engine.runs, started);
+        QCOMPARE(room.queued(), remaining);
+        QCOMPARE(room.beeps.count(), beeps);
+        QCOMPARE(room.sequencer.isIdle(), idle);
+    }
+
+    // A missing file: one beep, then the pause before the next entry.
+    void missingFilePausesAfterTheBeep()
+    {
+        SequencerRoom room(false);
+        QElapsedTimer clock;
+        QObject::connect(&room.sequencer, &Sequencer::beepRequested, [&] { clock.start(); });
+        qint64 startedAfterMs = -1;
+        QObject::connect(&room.sequencer, &Sequencer::songStarted, [&] { startedAfterMs = clock.elapsed(); });
+        room.add(QStringLiteral("missing.mp3"));
+        room.add(QStringLiteral("b.mp3"));
+        QVERIFY(QTest::qWaitFor([&] { return startedAfterMs >= 0; }, 5000));
+        QCOMPARE(room.beeps.count(), 1);
+        QVERIFY2(startedAfterMs >= fastTimings().missingFileMs, qPrintable(QString::number(startedAfterMs)));
+        QCOMPARE(SequencerTimings{}.missingFileMs, 2000);
+    }
+
+    // Level = bar x song volume / 100, the song volume within 1..100, halves
+    // rounded to even.
+    void outputLevel_data()
+    {
+        QTest::addColumn<int>("bar");
+        QTest::addColumn<int>("songVolume");
+        QTest::addColumn<int>("level");
+        QTest::newRow("half of full, half rounded to even") << 65535 << 50 << 32768;
+        QTest::newRow("a quarter, rounded up") << 65535 << 25 << 16384;
+        QTest::newRow("volume 0 counts as 1") << 65535 << 0 << 655;
+        QTest::newRow("negative volume counts as 1") << 1000 << -5 << 10;
+        QTest::newRow("volume above 100 counts as 100") << 65535 << 150 << 65535;
+        QTest::newRow("start-up bar with 90") << 25000 << 90 << 22500;
+        QTest::newRow("bar at 0") << 0 << 85 << 0;
+    }
+
+    void outputLevel()
+    {
+        QFETCH(int, bar);
+        QFETCH(int, songVolume);
+        QFETCH(int, level);
+        SequencerRoom room(false);
+        room.sequencer.TrackBar1Change(bar);
+        room.add(QStringLiteral("a.mp3"), songVolume);
+        QVERIFY(QTest::qWaitFor([&] { return !room.engine.runs.isEmpty(); }, 5000));
+        QCOMPARE(room.engine.outputLevel(), level);
+        QCOMPARE(room.sequencer.songVolume(), qBound(1, songVolume, 100));
+        // The bar moved while the song plays.
+        room.sequencer.TrackBar1Change(65535);
+        QCOMPARE(room.engine.outputLevel(), outputLevelFor(65535, qBound(1, songVolume, 100)));
+    }
+
+    // Which components the pipeline gets for which file.
+    void componentsPerFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("multiStream");
+        QTest::addColumn<bool>("programStream");
+        QTest::addColumn<QStringList>("components");
+        const QString bal = QStringLiteral("Bal_KTV1");
+        QTest::newRow("plain file") << u"a.mp3"_s << false << false << QStringList{bal};
+        QTest::newRow(".CDG") << u"song.cdg"_s << false << false << QStringList{};
+        QTest::newRow(".LRC") << u"song.lrc"_s << false << false << QStringList{};
+        QTest::newRow(".KAR") << u"song.kar"_s << false << false << QStringList{};
+        QTest::newRow("matroska") << u"a.mkv"_s << true << false
+                                  << QStringList{u"Ftest"_s, u"Filter2"_s, u"Filter3"_s};
+        QTest::newRow("program stream") << u"a.mpg"_s << false << true << QStringList{u"Ftest"_s};
+        QTest::newRow("program stream named .mp4")
+            << u"a.mp4"_s << false << true << QStringList{u"Ftest"_s, u"Filter2"_s, u"Filter3"_s};
+    }
+
+    void componentsPerFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, multiStream);
+        QFETCH(bool, programStream);
+        QFETCH(QStringList, components);
+        SequencerRoom room(false);
+        room.sequencer.setClassifier([&](const QString &) {
+            MediaLayout layout;
+            layout.multiStream = multiStream;
+            layout.programStream = programStream;
+            return layout;
+        });
+        room.add(file);
+        QVERIFY(QTest::qWaitFor([&] { return !room.engine.runs.isEmpty(); }, 5000));
+        QStringList names;
+        for (ComponentFilter *component : room.engine.activations.last())
+            names.append(component->componentName());
+        QCOMPARE(names, components);
+    }
+
+    // The title line: the venue, then the next song, or the end text.
+    void titleLine()
+    {
+        SequencerRoom room(false);
+        room.add(QStringLiteral("a.mp3"));
+        room.add(QStringLiteral("b.mp3"));
+        QVERIFY(room.settle());
+        QCOMPARE(room.sequencer.title(), u"Room 7  "_s + PlaybackTexts::NextSongLabel + u" b.mp3"_s);
+        room.engine.complete();
+        QVERIFY(QTest::qWaitFor([&] { return room.engine.runs.size() == 2; }, 5000));
+        QVERIFY(room.settle());
+        QCOMPARE(room.sequencer.title(), u"Room 7  "_s + PlaybackTexts::EndOfQueue);
+        room.add(QStringLiteral("c.mp3"));
+        QCOMPARE(room.sequencer.title(), u"Room 7  "_s + PlaybackTexts::NextSongLabel + u" c.mp3"_s);
+    }
+
+    // The end logo plays when the queue ends, and its end starts nothing.
+    void endLogoWhenTheQueueEnds()
+    {
+        SequencerRoom room(false);
+        QFile logo(room.path(QStringLiteral("logoend.MPG"))); // matched without regard to case
+        QVERIFY(logo.open(QIODevice::WriteOnly));
+        logo.close();
+        room.sequencer.setProgramFolder(room.folder.path() + u'/');
+        QSignalSpy ended(&room.sequencer, &Sequencer::queueEnded);
+        room.add(QStringLiteral("a.mp3"));
+        QVERIFY(room.settle());
+        room.engine.complete();
+        QVERIFY(QTest::qWaitFor([&] { return room.engine.runs.size() == 2; }, 5000));
+        QCOMPARE(room.engine.runs.last(), QStringLiteral("logoend.MPG"));
+        QCOMPARE(ended.count(), 1);
+        room.engine.complete();
+        QTest::qWait(fastTimings().watchdogMs * 3);
+        QCOMPARE(room.engine.runs.size(), 2);
+        QVERIFY(room.sequencer.isIdle());
+    }
+};
+
+QTEST_GUILESS_MAIN(SequencerTest)
+#include "tst_sequencer.moc"
