@@ -1,4 +1,5 @@
 #include "servicedesk/DeskCommands.h"
+
 #include "player/services/Price.h"
 #include "shared/Database.h"
 #include "shared/ProgramFolder.h"
@@ -7,6 +8,7 @@
 #include <QLoggingCategory>
 #include <QTextStream>
 #include <QTimeZone>
+
 #include <memory>
 #include <optional>
 
@@ -107,8 +109,7 @@ int orders(const Database &db, const QStringList &args)
             totalKnown = false;
         out() << q.value(0).toLongLong() << '\t' << timeText(q.value(1), db.config().engine) << '\t'
               << q.value(2).toString() << '\t' << q.value(3).toString() << '\t' << quantity << '\t'
-              << priceText(q.value(4).toString()) << '\t' << (amount ? amount->toText() : QStringLiteral("-"))
-              << '\n';
+              << priceText(q.value(4).toString()) << '\t' << (amount ? amount->toText() : QStringLiteral("-")) << '\n';
     }
     out() << count << " order lines, total " << (totalKnown ? total.toText() : QStringLiteral("unknown")) << '\n';
     return Done;
@@ -224,8 +225,7 @@ int menu(const Database &db, const QStringList &args)
         return Done;
     }
     if (verb == QLatin1String("remove") && args.size() == 2) {
-        const int removed =
-            db.exec(QStringLiteral("delete from usermenu where name = ?"), {args[1]}).numRowsAffected();
+        const int removed = db.exec(QStringLiteral("delete from usermenu where name = ?"), {args[1]}).numRowsAffected();
         if (removed == 0)
             throw DeskError(QStringLiteral("No drink named \"%1\" is on the menu.").arg(args[1]));
         out() << "Removed " << args[1] << " (" << removed << (removed == 1 ? " row" : " rows") << ").\n";
@@ -238,19 +238,18 @@ int menu(const Database &db, const QStringList &args)
 
 QString usage()
 {
-    return QStringLiteral(
-        "Usage: Servicedesk [--folder DIR] COMMAND\n"
-        "  orders [--after ID]          drink orders from the rooms (after order line ID)\n"
-        "  calls [--after ID]           service calls from the rooms (after call ID)\n"
-        "  message ROOM TEXT            a message to a room\n"
-        "  messages [--room ROOM]       messages sent, picked up and acknowledged\n"
-        "  alarm                        the fire alarm's state and text\n"
-        "  alarm on [TEXT]              raise the fire alarm (with a new text)\n"
-        "  alarm off                    end the fire alarm\n"
-        "  menu list                    the drinks menu\n"
-        "  menu add NAME PRICE UNIT     add a drink (PRICE like 12 or 12.50)\n"
-        "  menu remove NAME             remove a drink\n"
-        "--folder DIR: the program folder whose library is used (default: this program's folder).\n");
+    return QStringLiteral("Usage: Servicedesk [--folder DIR] COMMAND\n"
+                          "  orders [--after ID]          drink orders from the rooms (after order line ID)\n"
+                          "  calls [--after ID]           service calls from the rooms (after call ID)\n"
+                          "  message ROOM TEXT            a message to a room\n"
+                          "  messages [--room ROOM]       messages sent, picked up and acknowledged\n"
+                          "  alarm                        the fire alarm's state and text\n"
+                          "  alarm on [TEXT]              raise the fire alarm (with a new text)\n"
+                          "  alarm off                    end the fire alarm\n"
+                          "  menu list                    the drinks menu\n"
+                          "  menu add NAME PRICE UNIT     add a drink (PRICE like 12 or 12.50)\n"
+                          "  menu remove NAME             remove a drink\n"
+                          "--folder DIR: the program folder whose library is used (default: this program's folder).\n");
 }
 
 static int runCommand(const QStringList &arguments)

@@ -97,7 +97,9 @@ private slots:
         DeskPoll poll(lib.config(), RoomIdentity(u"Room 7"_s));
         QVERIFY(!poll.poll().alarm);
 
-        QCOMPARE(runDesk(lib.folder(), {u"alarm"_s, u"on"_s, u"Fire on the second floor. Leave by the stairs."_s}).exitCode, 0);
+        QCOMPARE(
+            runDesk(lib.folder(), {u"alarm"_s, u"on"_s, u"Fire on the second floor. Leave by the stairs."_s}).exitCode,
+            0);
         const qint64 waiting = sendMessage(lib, u"Room 7"_s, u"Sent during the alarm"_s);
         DeskPoll::Result result = poll.poll();
         QVERIFY(result.alarm);

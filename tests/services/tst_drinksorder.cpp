@@ -6,6 +6,7 @@
 #include "player/services/DrinksOrder.h"
 #include "player/services/Price.h"
 #include "player/services/RoomIdentity.h"
+#include "player/services/ServiceCall.h"
 #include "player/services/ServicesConfig.h"
 #include "shared/Database.h"
 #include "shared/SchemaInstaller.h"
@@ -56,8 +57,8 @@ struct StoredLine {
 QList<StoredLine> storedOrder(const Database &db)
 {
     QList<StoredLine> lines;
-    QSqlQuery q = db.exec(u"select roomno, name, %1, quantity from buymenu order by id"_s.arg(
-        Price::columnAsText(u"price"_s)));
+    QSqlQuery q =
+        db.exec(u"select roomno, name, %1, quantity from buymenu order by id"_s.arg(Price::columnAsText(u"price"_s)));
     while (q.next())
         lines.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()});
     return lines;
@@ -296,8 +297,8 @@ private slots:
         Database db(lib.config()); // upgrades it
         QVERIFY(SchemaVersion::stored(db) >= 3);
         for (const QString &table : {u"usermenu"_s, u"buymenu"_s}) {
-            QSqlQuery q = db.exec(u"select %1 from %2 where name = 'Drink' order by id"_s.arg(
-                Price::columnAsText(u"price"_s), table));
+            QSqlQuery q = db.exec(
+                u"select %1 from %2 where name = 'Drink' order by id"_s.arg(Price::columnAsText(u"price"_s), table));
             QStringList read, expected;
             while (q.next())
                 read << q.value(0).toString();
@@ -305,7 +306,9 @@ private slots:
                 expected << Price::parse(price)->toStorageText();
             QCOMPARE(read, expected); // "12.3500": exact, four places
             if (sqlite())
-                QCOMPARE(db.scalar(u"select count(*) from %1 where typeof(price) not in ('text', 'null')"_s.arg(table)).toInt(), 0);
+                QCOMPARE(db.scalar(u"select count(*) from %1 where typeof(price) not in ('text', 'null')"_s.arg(table))
+                             .toInt(),
+                         0);
         }
         QVERIFY(db.scalar(u"select price from usermenu where name = 'No price'"_s).isNull());
         // New rows keep what they are given.

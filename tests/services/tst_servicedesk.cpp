@@ -3,6 +3,7 @@
 // orders and calls the rooms sent.
 #include "ServicesFixture.h"
 #include "player/services/DrinksOrder.h"
+#include "player/services/ServiceCall.h"
 #include "shared/Database.h"
 
 #include <QTest>
@@ -19,9 +20,8 @@ private slots:
         QTest::addColumn<bool>("withLibrary"); // --folder of the test library first
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("says");
-        const auto row = [](const char *name, const QStringList &args, bool withLibrary, int code, const QString &says) {
-            QTest::newRow(name) << args << withLibrary << code << says;
-        };
+        const auto row = [](const char *name, const QStringList &args, bool withLibrary, int code,
+                            const QString &says) { QTest::newRow(name) << args << withLibrary << code << says; };
         row("help", {u"--help"_s}, false, 0, u"Usage: Servicedesk"_s);
         row("no command", {}, true, 2, u"no command given"_s);
         row("unknown command", {u"refund"_s}, true, 2, u"unknown command \"refund\""_s);
@@ -37,8 +37,7 @@ private slots:
             u"\"1,5\" is not a price"_s);
         row("negative price", {u"menu"_s, u"add"_s, u"Beer"_s, u"-3"_s, u"Bottle"_s}, true, 2,
             u"\"-3\" is not a price"_s);
-        row("five places", {u"menu"_s, u"add"_s, u"Beer"_s, u"1.00001"_s, u"Bottle"_s}, true, 2,
-            u"is not a price"_s);
+        row("five places", {u"menu"_s, u"add"_s, u"Beer"_s, u"1.00001"_s, u"Bottle"_s}, true, 2, u"is not a price"_s);
         row("add without unit", {u"menu"_s, u"add"_s, u"Beer"_s, u"12"_s}, true, 2, u"menu takes list"_s);
         row("nameless drink", {u"menu"_s, u"add"_s, u" "_s, u"12"_s, u"Bottle"_s}, true, 2,
             u"the drink's name is empty"_s);
@@ -114,8 +113,7 @@ private slots:
         QCOMPARE(beer.size(), 7);
         QVERIFY2(beer[1].size() == 19, qPrintable(beer[1])); // yyyy-MM-dd HH:mm:ss
         QCOMPARE(beer.mid(2), (QStringList{u"Room 7"_s, u"Beer"_s, u"6"_s, u"12.35"_s, u"74.1"_s}));
-        QCOMPARE(lines[2].split(u'\t').mid(2),
-                 (QStringList{u"Room 7"_s, u"Lemon tea"_s, u"7"_s, u"0.1"_s, u"0.7"_s}));
+        QCOMPARE(lines[2].split(u'\t').mid(2), (QStringList{u"Room 7"_s, u"Lemon tea"_s, u"7"_s, u"0.1"_s, u"0.7"_s}));
         QCOMPARE(lines[3], u"2 order lines, total 74.8"_s);
 
         // Only what came after the last line seen.

@@ -1,4 +1,5 @@
 #include "player/services/DeskPoll.h"
+
 #include "player/services/ServicesLog.h"
 #include "shared/Database.h"
 
@@ -7,8 +8,7 @@
 DeskPoll::DeskPoll(const DatabaseConfig &library, const RoomIdentity &room)
     : m_config(library)
     , m_room(room)
-{
-}
+{}
 
 DeskPoll::~DeskPoll() = default;
 

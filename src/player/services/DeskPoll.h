@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+
 #include <memory>
 
 class Database;
@@ -30,10 +31,10 @@ public:
     static constexpr int ShutDownInterval = 30000;
 
     struct Result {
-        bool alarm = false;         // the desk has raised the fire alarm
-        QString alarmText;          // FATsy
+        bool alarm = false;          // the desk has raised the fire alarm
+        QString alarmText;           // FATsy
         QList<DeskMessage> messages; // new for this room, now marked picked up
-        bool noticeChanged = false; // the library went away or came back at this poll
+        bool noticeChanged = false;  // the library went away or came back at this poll
     };
 
     DeskPoll(const DatabaseConfig &library, const RoomIdentity &room);

@@ -1,6 +1,7 @@
 #include "player/services/DrinksOrder.h"
-#include "player/services/ServicesLog.h"
+
 #include "player/services/ServiceTexts.h"
+#include "player/services/ServicesLog.h"
 #include "shared/Database.h"
 
 #include <limits>
@@ -9,8 +10,7 @@ DrinksOrder::DrinksOrder(const Database &library, const RoomIdentity &room, cons
     : m_db(library)
     , m_room(room)
     , m_currency(currency)
-{
-}
+{}
 
 QList<MenuItem> DrinksOrder::loadMenu() const
 {
@@ -130,22 +130,5 @@ bool DrinksOrder::send()
     transaction.commit();
     qCInfo(lcServices) << "order of" << m_lines.size() << "lines sent";
     m_lines.clear();
-    return true;
-}
-
-ServiceCall::ServiceCall(const Database &library, const RoomIdentity &room)
-    : m_db(library)
-    , m_room(room)
-{
-}
-
-bool ServiceCall::send(const QString &text) const
-{
-    if (text.trimmed().isEmpty())
-        return false;
-    if (text.size() > MaxLength)
-        throw VenueError(QStringLiteral("The message is longer than %1 characters; please shorten it.").arg(MaxLength));
-    m_db.exec(QStringLiteral("insert into usercall (roomno, information) values (?, ?)"), {m_room.current(), text});
-    qCInfo(lcServices) << "service call sent";
     return true;
 }

@@ -33,8 +33,7 @@ public:
     OrderLineError(int line, const QString &userText, const QString &detail = {})
         : VenueError(userText, detail)
         , m_line(line)
-    {
-    }
+    {}
     // The index of the line that failed, from 0.
     int line() const { return m_line; }
 
@@ -90,22 +89,4 @@ private:
     RoomIdentity m_room;
     QString m_currency;
     QList<OrderLine> m_lines;
-};
-
-// A guest's message to the service desk (UserCall).
-class ServiceCall
-{
-public:
-    static constexpr int MaxLength = 254;
-
-    ServiceCall(const Database &library, const RoomIdentity &room);
-
-    // Stores the text as typed, with the room's name. False, and nothing
-    // stored, when the text is blank. Throws VenueError for a text longer than
-    // MaxLength and SqlError when it cannot be stored.
-    bool send(const QString &text) const;
-
-private:
-    const Database &m_db;
-    RoomIdentity m_room;
 };

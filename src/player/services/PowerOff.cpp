@@ -1,4 +1,5 @@
 #include "player/services/PowerOff.h"
+
 #include "player/services/ServicesConfig.h"
 #include "player/services/ServicesLog.h"
 
@@ -10,8 +11,7 @@
 PowerOff::PowerOff(const QString &command, LogindUse logind)
     : m_command(command.trimmed())
     , m_logind(logind)
-{
-}
+{}
 
 PowerOff PowerOff::fromConfig(const QString &folder, LogindUse logind)
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QtGlobal>
+
 #include <optional>
 
 // A money amount as the venue's tables keep it: a decimal number with at most
@@ -45,6 +46,8 @@ public:
     friend bool operator!=(const Price &a, const Price &b) { return a.m_units != b.m_units; }
 
 private:
-    explicit Price(qint64 units) : m_units(units) {}
+    explicit Price(qint64 units)
+        : m_units(units)
+    {}
     qint64 m_units = 0;
 };

@@ -1,4 +1,5 @@
 #include "player/services/QuitCheck.h"
+
 #include "player/services/ServicesLog.h"
 #include "shared/Database.h"
 #include "shared/PasswordHash.h"

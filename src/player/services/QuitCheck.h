@@ -14,7 +14,9 @@ public:
     // The password while the settings cannot be read.
     static inline const QString DefaultPassword = QStringLiteral("862");
 
-    explicit QuitCheck(const Database *library) : m_library(library) {}
+    explicit QuitCheck(const Database *library)
+        : m_library(library)
+    {}
 
     // Reads the expected password: the first settings row's QuitPW, empty
     // when that is empty or there is no row (then only an empty entry

@@ -1,4 +1,5 @@
 #include "player/services/RoomIdentity.h"
+
 #include "player/services/ServicesConfig.h"
 
 #include <QHostInfo>

@@ -9,7 +9,9 @@ class RoomIdentity
 public:
     // The host name, no name of the venue's.
     RoomIdentity() = default;
-    explicit RoomIdentity(const QString &fixedName) : m_fixedName(fixedName.trimmed()) {}
+    explicit RoomIdentity(const QString &fixedName)
+        : m_fixedName(fixedName.trimmed())
+    {}
 
     // As the shared configuration file of `folder` (default: the program folder) says.
     static RoomIdentity fromConfig(const QString &folder = {});

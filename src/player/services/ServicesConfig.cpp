@@ -1,4 +1,5 @@
 #include "player/services/ServicesConfig.h"
+
 #include "shared/IniFile.h"
 #include "shared/SharedConfig.h"
 
