@@ -53,7 +53,8 @@ int main(int argc, char *argv[])
         return out + QStringLiteral("/player-") + QLatin1String(page) + QLatin1Char('-') + suffix + QStringLiteral(".png");
     };
 
-    TFormMain window(folder, MediaOutputSettings::discarding());
+    // Video into the small panel, sound discarded.
+    TFormMain window(folder, MediaOutputSettings{QStringLiteral("ximagesink"), QStringLiteral("fakesink sync=true")});
     window.setGeometry(window.screen()->geometry());
     window.show();
     settle();

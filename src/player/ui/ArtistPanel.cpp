@@ -1,5 +1,6 @@
 #include "player/ui/ArtistPanel.h"
 #include "player/controls/DsFramedImage.h"
+#include "player/ui/PlayerUiLog.h"
 #include "player/ui/ScreenLayout.h"
 
 #include <QButtonGroup>
@@ -74,6 +75,23 @@ bool ArtistPanel::eventFilter(QObject *watched, QEvent *event)
             emit slotClicked(slot.toInt());
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ArtistPanel::showSlots(const std::array<ArtistSlot, ArtistBrowser::SlotsPerPage> &shown, int page)
+{
+    Lab_gxno->setText(QString::number(std::max(1, page)));
+    for (int i = 0; i < ArtistBrowser::SlotsPerPage; ++i) {
+        const ArtistSlot &slot = shown[size_t(i)];
+        Lab_mz[i]->setText(slot.name);
+        Lab_mza[i]->setText(slot.isEmpty() ? QString() : QString::number(slot.swanId));
+        TDsFramedImage *image = Image_s[i];
+        if (!slot.photoPath.isEmpty()) {
+            if (image->pictureFile() != slot.photoPath && !image->loadPicture(slot.photoPath))
+                qCWarning(lcPlayerUi) << "photo not readable:" << slot.photoPath;
+        } else if (slot.isEmpty()) {
+            image->setPicture(QPixmap());
+        }
+    }
 }
 
 void ArtistPanel::applyLayout(const ScreenLayout &l)

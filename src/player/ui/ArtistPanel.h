@@ -1,4 +1,6 @@
 #pragma once
+#include "player/core/ArtistBrowser.h"
+
 #include <QWidget>
 #include <array>
 
@@ -17,6 +19,10 @@ class ArtistPanel : public QWidget
 public:
     explicit ArtistPanel(QWidget *parent = nullptr);
     void applyLayout(const ScreenLayout &layout);
+
+    // Shows a page of artists: names, ids and photos (an empty slot keeps
+    // the fallback picture it is given, or shows none).
+    void showSlots(const std::array<ArtistSlot, ArtistBrowser::SlotsPerPage> &shown, int page);
 
     std::array<TDsFramedImage *, 8> Image_s; // Image_s1 .. Image_s8, tag = index + 1
     std::array<QLabel *, 8> Lab_mz;          // the names

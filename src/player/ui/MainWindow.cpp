@@ -8,6 +8,7 @@
 #include "player/media/GstMediaEngine.h"
 #include "player/media/VideoBox.h"
 #include "player/ui/ArtistPanel.h"
+#include "player/ui/BottomBar.h"
 #include "player/ui/CodePadPanel.h"
 #include "player/ui/DesktopSession.h"
 #include "player/ui/HomePage.h"
@@ -18,6 +19,7 @@
 #include "player/ui/PlayerTexts.h"
 #include "player/ui/PlayerUiLog.h"
 #include "player/ui/QueueModel.h"
+#include "player/ui/QueueViews.h"
 #include "player/ui/QueuePlayback.h"
 #include "player/ui/QuitDialog.h"
 #include "player/ui/SongListModel.h"
@@ -46,7 +48,7 @@
 #include <QWindow>
 
 namespace {
-constexpr int VolumeMax = 65535;
+constexpr int VolumeMax = BottomBar::VolumeMax;
 }
 
 TFormMain::TFormMain(const QString &folder, const MediaOutputSettings &outputs, QWidget *parent)
@@ -177,8 +179,7 @@ void TFormMain::releaseDatabases()
 {
     m_songModel->setSearch(nullptr);
     m_songModel->close();
-    m_selectedModel->clearRows();
-    m_playModel->clearRows();
+    m_queueViews->reopen(nullptr);
     m_codePad.reset();
     m_saved.reset();
     m_artists.reset();
@@ -299,43 +300,14 @@ void TFormMain::buildFrame()
     m_namePanel = new NamePadPanel(m_padsPage);
     m_artistPanel = new ArtistPanel(m_padsPage);
 
-    PanelBottom = new QWidget(central);
-    PanelBottom->setObjectName(QStringLiteral("PanelBottom"));
-    PanelBottom->setAttribute(Qt::WA_StyledBackground);
-    const auto button = [this](const QString &caption, const QString &name) {
-        auto *b = new QPushButton(caption, PanelBottom);
-        b->setObjectName(name);
-        b->setFocusPolicy(Qt::NoFocus);
-        return b;
-    };
-    Btn_Play = button(QStringLiteral("PLAY"), QStringLiteral("Btn_Play"));
-    Btn_stop = button(QStringLiteral("PAUSE"), QStringLiteral("Btn_stop"));
-    Btn_RePlay = button(QStringLiteral("REPEAT"), QStringLiteral("Btn_RePlay"));
-    Btn_NextPlay = button(QStringLiteral("NEXT"), QStringLiteral("Btn_NextPlay"));
-    Btn_Channel = button(QStringLiteral("AUDIO"), QStringLiteral("Btn_Channel"));
-    Btn_List = button(QStringLiteral("PLAY\nLIST"), QStringLiteral("Btn_List"));
-    Btn_Main = button(QStringLiteral("HOME"), QStringLiteral("Btn_Main"));
-    Btn_FH = button(QStringLiteral("BACK"), QStringLiteral("Btn_FH"));
-    TrackBar1 = new QSlider(Qt::Horizontal, PanelBottom);
-    TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
-    TrackBar1->setRange(0, VolumeMax);
-    TrackBar1->setSingleStep(1000);
-    TrackBar1->setPageStep(1000);
-    TrackBar1->setFocusPolicy(Qt::NoFocus);
-    Panel_Video = new QWidget(PanelBottom);
-    Panel_Video->setObjectName(QStringLiteral("Panel_Video"));
-    Panel_Video->setAttribute(Qt::WA_StyledBackground);
-    m_videoBox = new VideoBox(Panel_Video);
-    m_videoBox->setObjectName(QStringLiteral("VideoBox"));
+    m_bottom = new BottomBar(central);
+    Btn_RePlay = m_bottom->Btn_RePlay;
+    TrackBar1 = m_bottom->TrackBar1;
+    m_videoBox = m_bottom->videoBox;
 
     m_songModel = new SongListModel(this);
     m_songPage->cD8B1G1r2id1->setModel(m_songModel);
-    m_selectedModel = new QueueModel({QueueModel::No, QueueModel::SongName},
-                                     {PlayerTexts::SelectedNo, PlayerTexts::SelectedSongs}, this);
-    m_songPage->DBGrid2->setModel(m_selectedModel);
-    m_playModel = new QueueModel({QueueModel::No, QueueModel::Artist, QueueModel::SongName},
-                                 {PlayerTexts::SelectedNo, QStringLiteral("Artist"), PlayerTexts::SongNameColumn}, this);
-    m_playPage->epGrid_List->setModel(m_playModel);
+    m_queueViews = new QueueViews(m_songPage->DBGrid2, m_playPage->epGrid_List, this);
 }
 
 void TFormMain::buildMenu()
@@ -368,14 +340,14 @@ void TFormMain::contextMenuEvent(QContextMenuEvent *event)
 
 void TFormMain::connectControls()
 {
-    connect(Btn_Play, &QPushButton::clicked, this, &TFormMain::Btn_PlayClick);
-    connect(Btn_stop, &QPushButton::clicked, this, &TFormMain::Btn_stopClick);
-    connect(Btn_RePlay, &QPushButton::clicked, this, &TFormMain::Btn_RePlayClick);
-    connect(Btn_NextPlay, &QPushButton::clicked, this, &TFormMain::Btn_NextPlayClick);
-    connect(Btn_Channel, &QPushButton::clicked, this, &TFormMain::Btn_ChannelClick);
-    connect(Btn_List, &QPushButton::clicked, this, &TFormMain::Btn_ListClick);
-    connect(Btn_Main, &QPushButton::clicked, this, &TFormMain::Btn_MainClick);
-    connect(Btn_FH, &QPushButton::clicked, this, &TFormMain::Btn_FHClick);
+    connect(m_bottom->Btn_Play, &QPushButton::clicked, this, &TFormMain::Btn_PlayClick);
+    connect(m_bottom->Btn_stop, &QPushButton::clicked, this, &TFormMain::Btn_stopClick);
+    connect(m_bottom->Btn_RePlay, &QPushButton::clicked, this, &TFormMain::Btn_RePlayClick);
+    connect(m_bottom->Btn_NextPlay, &QPushButton::clicked, this, &TFormMain::Btn_NextPlayClick);
+    connect(m_bottom->Btn_Channel, &QPushButton::clicked, this, &TFormMain::Btn_ChannelClick);
+    connect(m_bottom->Btn_List, &QPushButton::clicked, this, &TFormMain::Btn_ListClick);
+    connect(m_bottom->Btn_Main, &QPushButton::clicked, this, &TFormMain::Btn_MainClick);
+    connect(m_bottom->Btn_FH, &QPushButton::clicked, this, &TFormMain::Btn_FHClick);
     connect(TrackBar1, &QSlider::valueChanged, this, &TFormMain::applyOutputLevel);
     connect(m_videoBox, &VideoBox::doubleClicked, this, &TFormMain::VideoBoxDblClick);
 
@@ -480,7 +452,7 @@ void TFormMain::Menu_RemoveClick()
     try {
         m_queue->remove(xh);
         reopenQueueViews();
-        m_playPage->epGrid_List->setCurrentIndex(m_playModel->index(0, 0));
+        m_playPage->epGrid_List->setCurrentIndex(m_queueViews->playListModel()->index(0, 0));
     } catch (const VenueError &e) {
         showError(e);
     }
@@ -538,19 +510,7 @@ void TFormMain::FormResize()
     titleFont.setPixelSize(l.titleFontPx);
     Label_Title->setFont(titleFont);
     Notebook1->setGeometry(l.page);
-    PanelBottom->setGeometry(l.bottomBar);
-    const std::array<QPushButton *, 8> buttons{Btn_Play, Btn_stop,  Btn_RePlay, Btn_NextPlay,
-                                               Btn_Channel, Btn_List, Btn_Main, Btn_FH};
-    QFont buttonFont = font();
-    buttonFont.setPixelSize(l.buttonFontPx);
-    buttonFont.setBold(true);
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        buttons[i]->setGeometry(l.bottomButtons[i].adjusted(2, 0, -2, 0));
-        buttons[i]->setFont(buttonFont);
-    }
-    TrackBar1->setGeometry(l.volumeBar);
-    Panel_Video->setGeometry(l.videoPanel);
-    m_videoBox->setGeometry(QRect(QPoint(0, 0), l.videoPanel.size()).adjusted(2, 2, -2, -2));
+    m_bottom->applyLayout(l);
 
     const QRect padArea(QPoint(0, 0), l.page.size());
     for (QWidget *pad : {static_cast<QWidget *>(m_codePanel), static_cast<QWidget *>(m_namePanel),
@@ -813,22 +773,8 @@ void TFormMain::ShowStar()
 
 void TFormMain::showArtistSlots()
 {
-    if (!m_artists)
-        return;
-    m_artistPanel->Lab_gxno->setText(QString::number(std::max(1, m_artists->page())));
-    const auto shown = m_artists->pageSlots();
-    for (int i = 0; i < ArtistBrowser::SlotsPerPage; ++i) {
-        const ArtistSlot &slot = shown[size_t(i)];
-        m_artistPanel->Lab_mz[i]->setText(slot.name);
-        m_artistPanel->Lab_mza[i]->setText(slot.isEmpty() ? QString() : QString::number(slot.swanId));
-        TDsFramedImage *image = m_artistPanel->Image_s[i];
-        if (!slot.photoPath.isEmpty()) {
-            if (image->pictureFile() != slot.photoPath && !image->loadPicture(slot.photoPath))
-                qCWarning(lcPlayerUi) << "photo not readable:" << slot.photoPath;
-        } else if (slot.isEmpty()) {
-            image->setPicture(QPixmap());
-        }
-    }
+    if (m_artists)
+        m_artistPanel->showSlots(m_artists->pageSlots(), m_artists->page());
 }
 
 void TFormMain::Button_gxUPClick()
@@ -862,58 +808,41 @@ void TFormMain::Edit_gxpyChange(const QString &text)
     }
 }
 
-namespace {
-void filterArtists(ArtistBrowser *artists, ArtistBrowser::Filter filter, QLineEdit *edit)
+void TFormMain::filterArtists(int filter, QPushButton *button)
 {
-    QSignalBlocker block(edit); // emptying the box searches nothing
-    edit->clear();
-    if (artists)
-        artists->filter(filter);
+    {
+        QSignalBlocker block(m_artistPanel->Edit_gxpy); // emptying the box searches nothing
+        m_artistPanel->Edit_gxpy->clear();
+    }
+    if (m_artists) {
+        try {
+            m_artists->filter(ArtistBrowser::Filter(filter));
+        } catch (const VenueError &e) {
+            showError(e);
+        }
+    }
+    button->setChecked(true);
+    showArtistSlots();
 }
-} // namespace
 
 void TFormMain::Button_gxRClick()
 {
-    try {
-        filterArtists(m_artists.get(), ArtistBrowser::Filter::Female, m_artistPanel->Edit_gxpy);
-    } catch (const VenueError &e) {
-        showError(e);
-    }
-    m_artistPanel->Button_gxR->setChecked(true);
-    showArtistSlots();
+    filterArtists(int(ArtistBrowser::Filter::Female), m_artistPanel->Button_gxR);
 }
 
 void TFormMain::Button_gxLClick()
 {
-    try {
-        filterArtists(m_artists.get(), ArtistBrowser::Filter::Male, m_artistPanel->Edit_gxpy);
-    } catch (const VenueError &e) {
-        showError(e);
-    }
-    m_artistPanel->Button_gxL->setChecked(true);
-    showArtistSlots();
+    filterArtists(int(ArtistBrowser::Filter::Male), m_artistPanel->Button_gxL);
 }
 
 void TFormMain::Button_gxZHClick()
 {
-    try {
-        filterArtists(m_artists.get(), ArtistBrowser::Filter::Group, m_artistPanel->Edit_gxpy);
-    } catch (const VenueError &e) {
-        showError(e);
-    }
-    m_artistPanel->Button_gxZH->setChecked(true);
-    showArtistSlots();
+    filterArtists(int(ArtistBrowser::Filter::Group), m_artistPanel->Button_gxZH);
 }
 
 void TFormMain::Button_gxAllClick()
 {
-    try {
-        filterArtists(m_artists.get(), ArtistBrowser::Filter::All, m_artistPanel->Edit_gxpy);
-    } catch (const VenueError &e) {
-        showError(e);
-    }
-    m_artistPanel->Button_gxAll->setChecked(true);
-    showArtistSlots();
+    filterArtists(int(ArtistBrowser::Filter::All), m_artistPanel->Button_gxAll);
 }
 
 void TFormMain::Button_gxCLClick()
@@ -955,24 +884,8 @@ void TFormMain::OpenVCDList(const SongFilter &filter)
 
 void TFormMain::reopenQueueViews(int cursorXh)
 {
-    if (!m_queue) {
-        m_selectedModel->clearRows();
-        m_playModel->clearRows();
-        return;
-    }
     try {
-        const int playRow = m_playPage->epGrid_List->currentIndex().row();
-        m_selectedModel->reload(m_queue.get());
-        m_playModel->reload(m_queue.get());
-        const auto place = [](QTableView *grid, QueueModel *model, int row) {
-            if (model->rowCount() == 0)
-                return;
-            row = std::clamp(row, 0, model->rowCount() - 1);
-            grid->setCurrentIndex(model->index(row, 0));
-        };
-        const int cursorRow = cursorXh > 0 ? m_playModel->rowOfXh(cursorXh) : -1;
-        place(m_songPage->DBGrid2, m_selectedModel, cursorRow >= 0 ? cursorRow : m_selectedModel->rowCount() - 1);
-        place(m_playPage->epGrid_List, m_playModel, cursorRow >= 0 ? cursorRow : std::max(0, playRow));
+        m_queueViews->reopen(m_queue.get(), cursorXh);
     } catch (const VenueError &e) {
         showError(e);
     }
@@ -1003,23 +916,30 @@ void TFormMain::cD8B1G1r2id1DblClick()
     }
 }
 
+QueueModel *TFormMain::selectedModel() const
+{
+    return m_queueViews->selectedModel();
+}
+
+QueueModel *TFormMain::playListModel() const
+{
+    return m_queueViews->playListModel();
+}
+
 int TFormMain::currentQueueXh() const
 {
-    const QTableView *grid = currentPage() == PageSongList ? m_songPage->DBGrid2 : m_playPage->epGrid_List;
-    const QueueModel *model = currentPage() == PageSongList ? m_selectedModel : m_playModel;
-    const int row = grid->currentIndex().row();
-    return row >= 0 && row < model->entries().size() ? model->entries()[row].xh : 0;
+    return currentPage() == PageSongList ? m_queueViews->selectedXh() : m_queueViews->playListXh();
 }
 
 void TFormMain::Button_Vcdgq_DelClick()
 {
     if (!m_queue)
         return;
-    const int row = m_songPage->DBGrid2->currentIndex().row();
-    if (row < 0 || row >= m_selectedModel->entries().size())
+    const int xh = m_queueViews->selectedXh();
+    if (xh <= 0)
         return;
     try {
-        m_queue->remove(m_selectedModel->entries()[row].xh);
+        m_queue->remove(xh);
         reopenQueueViews();
     } catch (const VenueError &e) {
         showError(e);

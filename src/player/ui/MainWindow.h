@@ -11,6 +11,7 @@
 
 class ArtistBrowser;
 class ArtistPanel;
+class BottomBar;
 class CodePad;
 class CodePadPanel;
 class Database;
@@ -27,6 +28,7 @@ class QPushButton;
 class QSlider;
 class QStackedWidget;
 class QueueModel;
+class QueueViews;
 class QueuePlayback;
 class SavedQueues;
 class SongListModel;
@@ -155,8 +157,8 @@ public:
     SongListPage *songListPage() const { return m_songPage; }
     PlayListPage *playListPage() const { return m_playPage; }
     SongListModel *songListModel() const { return m_songModel; }
-    QueueModel *selectedModel() const { return m_selectedModel; }
-    QueueModel *playListModel() const { return m_playModel; }
+    QueueModel *selectedModel() const;
+    QueueModel *playListModel() const;
     PlayQueue *playQueue() const { return m_queue.get(); }
     const NamePad &namePad() const { return m_namePad; }
     ArtistBrowser *artistBrowser() const { return m_artists.get(); }
@@ -193,6 +195,7 @@ private:
     void reopenQueueViews(int cursorXh = 0);
     void setTitleNext(const QString &songName);
     void showArtistSlots();
+    void filterArtists(int filter, QPushButton *button);
     void syncNamePad();
     void applyOutputLevel();
     void queueMove(int move);
@@ -234,17 +237,9 @@ private:
     // Controls.
     QWidget *Panel_Title = nullptr;
     QLabel *Label_Title = nullptr;
-    QWidget *PanelBottom = nullptr;
-    QPushButton *Btn_Play = nullptr;
-    QPushButton *Btn_stop = nullptr;
+    BottomBar *m_bottom = nullptr;
     QPushButton *Btn_RePlay = nullptr;
-    QPushButton *Btn_NextPlay = nullptr;
-    QPushButton *Btn_Channel = nullptr;
-    QPushButton *Btn_List = nullptr;
-    QPushButton *Btn_Main = nullptr;
-    QPushButton *Btn_FH = nullptr;
     QSlider *TrackBar1 = nullptr;
-    QWidget *Panel_Video = nullptr;
     VideoBox *m_videoBox = nullptr;
     QStackedWidget *Notebook1 = nullptr;
     QWidget *m_padsPage = nullptr;
@@ -255,8 +250,7 @@ private:
     SongListPage *m_songPage = nullptr;
     PlayListPage *m_playPage = nullptr;
     SongListModel *m_songModel = nullptr;
-    QueueModel *m_selectedModel = nullptr;
-    QueueModel *m_playModel = nullptr;
+    QueueViews *m_queueViews = nullptr;
     QMenu *m_popup = nullptr;
     QActionGroup *m_skinGroup = nullptr;
     QDialog *m_quitDialog = nullptr;

@@ -11,6 +11,7 @@ inline const QString CodeColumn = QStringLiteral("Code");
 inline const QString SongNameColumn = QStringLiteral("Song Name");
 inline const QString SelectedNo = QStringLiteral("No.");
 inline const QString SelectedSongs = QStringLiteral("Selected Songs");
+inline const QString ArtistColumn = QStringLiteral("Artist");
 inline const QString ArtistSongsCaption = QStringLiteral("- Songs");
 inline const QString CodePrompt = QStringLiteral("Please Enter Code");
 inline const QString SaveCaption = QStringLiteral("Save");

@@ -1,0 +1,59 @@
+#include "player/ui/QueueViews.h"
+#include "player/ui/PlayerTexts.h"
+#include "player/ui/QueueModel.h"
+
+#include <QTableView>
+
+#include <algorithm>
+
+QueueViews::QueueViews(QTableView *selectedGrid, QTableView *playGrid, QObject *parent)
+    : QObject(parent)
+    , m_selectedGrid(selectedGrid)
+    , m_playGrid(playGrid)
+{
+    m_selected = new QueueModel({QueueModel::No, QueueModel::SongName},
+                                {PlayerTexts::SelectedNo, PlayerTexts::SelectedSongs}, this);
+    m_selectedGrid->setModel(m_selected);
+    m_playList = new QueueModel({QueueModel::No, QueueModel::Artist, QueueModel::SongName},
+                                {PlayerTexts::SelectedNo, PlayerTexts::ArtistColumn, PlayerTexts::SongNameColumn},
+                                this);
+    m_playGrid->setModel(m_playList);
+}
+
+void QueueViews::reopen(const PlayQueue *queue, int cursorXh)
+{
+    const int playRow = m_playGrid->currentIndex().row();
+    if (!queue) {
+        m_selected->clearRows();
+        m_playList->clearRows();
+        return;
+    }
+    m_selected->reload(queue);
+    m_playList->reload(queue);
+    const auto place = [](QTableView *grid, const QueueModel *model, int row) {
+        if (model->rowCount() == 0)
+            return;
+        grid->setCurrentIndex(model->index(std::clamp(row, 0, model->rowCount() - 1), 0));
+    };
+    const int cursorRow = cursorXh > 0 ? m_playList->rowOfXh(cursorXh) : -1;
+    place(m_selectedGrid, m_selected, cursorRow >= 0 ? cursorRow : m_selected->rowCount() - 1);
+    place(m_playGrid, m_playList, cursorRow >= 0 ? cursorRow : std::max(0, playRow));
+}
+
+namespace {
+int currentXh(const QTableView *grid, const QueueModel *model)
+{
+    const int row = grid->currentIndex().row();
+    return row >= 0 && row < model->entries().size() ? model->entries()[row].xh : 0;
+}
+} // namespace
+
+int QueueViews::selectedXh() const
+{
+    return currentXh(m_selectedGrid, m_selected);
+}
+
+int QueueViews::playListXh() const
+{
+    return currentXh(m_playGrid, m_playList);
+}

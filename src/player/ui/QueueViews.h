@@ -1,0 +1,34 @@
+#pragma once
+#include <QObject>
+
+class PlayQueue;
+class QTableView;
+class QueueModel;
+
+// The two views of the queue: the selected songs beside the song list and
+// the play list. Both are read again after every change of the queue, and
+// each keeps a current row (the entry the moves and Remove act on).
+class QueueViews : public QObject
+{
+    Q_OBJECT
+public:
+    QueueViews(QTableView *selectedGrid, QTableView *playGrid, QObject *parent = nullptr);
+
+    QueueModel *selectedModel() const { return m_selected; }
+    QueueModel *playListModel() const { return m_playList; }
+
+    // Reads the queue again (null: empties both views). The cursor goes to
+    // the entry `cursorXh` when given, else the selected songs show their
+    // last entry and the play list keeps its row.
+    void reopen(const PlayQueue *queue, int cursorXh = 0);
+
+    // The XH of the current entry of the selected songs / of the play list; 0 when none.
+    int selectedXh() const;
+    int playListXh() const;
+
+private:
+    QTableView *m_selectedGrid;
+    QTableView *m_playGrid;
+    QueueModel *m_selected;
+    QueueModel *m_playList;
+};
