@@ -77,6 +77,7 @@ int main(int argc, char *argv[])
     LoadPolyphone(ProgramFolder::file(QStringLiteral("polyphone.db")));
 
     TForm_Auto window(ManagerContext::standard());
-    window.show();
+    if (!window.start())
+        return 0;
     return app.exec();
 }

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 // A fresh library and a shown main window on it, without login and without a
 // player to talk to; made anew for every test function (init/cleanup).
 struct MainWindowFixture {
@@ -13,7 +15,7 @@ struct MainWindowFixture {
     void open()
     {
         lib = std::make_unique<TestLibrary>();
-        window = std::make_unique<TForm_Auto>(ManagerContext{lib->folder(), "tunekeep-test-none", false});
+        window = std::make_unique<TForm_Auto>(ManagerContext{lib->folder(), u"tunekeep-test-none"_s, false});
         window->show();
     }
 

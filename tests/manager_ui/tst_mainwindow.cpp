@@ -15,6 +15,7 @@
 #include "manager/core/SqlPagedModel.h"
 #include "support/TestDatabases.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -23,6 +24,8 @@
 #include <QTest>
 #include <QUuid>
 #include <functional>
+
+using namespace Qt::StringLiterals;
 
 class TestMainWindow : public QObject
 {
@@ -34,16 +37,16 @@ class TestMainWindow : public QObject
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    static QString uniqueName() { return "tunekeep-test-" + QUuid::createUuid().toString(QUuid::Id128); }
+    static QString uniqueName() { return u"tunekeep-test-"_s + QUuid::createUuid().toString(QUuid::Id128); }
 
 private slots:
     void closingIsRefusedWhileARebuildRuns()
     {
         TestLibrary lib;
-        const QString tree = lib.folder() + "media/Songs1";
-        touch(tree + "/Star1/Moonlight.mpg");
-        touch(tree + "/Star1/Karaoke 2/Evening Bells.vob");
-        touch(tree + "/Nova/Summer Rain.mp4");
+        const QString tree = lib.folder() + u"media/Songs1"_s;
+        touch(tree + u"/Star1/Moonlight.mpg"_s);
+        touch(tree + u"/Star1/Karaoke 2/Evening Bells.vob"_s);
+        touch(tree + u"/Nova/Summer Rain.mp4"_s);
 
         // A player that holds on to the library until we let it go.
         const QString playerName = uniqueName();
@@ -56,7 +59,7 @@ private slots:
         window.show();
         window.data().open();
         GeneratorPage *page = window.libraryTab()->generatorPage();
-        page->addMainFolder(tree + "/");
+        page->addMainFolder(tree + u"/"_s);
         QCOMPARE(page->mainFolders(), QStringList{tree});
         page->Button_MakeClick();
         QVERIFY(page->isRunning());
@@ -66,16 +69,16 @@ private slots:
         QVERIFY(window.isVisible());
         QVERIFY(window.data().isOpen());
         QCOMPARE(frontAsked.count(), 0);
-        QVERIFY(!window.findChild<QWidget *>("Button_Make")->isEnabled());
-        QVERIFY(!window.findChild<QWidget *>("Btn_MediaList")->isEnabled());
+        QVERIFY(!window.findChild<QWidget *>(u"Button_Make"_s)->isEnabled());
+        QVERIFY(!window.findChild<QWidget *>(u"Btn_MediaList"_s)->isEnabled());
 
         player.confirmClosed();
         QTRY_VERIFY_WITH_TIMEOUT(!page->isRunning(), 20000);
         QCOMPARE(page->statusText(), GeneratorTexts::Success);
-        QVERIFY(window.findChild<QWidget *>("Button_Make")->isEnabled());
-        auto *artists = window.findChild<QListWidget *>("ListBox2");
+        QVERIFY(window.findChild<QWidget *>(u"Button_Make"_s)->isEnabled());
+        auto *artists = window.findChild<QListWidget *>(u"ListBox2"_s);
         QCOMPARE(artists->count(), 2);
-        QCOMPARE(window.findChild<QListWidget *>("ListBox1")->currentRow(), 0);
+        QCOMPARE(window.findChild<QListWidget *>(u"ListBox1"_s)->currentRow(), 0);
 
         window.libraryTab()->showPage(LibraryTab::MediaList);
         QCOMPARE(window.libraryTab()->songList()->model()->rowCount(), 3);
@@ -108,14 +111,16 @@ private slots:
                 QTimer::singleShot(20, answerLogin);
                 return;
             }
-            loginShown = dialog->windowTitle() == "Login" && window.isVisible();
-            dialog->findChild<QLineEdit *>("Edit_Password")->setText(password);
+            // Nothing of the venue shows before the login.
+            loginShown = dialog->windowTitle() == u"Login"_s && !window.isVisible();
+            dialog->findChild<QComboBox *>(u"ComboBox_Name"_s)->setCurrentIndex(0);
+            dialog->findChild<QLineEdit *>(u"Edit_Password"_s)->setText(password);
             dialog->findChild<QAbstractButton *>(button)->click();
         };
         QTimer::singleShot(20, answerLogin);
-        window.show();
-        QTRY_VERIFY(loginShown);
-        QTRY_COMPARE(window.isVisible(), windowStays);
+        QCOMPARE(window.start(), windowStays);
+        QVERIFY(loginShown);
+        QCOMPARE(window.isVisible(), windowStays);
         QCOMPARE(window.libraryTab()->currentPage(), LibraryTab::AutoSearch);
     }
 
@@ -158,7 +163,7 @@ private slots:
     {
         TestLibrary lib;
         {
-            QFile filters(lib.folder() + "filtersearch.DAT"); // any letter case
+            QFile filters(lib.folder() + u"filtersearch.DAT"_s); // any letter case
             QVERIFY(filters.open(QIODevice::WriteOnly));
             filters.write("[FILETYPE]\r\ndata=.JPG|.TXT|\r\n");
         }
@@ -166,24 +171,24 @@ private slots:
         TForm_Auto window(ManagerContext{lib.folder(), uniqueName(), false});
         window.show();
         GeneratorPage *page = window.libraryTab()->generatorPage();
-        QCOMPARE(page->filterList(), QStringList({".JPG", ".TXT"}));
+        QCOMPARE(page->filterList(), QStringList({u".JPG"_s, u".TXT"_s}));
 
-        window.findChild<QLineEdit *>("Edit1a")->setText(" .lang ");
+        window.findChild<QLineEdit *>(u"Edit1a"_s)->setText(u" .lang "_s);
         page->ButtonADDClick();
-        auto *list = window.findChild<QListWidget *>("ListBox_Filter");
+        auto *list = window.findChild<QListWidget *>(u"ListBox_Filter"_s);
         QCOMPARE(list->currentRow(), 2);
-        QVERIFY(window.findChild<QLineEdit *>("Edit1a")->text().isEmpty());
+        QVERIFY(window.findChild<QLineEdit *>(u"Edit1a"_s)->text().isEmpty());
         list->clearSelection();
         list->item(0)->setSelected(true);
         page->N_RemoveClick();
 
-        window.Menu_SkinClick("Wood (internal)");
-        QCOMPARE(window.checkedSkinEntry(), QString("Wood"));
+        window.Menu_SkinClick(u"Wood (internal)"_s);
+        QCOMPARE(window.checkedSkinEntry(), QString(u"Wood"_s));
         QVERIFY(window.close());
 
-        QCOMPARE(FilterList::load(lib.folder()), QStringList({".TXT", ".LANG"}));
+        QCOMPARE(FilterList::load(lib.folder()), QStringList({u".TXT"_s, u".LANG"_s}));
         bool exists = false;
-        QCOMPARE(ManagerConfig::skinName(lib.folder(), &exists), QString("Wood (internal)"));
+        QCOMPARE(ManagerConfig::skinName(lib.folder(), &exists), QString(u"Wood (internal)"_s));
         QVERIFY(exists);
         // The rest of the shared file is left as it was.
         QCOMPARE(DatabaseConfig::library(lib.folder()).describe(), libraryBefore.describe());
@@ -194,7 +199,7 @@ private slots:
         TestLibrary lib;
         TForm_Auto window(ManagerContext{lib.folder(), uniqueName(), false});
         window.show();
-        window.findChild<QLineEdit *>("Edit1a")->setText(".JPG");
+        window.findChild<QLineEdit *>(u"Edit1a"_s)->setText(u".JPG"_s);
         window.libraryTab()->generatorPage()->ButtonADDClick();
         QVERIFY(window.close());
         QVERIFY(!QFile::exists(lib.folder() + FilterList::FileName));

@@ -2,13 +2,14 @@
 #include <QString>
 
 // The help beside the generation page: how the media folders must be laid out.
-// Kept line for line, trailing blanks included.
+// Kept line for line, trailing blanks included; the examples are Linux paths,
+// and a last paragraph tells how to rename folders whose names are not UTF-8.
 inline const QString GenerationHelpText = QStringLiteral(
     "Requirements for Play list generation \n"
     "\n"
     "  \n"
     "A,  Create main folders in your hard drives for \n"
-    "example d:\\songs, e:\\ktv1, etc. \n"
+    "example /media/songs, /mnt/ktv1, etc. \n"
     "\n"
     "Create artist folders by artist name under the \n"
     "name folders. Put all the media files for that artist \n"
@@ -41,4 +42,9 @@ inline const QString GenerationHelpText = QStringLiteral(
     "folder name ends with number \" 2\" , all karaoke \n"
     "songs under the child folder are treated as non-\n"
     "standard karaoke songs. The karaoke channel is \n"
-    "set to 2. ");
+    "set to 2. \n"
+    "\n"
+    "F, File and folder names must be UTF-8. Names from \n"
+    "old Windows disks (GBK) are left out and listed \n"
+    "after the run; rename them with, for example: \n"
+    "convmv -f gbk -t utf-8 -r --notest /media/songs ");

@@ -127,14 +127,17 @@ void TForm_Auto::showEvent(QShowEvent *event)
     m_library->generatorPage()->setFilterList(FilterList::load(m_context.programFolder));
     PageControl1->setCurrentIndex(0);
     m_library->showPage(LibraryTab::AutoSearch);
-    if (m_context.loginOnShow)
-        QTimer::singleShot(0, this, &TForm_Auto::askForLogin);
 }
 
-void TForm_Auto::askForLogin()
+bool TForm_Auto::start()
 {
-    if (m_login->execLogin() != QDialog::Accepted)
+    // Nothing of the venue (folders, library path) shows before a login.
+    if (m_context.loginOnShow && m_login->execLogin() != QDialog::Accepted) {
         close();
+        return false;
+    }
+    show();
+    return true;
 }
 
 void TForm_Auto::PageControl1Change(int index)
@@ -172,12 +175,16 @@ void TForm_Auto::Menu_HelpClick()
         ManagerMessages::error(this, QStringLiteral("The help file %1 is missing.").arg(help));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
+        ManagerMessages::error(this, QStringLiteral("Nothing on this computer could open the help file %1. "
+                                                    "Open it in a web browser.").arg(help));
 }
 
 void TForm_Auto::Menu_HomePageClick()
 {
-    QDesktopServices::openUrl(QUrl(ManagerConfig::homePage(m_context.programFolder)));
+    const QString address = ManagerConfig::homePage(m_context.programFolder);
+    if (!QDesktopServices::openUrl(QUrl(address)))
+        ManagerMessages::error(this, QStringLiteral("No web browser could be started for %1.").arg(address));
 }
 
 void TForm_Auto::Menu_AboutClick()

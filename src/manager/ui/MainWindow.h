@@ -29,6 +29,10 @@ public:
     explicit TForm_Auto(ManagerContext context, QWidget *parent = nullptr);
     ~TForm_Auto() override;
 
+    // Asks for the login first (when the context says so) and shows the
+    // window only after a good one; false when the user quit instead.
+    bool start();
+
     QString skinName() const { return m_skinName; }
     // The skins-menu entry carrying the check mark; empty when none does.
     QString checkedSkinEntry() const;
@@ -56,7 +60,6 @@ protected:
 private:
     void buildMenus();
     void readSkin();
-    void askForLogin();
     void saveOnClose();
 
     ManagerContext m_context;
