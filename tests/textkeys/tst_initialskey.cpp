@@ -3,6 +3,7 @@
 #include "manager/text/IMCode.h"
 #include "manager/text/PhraseDictionary.h"
 #include "manager/text/TextKeys.h"
+#include "textkeys/TextKeysTestSupport.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -15,6 +16,20 @@ namespace {
 const QString shippedDictionary = QStringLiteral(SOURCE_DATA_DIR "/polyphone.db");
 constexpr quint16 SimplifiedChinese = 0x0804;
 
+// "dì" -> "di", "lüè" -> "lve": the spelling of the syllable list before
+// its lue/nue exception, which no everyday reading needs.
+QByteArray plainSyllable(const QString &reading)
+{
+    QString text = reading.normalized(QString::NormalizationForm_D);
+    text.replace(QStringLiteral("u\u0308"), QStringLiteral("v"));
+    QByteArray plain;
+    for (QChar c : std::as_const(text)) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            plain += char(c.toLower().toLatin1());
+    }
+    return plain;
+}
+
 } // namespace
 
 class TestInitialsKey : public QObject
@@ -24,6 +39,8 @@ class TestInitialsKey : public QObject
 private slots:
     void withoutDictionary_data();
     void withoutDictionary();
+    void everydayReadingAlone_data();
+    void everydayReadingAlone();
     void shippedDictionaryIsWellFormed();
     void withShippedDictionary_data();
     void withShippedDictionary();
@@ -75,6 +92,40 @@ void TestInitialsKey::withoutDictionary()
     QCOMPARE(initialsKey(text, quint16(languageId)), expected);
 }
 
+// Every character of the hand-kept everyday list, standing alone, gives the
+// listed reading and its initial, with or without the shipped dictionary.
+void TestInitialsKey::everydayReadingAlone_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QByteArray>("syllable");
+
+    QFile file(QStringLiteral(EVERYDAY_READINGS));
+    QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(file.fileName()));
+    int rows = 0;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).section(u'#', 0, 0).trimmed();
+        if (line.isEmpty())
+            continue;
+        const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
+        QVERIFY2(fields.size() == 2 && fields[0].size() == 1, qPrintable(line));
+        QTest::newRow(qPrintable(line)) << fields[0] << plainSyllable(fields[1]);
+        ++rows;
+    }
+    QVERIFY(rows >= 50);
+}
+
+void TestInitialsKey::everydayReadingAlone()
+{
+    QFETCH(QString, character);
+    QFETCH(QByteArray, syllable);
+    const QString initial = QString::fromLatin1(syllable.left(1).toUpper());
+    QVERIFY(!LoadPolyphone(QString()));
+    QCOMPARE(initialsKey(character, SimplifiedChinese), initial);
+    QCOMPARE(GetPYString(gbk(character), PyWholeSyllable, QByteArray()), syllable);
+    QVERIFY(LoadPolyphone(shippedDictionary));
+    QCOMPARE(initialsKey(character, SimplifiedChinese), initial);
+}
+
 // Every line of the shipped file is a comment without a bar or
 // "word|syllables": hanzi only, one lower-case syllable per character, each
 // word once.
@@ -124,18 +175,39 @@ void TestInitialsKey::withShippedDictionary_data()
         QTest::newRow(text) << QString::fromUtf8(text) << int(language) << QString::fromLatin1(before)
                             << QString::fromLatin1(after);
     };
-    row("成长的烦恼", "CZDFN", "CZDFN");
-    row("我们长大了", "WMZDL", "WMZDL");
+    row("成长的烦恼", "CCDFN", "CZDFN");
+    row("我们长大了", "WMCDL", "WMZDL");
+    row("长大", "CD", "ZD");
     row("重庆森林", "ZQSL", "CQSL");
     row("银行", "YX", "YH");
     row("音乐之声", "YLZS", "YYZS");
     row("给予", "GY", "JY");
     row("谬论", "?L", "ML");
-    row("长相思", "ZXS", "CXS");   // not cut short by 长相 zhang xiang
-    row("长城", "ZC", "CC");
-    row("茄子", "JZ", "QZ");
-    // Words whose characters' own readings already give the key stay so.
+    row("长相思", "CXS", "CXS");   // not cut short by 长相 zhang xiang
+    // Words that read a character otherwise than its everyday reading.
+    row("子弹", "ZT", "ZD");
+    row("雪茄", "XQ", "XJ");
+    row("刹车", "CC", "SC");
+    row("湖泊", "HB", "HP");
+    row("钥匙", "YC", "YS");
+    // Words whose characters' own readings already give the key stay so,
+    // with everyday readings standing alone in a title.
     row("快乐", "KL", "KL");
+    row("长城", "CC", "CC");
+    row("茄子", "QZ", "QZ");
+    row("弹琴", "TQ", "TQ");
+    row("地方", "DF", "DF");
+    row("著名", "ZM", "ZM");
+    row("最长的电影", "ZCDDY", "ZCDDY");
+    row("好似", "HS", "HS");
+    row("刹那", "CN", "CN");
+    row("黄埔", "HP", "HP");
+    row("長城", "CC", "CC");
+    // The rare characters keep kMandarin's customary reading.
+    row("嚣", "X", "X");
+    row("鳜", "G", "G");
+    row("箐", "Q", "Q");
+    row("樘", "T", "T");
     // Big5 text: 乾 becomes its common simplified form 干; the dictionary
     // keeps the words in which it stands for 乾 (qian).
     row("乾杯", "GB", "GB", TraditionalChineseTaiwan);

@@ -15,15 +15,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The fixture reads 长大 chang da, against its characters' own readings
-// zhang da; the later, longer 长大成人 line must lose to it. 億 (0x837C) ends
+// The fixture reads 长大 zhang da, against its characters' own readings
+// chang da; the later, longer 长大成人 line must lose to it. 億 (0x837C) ends
 // in the byte of "|". The line with an empty reading is skipped. Mixed line
 // ends on purpose.
 QByteArray fixture()
 {
     QByteArray file;
     file += "# phrase readings, a comment: it has no bar\n";
-    file += gbk("长大|chang da") + "\r\n";
+    file += gbk("长大|zhang da") + "\r\n";
     file += gbk("长大成人|x y z w") + "\n";
     file += gbk("成长|cheng zhang") + "\n";
     file += gbk("银行|yin  \t hang") + "\n";
@@ -100,12 +100,12 @@ void TestPhraseDictionary::wordsTakeTheirReading_data()
     QTest::addColumn<QByteArray>("separator");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("word over own readings") << gbk("长大") << 2 << QByteArray() << QByteArray("cd");
-    QTest::newRow("next character after the word") << gbk("长大了") << 2 << QByteArray() << QByteArray("cdl");
-    QTest::newRow("earliest wins over longer") << gbk("长大成人") << 2 << QByteArray() << QByteArray("cdcr");
-    QTest::newRow("word after one-byte character") << gbk("A长大") << 2 << QByteArray() << QByteArray("acd");
-    QTest::newRow("two words in a row") << gbk("成长长大") << 2 << QByteArray() << QByteArray("czcd");
-    QTest::newRow("text shorter than word") << gbk("长") << 2 << QByteArray() << QByteArray("z");
+    QTest::newRow("word over own readings") << gbk("长大") << 2 << QByteArray() << QByteArray("zd");
+    QTest::newRow("next character after the word") << gbk("长大了") << 2 << QByteArray() << QByteArray("zdl");
+    QTest::newRow("earliest wins over longer") << gbk("长大成人") << 2 << QByteArray() << QByteArray("zdcr");
+    QTest::newRow("word after one-byte character") << gbk("A长大") << 2 << QByteArray() << QByteArray("azd");
+    QTest::newRow("two words in a row") << gbk("成长长大") << 2 << QByteArray() << QByteArray("czzd");
+    QTest::newRow("text shorter than word") << gbk("长") << 2 << QByteArray() << QByteArray("c");
     QTest::newRow("blanks and tab in reading") << gbk("银行") << 2 << QByteArray() << QByteArray("yh");
     QTest::newRow("whole syllables separated") << gbk("银行") << 1 << QByteArray(" ") << QByteArray("yin hang ");
     QTest::newRow("trimmed word and reading") << gbk("重庆森林") << 2 << QByteArray() << QByteArray("cqsl");
@@ -132,16 +132,16 @@ void TestPhraseDictionary::missingFileEmptiesTheDictionary()
     QVERIFY(!missing);
     QCOMPARE(missing.loaded, 0);
     QCOMPARE(dictionary.size(), 0);
-    QCOMPARE(GetPYString(gbk("长大"), 2, QByteArray(), dictionary), QByteArray("zd"));
+    QCOMPARE(GetPYString(gbk("长大"), 2, QByteArray(), dictionary), QByteArray("cd"));
 }
 
 void TestPhraseDictionary::processWideDictionary()
 {
     QVERIFY(LoadPolyphone(m_fixture));
     QCOMPARE(polyphoneDictionary().size(), 7);
-    QCOMPARE(GetPYString(gbk("长大"), 2, QByteArray()), QByteArray("cd"));
-    QVERIFY(!LoadPolyphone(m_dir.filePath(u"missing.db"_s)));
     QCOMPARE(GetPYString(gbk("长大"), 2, QByteArray()), QByteArray("zd"));
+    QVERIFY(!LoadPolyphone(m_dir.filePath(u"missing.db"_s)));
+    QCOMPARE(GetPYString(gbk("长大"), 2, QByteArray()), QByteArray("cd"));
 }
 
 // Lines that would give wrong keys are skipped, each with its line number in

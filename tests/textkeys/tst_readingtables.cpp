@@ -4,6 +4,7 @@
 #include "textkeys/TextKeysTestSupport.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTest>
 
 using namespace ReadingTables;
@@ -64,15 +65,24 @@ void TestReadingTables::readings_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("first GB2312 hanzi") << QString::fromUtf8("啊") << QByteArray("a");
     QTest::newRow("zhong") << QString::fromUtf8("中") << QByteArray("zhong");
-    // The customary reading, which kMandarin gives first, not a rare one.
+    // The customary reading, which kMandarin gives first, not a rare one;
+    // the everyday list leaves these four alone.
     QTest::newRow("xiao, not ao") << QString::fromUtf8("嚣") << QByteArray("xiao");
     QTest::newRow("gui, not jue") << QString::fromUtf8("鳜") << QByteArray("gui");
     QTest::newRow("qing, not jing") << QString::fromUtf8("箐") << QByteArray("qing");
     QTest::newRow("tang, not cheng") << QString::fromUtf8("樘") << QByteArray("tang");
     QTest::newRow("yu, not wu") << QString::fromUtf8("於") << QByteArray("yu");
-    // The mainland reading where mainland and Taiwan differ; words that read
-    // a character otherwise (长城 chang cheng) are in the phrase dictionary.
-    QTest::newRow("zhang, the first of zhang chang") << QString::fromUtf8("长") << QByteArray("zhang");
+    // The everyday reading where kMandarin's first value is a rarer one (长
+    // zhang, 地 de, 著 zhe); words that read the character otherwise (长大
+    // zhang da) are in the phrase dictionary.
+    QTest::newRow("chang, not zhang") << QString::fromUtf8("长") << QByteArray("chang");
+    QTest::newRow("di, not de") << QString::fromUtf8("地") << QByteArray("di");
+    QTest::newRow("zhu, not zhe") << QString::fromUtf8("著") << QByteArray("zhu");
+    QTest::newRow("traditional chang") << QString::fromUtf8("長") << QByteArray("chang");
+    QTest::newRow("dia at its extra place") << QString::fromUtf8("嗲") << QByteArray("dia");
+    // Where kMandarin's first value is the everyday reading, it stays.
+    QTest::newRow("diao, kMandarin kept") << QString::fromUtf8("调") << QByteArray("diao");
+    QTest::newRow("wen, kMandarin kept") << QString::fromUtf8("玟") << QByteArray("wen");
     // kMandarin's shei is not in the syllable list: the next source's shui.
     QTest::newRow("shui, shei not listed") << QString::fromUtf8("谁") << QByteArray("shui");
     QTest::newRow("lue without diaeresis") << QString::fromUtf8("略") << QByteArray("lue");
@@ -105,20 +115,28 @@ void TestReadingTables::entriesWithoutReading()
     QCOMPARE(indexEntry(0xD6, 0xFF), 0);
 }
 
-// Every reading the customary-reading rule changed, as the generator listed
-// them, is in the compiled index; the count is the one the closing note gives.
+// Every reading that differs from the former table (pinyin-pro first), as
+// the generator listed them with their source, is in the compiled index; the
+// counts are the ones the header line and SOURCES.md give.
 void TestReadingTables::customaryReadingChanges()
 {
     QFile file(QStringLiteral(SOURCE_DATA_DIR "/textkeys/reading_changes.txt"));
     QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(file.fileName()));
     int changes = 0;
     int initialChanges = 0;
+    QMap<QByteArray, int> bySource;
+    QByteArray countLine;
     while (!file.atEnd()) {
         const QByteArray line = file.readLine().trimmed();
-        if (line.startsWith('#'))
+        if (line.startsWith('#')) {
+            if (line.contains("readings changed"))
+                countLine = line;
             continue;
+        }
         const QList<QByteArray> fields = line.split(' ');
-        QVERIFY2(fields.size() >= 3, line.constData());
+        QVERIFY2(fields.size() >= 4, line.constData());
+        QVERIFY2(fields[3] == "kMandarin" || fields[3] == "everyday", line.constData());
+        ++bySource[fields[3]];
         bool ok = false;
         const uint code = fields[0].toUInt(&ok, 16);
         QVERIFY2(ok && code > 0x8100 && code < 0xFF00, line.constData());
@@ -129,8 +147,11 @@ void TestReadingTables::customaryReadingChanges()
             ++initialChanges;
         ++changes;
     }
-    QCOMPARE(changes, 197);
-    QCOMPARE(initialChanges, 136);
+    QCOMPARE(changes, 152);
+    QCOMPARE(initialChanges, 113);
+    QCOMPARE(bySource.value("kMandarin"), 139);
+    QCOMPARE(bySource.value("everyday"), 13);
+    QCOMPARE(countLine, QByteArray("# 152 readings changed: 13 from everyday, 139 from kMandarin"));
 }
 
 QTEST_APPLESS_MAIN(TestReadingTables)

@@ -7,11 +7,12 @@ Usage:
 PINYIN_PRO_DATA_DIR is the unpacked npm package @pinyin-pro/data (the folder
 holding json/). Needs python3 >= 3.9, ICU's uconv (Debian: icu-devtools),
 glibc's iconv and the Unihan files of Debian's unicode-data (read from
-/usr/share/unicode, or from the folder in UNIHAN_DIR). Writes:
+/usr/share/unicode, or from the folder in UNIHAN_DIR). Reads the hand-kept
+everyday_readings.txt and title_words.txt beside this script. Writes:
   data/textkeys/syllables.inc        syllable list (405 entries)
   data/textkeys/reading_index.inc    GBK code -> syllable number
   data/textkeys/big5_to_gb2312.inc   Big5 code -> GB2312 code
-  data/textkeys/reading_changes.txt  readings that kMandarin changed
+  data/textkeys/reading_changes.txt  readings that differ from the former table
   data/textkeys/big5_changes.txt     Big5 entries the simplified-form rule changed
   data/polyphone.db                  phrase dictionary (GBK text)
 The output depends only on the inputs, so a rerun with the versions named in
@@ -25,7 +26,7 @@ import big5_table
 import emit
 import phrases
 import pinyin_data
-from reading_index import ReadingIndex
+from reading_index import ReadingIndex, read_everyday
 from syllables import SYLLABLES
 from unihan import DEFAULT_FOLDER, Unihan
 
@@ -34,8 +35,8 @@ def main(argv):
     if len(argv) not in (2, 3):
         sys.exit(__doc__)
     package = argv[1]
-    root = argv[2] if len(argv) == 3 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), '..', '..')
+    here = os.path.dirname(os.path.abspath(__file__))
+    root = argv[2] if len(argv) == 3 else os.path.join(here, '..', '..')
     out = os.path.join(root, 'data', 'textkeys')
     os.makedirs(out, exist_ok=True)
 
@@ -43,7 +44,11 @@ def main(argv):
     complete = pinyin_data.load(package, 'complete')
     unihan = Unihan(os.environ.get('UNIHAN_DIR', DEFAULT_FOLDER))
 
-    index = ReadingIndex(modern, unihan)
+    try:
+        everyday = read_everyday(os.path.join(here, 'everyday_readings.txt'))
+        index = ReadingIndex(modern, unihan, everyday)
+    except ValueError as error:
+        sys.exit(f'everyday_readings.txt: {error}')
     emit.syllables(os.path.join(out, 'syllables.inc'), SYLLABLES)
     emit.table(os.path.join(out, 'reading_index.inc'), index.entries,
                191, 0x81, 0, 'lead byte')
@@ -57,8 +62,7 @@ def main(argv):
     emit.big5_changes(os.path.join(out, 'big5_changes.txt'), big5.changes())
     print('big5 table:', big5.stats, 'changed:', len(big5.changes()))
 
-    title_words = phrases.read_title_words(
-        os.path.join(os.path.dirname(os.path.abspath(__file__)), 'title_words.txt'))
+    title_words = phrases.read_title_words(os.path.join(here, 'title_words.txt'))
     lines, stats = phrases.build(complete, index, title_words, big5.simplified)
     emit.dictionary(os.path.join(root, 'data', 'polyphone.db'), lines)
     print('polyphone.db:', stats)
