@@ -9,6 +9,7 @@
 #include "player/ui/HomePage.h"
 #include "player/ui/NamePadPanel.h"
 #include "player/ui/PlayListPage.h"
+#include "player/ui/QuitDialog.h"
 #include "player/ui/QueueModel.h"
 #include "player/ui/SongListModel.h"
 #include "player/ui/SongListPage.h"
@@ -17,6 +18,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QtTest>
 
@@ -317,6 +319,34 @@ private slots:
         // Keys reach the page's catcher after every change of page.
         if (page == TFormMain::PageDefault)
             QCOMPARE(window->focusWidget(), window->homePage()->Edit_main);
+    }
+
+    void quitDialogAsksThePassword()
+    {
+        PlayerFixture venue;
+        auto window = venue.openWindow();
+        for (int i = 0; i < 3; ++i)
+            Remote::key(*window, Qt::Key_Escape);
+        auto *dialog = qobject_cast<QuitDialog *>(window->quitDialog());
+        QVERIFY(dialog && dialog->isVisible());
+        // The venue has set no quit password: the built-in one applies.
+        dialog->passwordField()->setText(u"wrong"_s);
+        dialog->Button_QuitClick();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(window->isVisible());
+        dialog->passwordField()->setText(QLatin1String(QuitDialog::DefaultPassword));
+        dialog->Button_QuitClick();
+        QVERIFY(!window->isVisible());
+    }
+
+    void layoutFollowsTheWindow()
+    {
+        PlayerFixture venue;
+        auto window = venue.openWindow();
+        QCOMPARE(window->homePage()->ButtonMain[1]->size(), QSize(153, 113));
+        window->resize(1920, 1080);
+        QCOMPARE(window->homePage()->ButtonMain[1]->size(), QSize(207, 153));
+        QCOMPARE(window->songListPage()->cD8B1G1r2id1->width(), 960);
     }
 
     void playListKeys()
