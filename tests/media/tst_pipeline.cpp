@@ -151,6 +151,51 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return engine.positionMs() > 100; }, 5000));
     }
 
+    // A render returns at once and answers later by a signal; a render that
+    // is cancelled answers nothing; the pipeline stays usable after a failure.
+    void renderIsAsynchronous()
+    {
+        GstMediaEngine engine(MediaOutputSettings::discarding());
+        QSignalSpy ready(&engine, &MediaEngine::renderReady);
+        QSignalSpy failed(&engine, &MediaEngine::renderFailed);
+        QSignalSpy errors(&engine, &MediaEngine::streamErrorStopped);
+        engine.activate();
+
+        engine.renderFileAsync(testMedia(QStringLiteral("stereo.mp4")));
+        QVERIFY(engine.isRendering());
+        QCOMPARE(ready.count(), 0); // never from inside the call
+        QVERIFY(ready.wait(10000));
+        QVERIFY(!engine.isRendering());
+        QCOMPARE(engine.state(), MediaEngine::State::Stopped);
+        QCOMPARE(engine.durationMs() / 100, 30);
+
+        engine.renderFileAsync(testMedia(QStringLiteral("random.mp3")));
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(failed.wait(10000));
+        QCOMPARE(MediaError(failed.last().at(0).toString(), failed.last().at(1).value<quint32>()).text(),
+                 QStringLiteral("Could not determine type of stream. ($80040004)."));
+
+        // Cancelled by clear() and by the next render: one answer, for the last.
+        engine.renderFileAsync(testMedia(QStringLiteral("stereo.mp4")));
+        engine.clear();
+        QVERIFY(!engine.isRendering());
+        engine.renderFileAsync(testMedia(QStringLiteral("no such file.mp3")));
+        engine.renderFileAsync(testMedia(QStringLiteral("stereo.wav")));
+        QVERIFY(ready.wait(10000));
+        QTest::qWait(300);
+        QCOMPARE(ready.count(), 2);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(errors.count(), 0);
+        engine.run();
+        QVERIFY(QTest::qWaitFor([&] { return engine.positionMs() > 100; }, 5000));
+
+        // An inactive pipeline answers by the signal too.
+        engine.deactivate();
+        engine.renderFileAsync(testMedia(QStringLiteral("stereo.wav")));
+        QVERIFY(failed.wait(5000));
+        QCOMPARE(failed.last().at(1).value<quint32>(), quint32(MediaError::NotActive));
+    }
+
     void renderNeedsActivePipeline()
     {
         GstMediaEngine engine(MediaOutputSettings::discarding());
