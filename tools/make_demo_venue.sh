@@ -97,3 +97,28 @@ ffmpeg -loglevel error -y \
   -c:v mpeg1video -q:v 4 -c:a mp2 -shortest "$program/Logoend.mpg"
 
 "$program/Tunekeep" --folder "$program" --rebuild "$media/Songs1" "$media/Songs2"
+
+# The room services of the demo: a drinks menu, ready-made calls, and a
+# power-off that only leaves a file behind (never the real one).
+ini_set() { # ini_set FILE SECTION KEY VALUE: one key set, the rest of the file kept
+  touch "$1"
+  awk -v s="$2" -v k="$3" -v v="$4" '
+    function flush() { if (insec && !done) { print k "=" v; done = 1 } }
+    /^[ \t]*\[/ { h = tolower($0); gsub(/^[ \t]+|[ \t\r]+$/, "", h); flush()
+                  insec = (h == "[" tolower(s) "]"); if (insec) seen = 1; print; next }
+    insec && !done { split($0, a, "="); kk = tolower(a[1]); gsub(/^[ \t]+|[ \t]+$/, "", kk)
+                     if (kk == tolower(k)) { print k "=" v; done = 1; next } }
+    { print }
+    END { flush(); if (!seen) { print "[" s "]"; print k "=" v } }' "$1" >"$1.new"
+  mv "$1.new" "$1"
+}
+cfg="$program/ztManagercfg.dat"
+ini_set "$cfg" Stagebox PowerOffCommand "touch \"$(cd "$program" && pwd)/demo-powered-off\""
+ini_set "$cfg" "Call Messages" Message1 "Please bring the bill"
+ini_set "$cfg" "Call Messages" Message2 "The microphone is not working"
+ini_set "$cfg" "Call Messages" Message3 "Some more ice, please"
+if [ "$("$program/Servicedesk" --folder "$program" menu list | wc -l)" -le 1 ]; then
+  "$program/Servicedesk" --folder "$program" menu add Beer 12.5 Bottle
+  "$program/Servicedesk" --folder "$program" menu add "Lemon tea" 6 Pot
+  "$program/Servicedesk" --folder "$program" menu add "Fruit plate" 18.80 Plate
+fi
