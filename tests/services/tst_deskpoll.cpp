@@ -5,6 +5,7 @@
 // when it is back.
 #include "ServicesFixture.h"
 #include "player/services/DeskPoll.h"
+#include "player/services/MessageBoard.h"
 #include "shared/Database.h"
 
 #include <QFile>
@@ -89,6 +90,35 @@ private slots:
         QVERIFY(poll.acknowledge({first, second}));
         Database db(lib.config());
         QVERIFY(flags(db, first).viewed && flags(db, second).viewed);
+    }
+
+    void boardKeepsMessagesUntilOk()
+    {
+        TestLibrary lib;
+        DeskPoll poll(lib.config(), RoomIdentity(u"Room 7"_s));
+        MessageBoard board;
+        const qint64 first = sendMessage(lib, u"Room 7"_s, u"First"_s);
+        board.add(poll.poll().messages);
+        // The window was closed with its close box: the board keeps its lines.
+        const qint64 second = sendMessage(lib, u"Room 7"_s, u"Second"_s);
+        board.add(poll.poll().messages);
+        QCOMPARE(board.lines(), (QStringList{u"First"_s, u"Second"_s}));
+        QCOMPARE(board.ids(), (QList<qint64>{first, second}));
+
+        board.showAlarm(u"Fire!"_s);
+        QCOMPARE(board.lines(), QStringList{u"Fire!"_s});
+        QCOMPARE(board.ids().size(), 2);
+
+        QVERIFY(board.acknowledge(poll));
+        QVERIFY(board.isEmpty());
+        Database db(lib.config());
+        QVERIFY(flags(db, first).viewed && flags(db, second).viewed);
+
+        // A failing acknowledgement still empties the window.
+        DeskPoll nowhere(DatabaseConfig::sqlite(lib.folder() + u"missing/none.dat"_s), RoomIdentity(u"Room 7"_s));
+        board.add({{first, u"First"_s}});
+        QVERIFY(!board.acknowledge(nowhere));
+        QVERIFY(board.isEmpty());
     }
 
     void alarmGoesOnAndOff()
