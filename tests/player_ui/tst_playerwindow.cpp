@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -441,7 +442,12 @@ private slots:
         PlayerFixture venue;
         QFile::remove(DatabaseConfig::queue(venue.folder()).sqliteFile);
         auto window = venue.openWindow();
-        // Start-up goes on without a queue: the pads work, nothing is queued.
+        // The failure is shown; start-up goes on without a queue: the pads
+        // work, nothing is queued.
+        auto *box = window->findChild<QMessageBox *>(u"ErrorBox"_s);
+        QVERIFY(box);
+        QVERIFY(box->text().contains(u"Musictempdata.dat"_s));
+        box->close();
         QVERIFY(!window->playQueue());
         Remote::type(*window, u"1"_s);
         Remote::type(*window, u"00008"_s);

@@ -263,11 +263,12 @@ void TFormMain::changeEvent(QEvent *event)
 void TFormMain::showError(const VenueError &error)
 {
     qCWarning(lcPlayerUi).noquote() << error.logText();
-    QMessageBox box(QMessageBox::Critical, PlayerTexts::Title, error.userText(), QMessageBox::Ok, this);
-    box.setTextFormat(Qt::PlainText);
-    if (QGuiApplication::platformName() == u"offscreen")
-        return; // tests: logged only, nobody can press OK
-    box.exec();
+    // Window-modal and not waited for: the player goes on with what it has.
+    auto *box = new QMessageBox(QMessageBox::Critical, PlayerTexts::Title, error.userText(), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("ErrorBox"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 // --- Frame and menu ----------------------------------------------------
