@@ -1,7 +1,9 @@
 // Takes the pictures of Stagebox's pages for the documentation, on a demo
 // venue (tools/make_demo_venue.sh). Run it on an X display whose screen has
 // the size wanted (Xvfb :N -screen 0 1920x1080x24):
-//   DISPLAY=:N player_ui_screenshots PROGRAM_FOLDER OUTDIR SUFFIX
+//   DISPLAY=:N player_ui_screenshots PROGRAM_FOLDER OUTDIR SUFFIX [SKIN_TAG]
+// With a skin tag (the skin menu's: 2 is "Red Crystal") only the artist page
+// is taken, in that skin.
 #include "player/core/PlayQueue.h"
 #include "player/core/SongSearch.h"
 #include "player/ui/ArtistPanel.h"
@@ -72,6 +74,12 @@ int main(int argc, char *argv[])
     grab(&window, name("namepad"));
 
     window.ButtonMain3Click();
+    if (argc > 4) {
+        window.MenuWoodClick(QString::fromLocal8Bit(argv[4]).toInt());
+        grab(&window, name("artists-skin"));
+        window.hide();
+        return 0;
+    }
     grab(&window, name("artists"));
 
     // A few songs queued, then the songs of an artist with Chinese titles.
