@@ -14,6 +14,7 @@
 #include "support/TestDatabases.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 
 #include <QLineEdit>
 #include <QTableView>
@@ -283,6 +284,86 @@ private slots:
         QVERIFY(!model->isEditing());
         Database check(m_lib->config());
         QCOMPARE(check.scalar(u"select songname from vcdgqb where serial = 1"_s).toString(), QString(u"Kept"_s));
+    }
+
+    // A click on a column title orders the rows by it in the database; a
+    // second click the other way. Pages are still read one query at a time.
+    void sortingByAColumn_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QStringList>("firstNames");
+        QTest::newRow("name, ascending") << 1 << 1 << QStringList{u"alpha"_s, u"bravo"_s, u"charlie"_s};
+        QTest::newRow("name, descending") << 1 << 2 << QStringList{u"echo"_s, u"delta"_s, u"charlie"_s};
+        QTest::newRow("code, descending") << 0 << 2 << QStringList{u"bravo"_s, u"echo"_s, u"charlie"_s};
+    }
+
+    void sortingByAColumn()
+    {
+        QFETCH(int, column);
+        QFETCH(int, clicks);
+        QFETCH(QStringList, firstNames);
+        {
+            Database db(m_lib->config());
+            const QStringList names{u"delta"_s, u"alpha"_s, u"charlie"_s, u"echo"_s, u"bravo"_s};
+            for (int i = 0; i < names.size(); ++i)
+                db.exec(u"insert into vcdgqb (serial, songname, filepath) values (?, ?, ?)"_s, {i + 1, names[i], u"/m/x.mpg"_s});
+        }
+        m_window->libraryTab()->showPage(LibraryTab::MediaList);
+        SqlPagedModel *model = songs()->model();
+        const int pagesBefore = model->pagesRead();
+        for (int i = 0; i < clicks; ++i)
+            songs()->sortByColumn(column);
+        QStringList shown;
+        for (int r = 0; r < 3; ++r)
+            shown << model->index(r, 1).data().toString();
+        QCOMPARE(shown, firstNames);
+        QCOMPARE(model->rowCount(), 5);
+        QVERIFY(model->pagesRead() - pagesBefore <= clicks + 1);
+        // The order stays while the grid is refreshed.
+        songs()->Nav_RefreshClick();
+        QCOMPARE(model->index(0, 1).data().toString(), firstNames.first());
+    }
+
+    // Identifier columns show the names they stand for and are edited by choosing one.
+    void lookupColumnsShowNames()
+    {
+        addSongs(2);
+        Database db(m_lib->config());
+        const int star = db.scalar(u"select swanid from gxflb where name = 'Star'"_s).toInt();
+        db.exec(u"update vcdgqb set swanid = ?, zsid = 6, yyid = 1 where serial = 1"_s, {star});
+        db.exec(u"update gxflb set sex = true where name = 'Star'"_s);
+        const QString english = db.scalar(u"select name from yyflb where yyid = 1"_s).toString();
+        const QString second = db.scalar(u"select name from yyflb where yyid = 2"_s).toString();
+        const QString sixWords = db.scalar(u"select name from zsflb where zsid = 6"_s).toString();
+        m_window->libraryTab()->showPage(LibraryTab::MediaList);
+        SqlPagedModel *model = songs()->model();
+        QCOMPARE(model->index(0, 5).data().toString(), english);   // LanguageID
+        QCOMPARE(model->index(0, 6).data().toString(), u"Star"_s); // ArtistID
+        QCOMPARE(model->index(0, 4).data().toString(), sixWords);  // WordID
+        QCOMPARE(model->index(0, 5).data(Qt::EditRole).toInt(), 1);
+
+        QTableView *grid = songs()->grid();
+        const QModelIndex language = model->index(0, 5);
+        grid->setCurrentIndex(language);
+        grid->edit(language);
+        auto *chooser = grid->viewport()->findChild<QComboBox *>(u"ChoiceBox"_s);
+        QVERIFY(chooser);
+        QCOMPARE(chooser->currentText(), english);
+        QVERIFY(chooser->findText(second) > 0);
+        chooser->setCurrentIndex(chooser->findText(second));
+        QTest::keyClick(chooser, Qt::Key_Return);
+        QTRY_VERIFY(model->isEditing());
+        QVERIFY(songs()->Nav_PostClick());
+        QCOMPARE(db.scalar(u"select yyid from vcdgqb where serial = 1"_s).toInt(), 2);
+        QCOMPARE(model->index(0, 5).data().toString(), second);
+
+        m_window->libraryTab()->showPage(LibraryTab::ArtistList);
+        QStringList sexes;
+        for (int r = 0; r < artists()->model()->rowCount(); ++r)
+            sexes << artists()->model()->index(r, 1).data().toString() + u" "_s + artists()->model()->index(r, 3).data().toString();
+        sexes.sort();
+        QCOMPARE(sexes, (QStringList{u"Nova Female"_s, u"Star Male"_s}));
     }
 
     void deleteAsksFirst()

@@ -11,6 +11,11 @@ struct GridSource {
     struct Column {
         QString name;  // the table's column
         QString title; // the alias the query gives it
+        // A column that holds an identifier of another table is shown by the
+        // name it stands for: `lookup` reads the (identifier, name) pairs.
+        QString lookup = {};
+        // A yes/no column shown by words: the word for no, then for yes.
+        QStringList flagWords = {};
     };
     QString table;
     QString key;

@@ -20,11 +20,28 @@ void SqlPagedModel::open(const Database &db, const GridSource &source)
     for (int i = 0; i < record.count(); ++i)
         titles << record.fieldName(i);
     const int count = db.scalar(QStringLiteral("select count(*) from ") + source.table).toInt();
+    QHash<int, QList<Choice>> choices;
+    for (qsizetype c = 0; c < source.columns.size(); ++c) {
+        const GridSource::Column &column = source.columns[c];
+        if (!column.lookup.isEmpty()) {
+            QSqlQuery lookup = db.exec(column.lookup);
+            QList<Choice> list;
+            while (lookup.next())
+                list.append({lookup.value(0), lookup.value(1).toString()});
+            choices.insert(int(c), list);
+        } else if (column.flagWords.size() == 2) {
+            choices.insert(int(c), {{false, column.flagWords[0]}, {true, column.flagWords[1]}});
+        }
+    }
 
+    const bool otherTable = source.table != m_source.table;
     beginResetModel();
     m_db = &db;
+    if (otherTable)
+        m_sortColumn = -1; // a refresh keeps the order, another table starts in key order
     m_source = source;
     m_titles = titles;
+    m_choices = choices;
     m_count = count;
     m_edit = {};
     m_pagesRead = 0;
@@ -39,6 +56,7 @@ void SqlPagedModel::close()
     m_db = nullptr;
     m_count = 0;
     m_titles.clear();
+    m_choices.clear();
     m_edit = {};
     forgetPages();
     endResetModel();
@@ -76,8 +94,14 @@ const SqlPagedModel::Page *SqlPagedModel::page(int pageIndex) const
         columns << c.name;
     Page loaded;
     try {
+        // Column names come from the grid's own source, never from outside.
+        QString order = m_source.key;
+        if (m_sortColumn >= 0 && m_sortColumn < m_source.columns.size()) {
+            order = m_source.columns[m_sortColumn].name
+                + (m_sortOrder == Qt::DescendingOrder ? QStringLiteral(" desc, ") : QStringLiteral(", ")) + m_source.key;
+        }
         QSqlQuery query = m_db->exec(QStringLiteral("select %1 from %2 order by %3 limit ? offset ?")
-                                         .arg(columns.join(u','), m_source.table, m_source.key),
+                                         .arg(columns.join(u','), m_source.table, order),
                                      {PageSize, qint64(pageIndex) * PageSize});
         const int width = int(m_source.columns.size());
         while (query.next()) {
@@ -120,9 +144,24 @@ QVariant SqlPagedModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    if (index.row() == m_edit.row)
-        return m_edit.values.value(index.column());
-    return storedValue(index.row(), index.column());
+    const QVariant value = index.row() == m_edit.row ? m_edit.values.value(index.column())
+                                                     : storedValue(index.row(), index.column());
+    if (role == Qt::DisplayRole && !value.isNull()) {
+        const auto found = m_choices.constFind(index.column());
+        if (found != m_choices.constEnd()) {
+            const bool flag = m_source.columns[index.column()].lookup.isEmpty();
+            for (const Choice &choice : found.value()) {
+                if (flag ? choice.first.toBool() == value.toBool() : choice.first.toLongLong() == value.toLongLong())
+                    return choice.second;
+            }
+        }
+    }
+    return value;
+}
+
+QList<SqlPagedModel::Choice> SqlPagedModel::choices(int column) const
+{
+    return m_choices.value(column);
 }
 
 QVariant SqlPagedModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -141,6 +180,17 @@ Qt::ItemFlags SqlPagedModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}
+
+void SqlPagedModel::sort(int column, Qt::SortOrder order)
+{
+    if (isEditing() || (column == m_sortColumn && order == m_sortOrder))
+        return;
+    beginResetModel();
+    m_sortColumn = column < columnCount() ? column : -1;
+    m_sortOrder = order;
+    forgetPages();
+    endResetModel();
 }
 
 void SqlPagedModel::beginEdit(int row)

@@ -3,6 +3,7 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QPair>
 #include <QList>
 #include <QSet>
 #include <QVector>
@@ -36,6 +37,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // Orders the rows by a column, in the database (so a page is still one
+    // query), ties by the key; a column of -1 gives back the key order. Does
+    // nothing while a row is in editing.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
     bool isEditing() const { return m_edit.row >= 0; }
     int editingRow() const { return m_edit.row; }
@@ -52,6 +59,11 @@ public:
     void cancelRow();
     // Deletes the row from the table at once; throws SqlError.
     void deleteRow(int row);
+    // What a lookup or yes/no column may hold, as (value, name) pairs in the
+    // order a chooser lists them; empty for other columns.
+    using Choice = QPair<QVariant, QString>;
+    QList<Choice> choices(int column) const;
+
     // The row as a question about it names it ("00012 Moon River").
     QString describeRow(int row) const;
     // Reads the count again and forgets every page; throws SqlError.
@@ -89,5 +101,8 @@ private:
     mutable QHash<int, Page> m_pages;
     mutable QList<int> m_recent; // page numbers, most recently used last
     mutable int m_pagesRead = 0;
+    QHash<int, QList<Choice>> m_choices; // by column, read on opening
     EditBuffer m_edit;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

@@ -4,12 +4,70 @@
 #include "manager/core/RowRules.h"
 #include "manager/core/SqlPagedModel.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+// Lookup and yes/no columns are edited by choosing a name from a list.
+class ChoiceDelegate : public QStyledItemDelegate
+{
+public:
+    explicit ChoiceDelegate(SqlPagedModel *model, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_model(model)
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QList<SqlPagedModel::Choice> choices = m_model->choices(index.column());
+        if (choices.isEmpty())
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto *box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("ChoiceBox"));
+        box->addItem(QString(), QVariant()); // no value
+        for (const SqlPagedModel::Choice &choice : choices)
+            box->addItem(choice.second, choice.first);
+        return box;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *box = qobject_cast<QComboBox *>(editor);
+        if (!box) {
+            QStyledItemDelegate::setEditorData(editor, index);
+            return;
+        }
+        const QVariant value = index.data(Qt::EditRole);
+        int found = 0;
+        for (int i = 1; i < box->count() && !value.isNull(); ++i) {
+            if (box->itemData(i).toString() == value.toString()
+                || (box->itemData(i).typeId() == QMetaType::Bool && box->itemData(i).toBool() == value.toBool())) {
+                found = i;
+                break;
+            }
+        }
+        box->setCurrentIndex(found);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *box = qobject_cast<QComboBox *>(editor))
+            model->setData(index, box->currentData(), Qt::EditRole);
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    SqlPagedModel *m_model;
+};
+} // namespace
 
 ListPage::ListPage(GridSource source, QWidget *parent)
     : QWidget(parent)
@@ -30,6 +88,10 @@ ListPage::ListPage(GridSource source, QWidget *parent)
     // Fitting a column samples a few rows only: a million-row list must not be read for it.
     m_grid->horizontalHeader()->setResizeContentsPrecision(40);
     m_grid->setAlternatingRowColors(true);
+    m_grid->setItemDelegate(new ChoiceDelegate(m_model, this));
+    // A click on a column title orders the rows by it (again: the other way).
+    m_grid->horizontalHeader()->setSectionsClickable(true);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &ListPage::sortByColumn);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current, const QModelIndex &previous) {
                 onCurrentRowChanged(current.row(), previous.row());
@@ -159,6 +221,23 @@ bool ListPage::settleEdit()
     default:
         return false;
     }
+}
+
+void ListPage::sortByColumn(int column)
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    if (!settleEdit()) {
+        header->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
+        return;
+    }
+    const Qt::SortOrder order = m_model->sortColumn() == column && m_model->sortOrder() == Qt::AscendingOrder
+        ? Qt::DescendingOrder
+        : Qt::AscendingOrder;
+    m_model->sort(column, order);
+    header->setSortIndicator(column, order);
+    header->setSortIndicatorShown(true);
+    if (m_model->rowCount() > 0)
+        goToRow(0);
 }
 
 void ListPage::Nav_FirstClick() { goToRow(0); }

@@ -28,6 +28,9 @@ public:
     // with unsaved changes is saved or dropped as the user answers; false
     // when the user cancels (or the row could not be saved), so the grid stays.
     bool settleEdit();
+
+    // Orders the rows by a column (a click on its title; again: the other way).
+    void sortByColumn(int column);
     QTableView *grid() const { return m_grid; }
     int currentRow() const;
 
