@@ -259,8 +259,11 @@ private slots:
         QCOMPARE(window->currentPage(), int(TFormMain::PageSongList));
         QCOMPARE(listedNames(*window), QStringList{u"晴天"_s});
 
-        // Back on the artist page, Alt+U pages up again.
+        // BACK shows the artist page at the same page; Alt+U pages up again.
         Remote::key(*window, Qt::Key_Escape);
+        QCOMPARE(window->visiblePad(), panel);
+        QCOMPARE(panel->Lab_gxno->text(), u"2"_s);
+        QCOMPARE(panel->Lab_mz[0]->text(), u"周杰伦"_s);
         Remote::key(*window, Qt::Key_U, Qt::AltModifier);
         QCOMPARE(panel->Lab_gxno->text(), u"1"_s);
         QCOMPARE(panel->Lab_mz[0]->text(), u"Star"_s);
