@@ -8,11 +8,21 @@
 #include "manager/ui/LoginDialog.h"
 #include "manager/ui/MainWindow.h"
 #include "manager/core/ManagerData.h"
+#include "shared/PasswordHash.h"
 #include "shared/SharedConfig.h"
 #include "manager/ui/Skins.h"
+#include "manager/core/SqlPagedModel.h"
+#include "manager/ui/ListPage.h"
+#include "manager/ui/SettingsTab.h"
 #include "support/TestDatabases.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QTimer>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QFile>
 #include <QScreen>
 #include <QTabWidget>
@@ -38,10 +48,33 @@ void grab(QWidget *window, const QString &file)
     qInfo("%s %dx%d", qPrintable(file), picture.width(), picture.height());
 }
 
+// Grabs the next modal box once it shows, then presses `button` on it.
+void grabModal(const QString &file, QMessageBox::StandardButton button)
+{
+    QTimer::singleShot(50, qApp, [file, button] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            grabModal(file, button);
+            return;
+        }
+        grab(box, file);
+        box->button(button)->click();
+    });
+}
+
+void touch(const QString &path)
+{
+    QDir().mkpath(path.left(path.lastIndexOf(u'/')));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+}
+
 void fillLibrary(const DatabaseConfig &config)
 {
     Database db(config);
     WriteTransaction t(db);
+    db.exec(u"delete from vcdgqb"_s);
+    db.exec(u"delete from gxflb"_s);
     const char *artists[][2] = {{"Star", "STAR"}, {"\u90d3\u4e3d\u541b", "DLJ"}, {"Nova", "NOVA"}, {"\u5f20\u5b66\u53cb", "ZXY"}};
     for (const auto &a : artists)
         db.exec(u"insert into gxflb (name, py) values (?, ?)"_s, {QString::fromUtf8(a[0]), QString::fromUtf8(a[1])});
@@ -61,6 +94,7 @@ void fillLibrary(const DatabaseConfig &config)
                 {serial, name, QString::fromUtf8(s[2]), QString::fromUtf8(s[1]), qMin(10, int(name.size())), serial % 2 ? 1 : 2, (serial % 4) + 1,
                  serial == 6 ? QVariant(2) : QVariant(1)});
     }
+    db.exec(u"update systemset set quitpw = ?"_s, {PasswordHash::hash(u"1234"_s)});
     db.exec(u"update dwxxb set dwname = ?, dwadd = ?, tel = ?, home = ?"_s,
             {u"\u91d1\u66f2 Karaoke Lounge"_s, u"12 Harbour Road"_s, u"555-0100"_s, u"https://lounge.example"_s});
     t.commit();
@@ -92,17 +126,46 @@ int main(int argc, char *argv[])
     window.move(50, 30);
     window.show();
     GeneratorPage *page = window.libraryTab()->generatorPage();
-    page->addMainFolder(u"/media/Songs1"_s);
-    page->addMainFolder(u"/media/Songs2/"_s);
+    // A small tree, one of its folders named in GBK as an old Windows disk has it.
+    const QString media = lib.folder() + u"media"_s;
+    touch(media + u"/Songs1/Star1/Moonlight River.mpg"_s);
+    touch(media + u"/Songs1/Nova/Summer Rain.mp4"_s);
+    touch(media + u"/Songs2/Band3/Evening Bells.vob"_s);
+    const QByteArray gbkFolder = QFile::encodeName(media + u"/Songs2/"_s) + "\xD6\xDC\xBD\xDC\xC2\xD7";
+    ::mkdir(gbkFolder.constData(), 0755);
+    page->addMainFolder(media + u"/Songs1"_s);
+    page->addMainFolder(media + u"/Songs2/"_s);
+    grabModal(out + u"manager-folder-twice.png"_s, QMessageBox::Ok);
+    page->addMainFolder(media + u"/Songs1/"_s);
+    page->Button_MakeClick();
+    while (page->isRunning())
+        settle();
     grab(&window, out + u"manager-generate.png"_s);
+    fillLibrary(lib.config()); // the picture's library, after the small rebuild
 
     window.libraryTab()->showPage(LibraryTab::MediaList);
+    window.libraryTab()->songList()->sortByColumn(1);
     grab(&window, out + u"manager-medialist.png"_s);
+    // An edited row and a switch to another list: the user is asked.
+    SqlPagedModel *songs = window.libraryTab()->songList()->model();
+    songs->setData(songs->index(2, 1), u"Moonlight River (live)"_s);
+    grabModal(out + u"manager-unsaved.png"_s, QMessageBox::Cancel);
+    window.libraryTab()->showPage(LibraryTab::ArtistList);
+    // Another program holds the library: a message in plain words, the edit kept.
+    {
+        Database writer(lib.config());
+        WriteTransaction holding(writer);
+        writer.exec(u"update vcdgqb set disco = disco"_s);
+        grabModal(out + u"manager-locked.png"_s, QMessageBox::Cancel);
+        window.libraryTab()->songList()->Nav_PostClick();
+    }
+    window.libraryTab()->songList()->Nav_CancelClick();
     window.libraryTab()->showPage(LibraryTab::ArtistList);
     grab(&window, out + u"manager-artistlist.png"_s);
     window.libraryTab()->showPage(LibraryTab::AutoSearch);
 
     window.pageControl()->setCurrentIndex(1);
+    window.settingsTab()->Btn2A_SaveClick();
     grab(&window, out + u"manager-settings.png"_s);
     window.pageControl()->setCurrentIndex(2);
     grab(&window, out + u"manager-remotekeys.png"_s);
@@ -112,7 +175,7 @@ int main(int argc, char *argv[])
     for (const char *skin : {"Nautilus (internal)", "Wood (internal)"}) {
         window.Menu_SkinClick(QString::fromLatin1(skin));
         window.libraryTab()->showPage(LibraryTab::MediaList);
-        grab(&window, out + u"manager-skin-u"_s + QString::fromLatin1(skin).section(u' ', 0, 0).toLower() + u"_s.png"_s);
+        grab(&window, out + u"manager-skin-"_s + QString::fromLatin1(skin).section(u' ', 0, 0).toLower() + u".png"_s);
     }
     window.libraryTab()->showPage(LibraryTab::AutoSearch);
     window.Menu_SkinClick(argc > 2 ? QString::fromLocal8Bit(argv[2]) : SharedConfig::DefaultManagerSkin);
@@ -126,5 +189,6 @@ int main(int argc, char *argv[])
     settle();
     grab(login, out + u"manager-password.png"_s);
     login->hide();
+    ::rmdir(gbkFolder.constData()); // its name is not text, so the temporary folder could not remove it
     return 0;
 }
