@@ -55,6 +55,7 @@ TFormMain::TFormMain(const QString &folder, const MediaOutputSettings &outputs, 
     : QMainWindow(parent)
     , m_folder(folder)
     , m_outputs(outputs)
+    , m_data(folder)
 {
     setObjectName(QStringLiteral("Stagelight"));
     setWindowTitle(PlayerTexts::Title);
@@ -117,10 +118,10 @@ void TFormMain::FormShow()
     openDatabases();
 
     m_keys->setBindings(m_bindings = PlayerStartup::readBindings(m_folder));
-    if (!m_settings.delbs)
+    if (!m_data.settings().delbs)
         Btn_RePlay->setText(PlayerTexts::KeepModeRepeat);
-    TrackBar1->setVisible(m_settings.showVol);
-    TrackBar1->setValue(m_settings.showVol ? 25000 : VolumeMax);
+    TrackBar1->setVisible(m_data.settings().showVol);
+    TrackBar1->setValue(m_data.settings().showVol ? 25000 : VolumeMax);
     applyOutputLevel();
     Btn_MainClick();
 
@@ -132,47 +133,23 @@ void TFormMain::FormShow()
 void TFormMain::openDatabases()
 {
     m_songModel->setColumnTitles(PlayerTexts::CodeColumn, PlayerTexts::SongNameColumn);
-    try {
-        m_queueDb = std::make_unique<Database>(DatabaseConfig::queue(m_folder));
-        m_queue = std::make_unique<PlayQueue>(*m_queueDb);
-        m_queue->open();
-    } catch (const VenueError &e) {
-        m_queue.reset();
-        m_queueDb.reset();
-        showError(e);
-    }
-    if (m_queue) {
-        m_playback = new QueuePlayback(m_engine.get(), m_queue.get(), this);
-        m_queue->setPlaybackControl(m_playback);
-        connect(m_queue.get(), &PlayQueue::nextSongChanged, this, &TFormMain::setTitleNext);
-        connect(m_playback, &QueuePlayback::idleChanged, this, [this](bool idle) {
-            if (idle)
-                Label_Title->setText(m_titleBase);
-        });
-    } else {
-        m_playback = new QueuePlayback(m_engine.get(), nullptr, this);
-    }
+    for (const VenueError &failure : m_data.open())
+        showError(failure);
+    m_titleBase = m_data.settings().titleBase;
+    Label_Title->setText(m_titleBase);
+    if (m_data.settings().hideDesk)
+        DesktopSession::ShowDesktop(false);
 
-    try {
-        m_library = std::make_unique<Database>(DatabaseConfig::library(m_folder));
-        PlayerSettings::load(*m_library, m_settings);
-        m_titleBase = m_settings.titleBase;
-        Label_Title->setText(m_titleBase);
-        if (m_settings.hideDesk)
-            DesktopSession::ShowDesktop(false);
-        if (m_queue)
-            m_queue->setDeletePlayed(m_settings.delbs);
-    } catch (const VenueError &e) {
-        showError(e);
+    m_playback = new QueuePlayback(m_engine.get(), m_data.queue(), this);
+    if (PlayQueue *queue = m_data.queue()) {
+        queue->setPlaybackControl(m_playback);
+        connect(queue, &PlayQueue::nextSongChanged, this, &TFormMain::setTitleNext);
     }
-    if (m_library) {
-        m_search = std::make_unique<SongSearch>(*m_library);
-        m_artists = std::make_unique<ArtistBrowser>(*m_library, m_folder);
-        m_codePad = std::make_unique<CodePad>(*m_search);
-        if (m_queue)
-            m_saved = std::make_unique<SavedQueues>(*m_library, *m_queue);
-    }
-    m_songModel->setSearch(m_search.get());
+    connect(m_playback, &QueuePlayback::idleChanged, this, [this](bool idle) {
+        if (idle)
+            Label_Title->setText(m_titleBase);
+    });
+    m_songModel->setSearch(m_data.search());
 }
 
 void TFormMain::releaseDatabases()
@@ -180,30 +157,20 @@ void TFormMain::releaseDatabases()
     m_songModel->setSearch(nullptr);
     m_songModel->close();
     m_queueViews->reopen(nullptr);
-    m_codePad.reset();
-    m_saved.reset();
-    m_artists.reset();
-    m_search.reset();
-    if (m_playback)
+    if (m_playback) {
         m_playback->disconnect(this);
-    m_queue.reset();
-    m_library.reset();
-    m_queueDb.reset();
+        m_playback->setQueue(nullptr);
+    }
+    m_data.release();
 }
 
 void TFormMain::FormCloseQuery()
 {
     DesktopSession::ShowDesktop(true);
-    if (m_queue) {
-        try {
-            m_queue->clear();
-        } catch (const VenueError &e) {
-            qCWarning(lcPlayerUi) << "queue not emptied at close:" << e.logText();
-        }
-    }
+    m_data.emptyQueue();
     if (m_engine)
         m_engine->clear(); // the pipeline holds no file of the queue any more
-    const bool hadQueue = m_queueDb != nullptr;
+    const bool hadQueue = m_data.queue() != nullptr;
     releaseDatabases();
     emit databasesReleased();
     try {
@@ -429,14 +396,14 @@ void TFormMain::epGrid_ListEnter()
 
 void TFormMain::Menu_OpenFileClick()
 {
-    if (!m_queue)
+    if (!m_data.queue())
         return;
     const QStringList files = QFileDialog::getOpenFileNames(this, PlayerTexts::Title, m_folder,
                                                             QStringLiteral("All File(*.*) (*)"));
     if (files.isEmpty())
         return;
     try {
-        m_queue->addFiles(files);
+        m_data.queue()->addFiles(files);
         reopenQueueViews();
     } catch (const VenueError &e) {
         showError(e);
@@ -445,13 +412,13 @@ void TFormMain::Menu_OpenFileClick()
 
 void TFormMain::Menu_RemoveClick()
 {
-    if (!m_queue)
+    if (!m_data.queue())
         return;
     const int xh = currentQueueXh();
     if (xh <= 0)
         return;
     try {
-        m_queue->remove(xh);
+        m_data.queue()->remove(xh);
         reopenQueueViews();
         m_playPage->epGrid_List->setCurrentIndex(m_queueViews->playListModel()->index(0, 0));
     } catch (const VenueError &e) {
@@ -559,7 +526,7 @@ void TFormMain::focusPageCatcher()
         if (visiblePad() == m_codePanel)
             catcher = m_codePanel->Edit_bh;
         else if (visiblePad() == m_namePanel)
-            catcher = m_settings.useRemote ? m_namePanel->Edit_PY1 : m_namePanel->Edit_PY;
+            catcher = m_data.settings().useRemote ? m_namePanel->Edit_PY1 : m_namePanel->Edit_PY;
         else if (visiblePad() == m_artistPanel)
             catcher = m_artistPanel->Edit_gxpy;
         break;
@@ -638,10 +605,10 @@ void TFormMain::Btn_ListClick()
 void TFormMain::Menu_QuitClick()
 {
     if (!m_quitDialog) {
-        m_quitDialog = new QuitDialog(m_library.get(), this);
+        m_quitDialog = new QuitDialog(m_data.library(), this);
         connect(m_quitDialog, &QDialog::accepted, this, &QWidget::close);
     }
-    static_cast<QuitDialog *>(m_quitDialog)->setLibrary(m_library.get());
+    static_cast<QuitDialog *>(m_quitDialog)->setLibrary(m_data.library());
     m_quitDialog->open();
 }
 
@@ -650,47 +617,47 @@ void TFormMain::Menu_QuitClick()
 void TFormMain::ButtonMain1Click()
 {
     openPad(m_codePanel);
-    if (m_codePad)
-        m_codePad->clear();
+    if (m_data.codePad())
+        m_data.codePad()->clear();
     m_codePanel->Lab_bh1->clear();
     m_codePanel->Lab_bh2->clear();
 }
 
 void TFormMain::Button_bh1Click(const QString &hint)
 {
-    if (!m_codePad)
+    if (!m_data.codePad())
         return;
     try {
-        m_codePad->pressHint(hint);
+        m_data.codePad()->pressHint(hint);
     } catch (const VenueError &e) {
         qCWarning(lcPlayerUi).noquote() << "code not looked up:" << e.logText();
     }
-    m_codePanel->Lab_bh1->setText(m_codePad->code());
-    m_codePanel->Lab_bh2->setText(m_codePad->songLine());
+    m_codePanel->Lab_bh1->setText(m_data.codePad()->code());
+    m_codePanel->Lab_bh2->setText(m_data.codePad()->songLine());
 }
 
 void TFormMain::Button_bh_okClick()
 {
-    if (!m_codePad || !m_queue)
+    if (!m_data.codePad() || !m_data.queue())
         return;
-    const std::optional<SongRow> song = m_codePad->song();
+    const std::optional<SongRow> song = m_data.codePad()->song();
     if (!song)
         return;
     try {
-        const int xh = m_queue->addSong(*song);
-        m_codePad->enter();
+        const int xh = m_data.queue()->addSong(*song);
+        m_data.codePad()->enter();
         reopenQueueViews(xh);
     } catch (const VenueError &e) {
         showError(e);
     }
-    m_codePanel->Lab_bh1->setText(m_codePad->code());
-    m_codePanel->Lab_bh2->setText(m_codePad->songLine());
+    m_codePanel->Lab_bh1->setText(m_data.codePad()->code());
+    m_codePanel->Lab_bh2->setText(m_data.codePad()->songLine());
 }
 
 void TFormMain::Button_bh_delClick()
 {
-    if (m_codePad)
-        m_codePad->clear();
+    if (m_data.codePad())
+        m_data.codePad()->clear();
     m_codePanel->Lab_bh1->clear();
     m_codePanel->Lab_bh2->clear();
 }
@@ -755,9 +722,9 @@ void TFormMain::Button_PY_OKClick()
 void TFormMain::ButtonMain3Click()
 {
     openPad(m_artistPanel);
-    if (m_artists) {
+    if (m_data.artists()) {
         try {
-            m_artists->showAll();
+            m_data.artists()->showAll();
         } catch (const VenueError &e) {
             showError(e);
         }
@@ -774,19 +741,19 @@ void TFormMain::ShowStar()
 
 void TFormMain::showArtistSlots()
 {
-    if (m_artists)
-        m_artistPanel->showSlots(m_artists->pageSlots(), m_artists->page());
+    if (m_data.artists())
+        m_artistPanel->showSlots(m_data.artists()->pageSlots(), m_data.artists()->page());
 }
 
 void TFormMain::Button_gxUPClick()
 {
-    if (m_artists && m_artists->pageUp())
+    if (m_data.artists() && m_data.artists()->pageUp())
         showArtistSlots();
 }
 
 void TFormMain::Button_gxDownClick()
 {
-    if (m_artists && m_artists->pageDown())
+    if (m_data.artists() && m_data.artists()->pageDown())
         showArtistSlots();
 }
 
@@ -799,10 +766,10 @@ void TFormMain::Button_gx1Click(const QString &caption)
 
 void TFormMain::Edit_gxpyChange(const QString &text)
 {
-    if (!m_artists)
+    if (!m_data.artists())
         return;
     try {
-        if (m_artists->search(text, SystemLanguage::current()))
+        if (m_data.artists()->search(text, SystemLanguage::current()))
             showArtistSlots();
     } catch (const VenueError &e) {
         showError(e);
@@ -815,9 +782,9 @@ void TFormMain::filterArtists(int filter, QPushButton *button)
         QSignalBlocker block(m_artistPanel->Edit_gxpy); // emptying the box searches nothing
         m_artistPanel->Edit_gxpy->clear();
     }
-    if (m_artists) {
+    if (m_data.artists()) {
         try {
-            m_artists->filter(ArtistBrowser::Filter(filter));
+            m_data.artists()->filter(ArtistBrowser::Filter(filter));
         } catch (const VenueError &e) {
             showError(e);
         }
@@ -855,11 +822,11 @@ void TFormMain::Button_gxCLClick()
 
 void TFormMain::Image_s1Click(int slot)
 {
-    if (slot < 1 || slot > ArtistBrowser::SlotsPerPage || !m_artists)
+    if (slot < 1 || slot > ArtistBrowser::SlotsPerPage || !m_data.artists())
         return;
     if (m_artistPanel->Lab_mz[slot - 1]->text().isEmpty())
         return;
-    const SongFilter filter = m_artists->songsOfSlot(slot);
+    const SongFilter filter = m_data.artists()->songsOfSlot(slot);
     if (!filter.isValid())
         return;
     m_listFromPad = true;
@@ -886,7 +853,7 @@ void TFormMain::OpenVCDList(const SongFilter &filter)
 void TFormMain::reopenQueueViews(int cursorXh)
 {
     try {
-        m_queueViews->reopen(m_queue.get(), cursorXh);
+        m_queueViews->reopen(m_data.queue(), cursorXh);
     } catch (const VenueError &e) {
         showError(e);
     }
@@ -904,13 +871,13 @@ QString TFormMain::titleText() const
 
 void TFormMain::cD8B1G1r2id1DblClick()
 {
-    if (!m_queue)
+    if (!m_data.queue())
         return;
     const SongRow *song = m_songModel->row(m_songPage->cD8B1G1r2id1->currentIndex().row());
     if (!song || song->songName.isEmpty())
         return;
     try {
-        const int xh = m_queue->addSong(*song);
+        const int xh = m_data.queue()->addSong(*song);
         reopenQueueViews(xh);
     } catch (const VenueError &e) {
         showError(e);
@@ -934,13 +901,13 @@ int TFormMain::currentQueueXh() const
 
 void TFormMain::Button_Vcdgq_DelClick()
 {
-    if (!m_queue)
+    if (!m_data.queue())
         return;
     const int xh = m_queueViews->selectedXh();
     if (xh <= 0)
         return;
     try {
-        m_queue->remove(xh);
+        m_data.queue()->remove(xh);
         reopenQueueViews();
     } catch (const VenueError &e) {
         showError(e);
@@ -961,13 +928,13 @@ void TFormMain::FlatButton2_PageDnClick()
 
 void TFormMain::queueMove(int move)
 {
-    if (!m_queue)
+    if (!m_data.queue())
         return;
     const int xh = currentQueueXh();
     if (xh <= 0)
         return;
     try {
-        const int cursor = m_queue->move(PlayQueue::Move(move), xh);
+        const int cursor = m_data.queue()->move(PlayQueue::Move(move), xh);
         if (cursor > 0)
             reopenQueueViews(cursor);
     } catch (const VenueError &e) {
@@ -1015,12 +982,12 @@ void TFormMain::Button_LoadClick()
 
 void TFormMain::Button_OKClick()
 {
-    if (!m_saved || !m_queue)
+    if (!m_data.savedQueues() || !m_data.queue())
         return;
     SavedQueues::Result result;
     try {
-        result = m_saveAction ? m_saved->save(m_playPage->Edit_Tel->text())
-                              : m_saved->load(m_playPage->Edit_Tel->text());
+        result = m_saveAction ? m_data.savedQueues()->save(m_playPage->Edit_Tel->text())
+                              : m_data.savedQueues()->load(m_playPage->Edit_Tel->text());
     } catch (const VenueError &e) {
         showError(e);
         return;
@@ -1053,8 +1020,8 @@ void TFormMain::Timer_closeTimer()
     Timer_close.stop();
     m_playPage->FlatPanel_Save_Load->hide();
     m_playPage->epGrid_List->setFocus();
-    if (!m_saveAction && m_queue && m_queue->nextXH() > 1 && m_playback) {
-        m_queue->setPlayXH(1);
+    if (!m_saveAction && m_data.queue() && m_data.queue()->nextXH() > 1 && m_playback) {
+        m_data.queue()->setPlayXH(1);
         m_playback->restart();
     }
 }

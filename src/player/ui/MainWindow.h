@@ -2,6 +2,7 @@
 #include "player/core/NamePad.h"
 #include "player/core/PlayerSettings.h"
 #include "player/media/MediaOutput.h"
+#include "player/ui/PlayerData.h"
 #include "player/ui/PlayerStartup.h"
 #include "player/ui/ScreenLayout.h"
 
@@ -140,7 +141,7 @@ public:
     bool listFromPad() const { return m_listFromPad; }
     int pageBeforeList() const { return m_pageBeforeList; }
     const PlayerStartup::Bindings &bindings() const { return m_bindings; }
-    const PlayerSettings &settings() const { return m_settings; }
+    const PlayerSettings &settings() const { return m_data.settings(); }
     QString skinName() const { return m_skinName; }
     int hue() const { return m_hue; }
     // The skin menu entry carrying the tick; empty when none does.
@@ -159,9 +160,9 @@ public:
     SongListModel *songListModel() const { return m_songModel; }
     QueueModel *selectedModel() const;
     QueueModel *playListModel() const;
-    PlayQueue *playQueue() const { return m_queue.get(); }
+    PlayQueue *playQueue() const { return m_data.queue(); }
     const NamePad &namePad() const { return m_namePad; }
-    ArtistBrowser *artistBrowser() const { return m_artists.get(); }
+    ArtistBrowser *artistBrowser() const { return m_data.artists(); }
     MediaEngine *mediaEngine() const;
     QueuePlayback *playback() const { return m_playback; }
     QMenu *popupMenu() const { return m_popup; }
@@ -208,7 +209,6 @@ private:
 
     // Player-wide state.
     QString m_titleBase;
-    PlayerSettings m_settings;
     int m_songVolume = 90;
     int m_pageBeforeList = NoPage;
     quint8 m_pageLevel = 0;
@@ -221,13 +221,7 @@ private:
     bool m_saveAction = true;
 
     // Databases and the core over them.
-    std::unique_ptr<Database> m_library;
-    std::unique_ptr<Database> m_queueDb;
-    std::unique_ptr<PlayQueue> m_queue;
-    std::unique_ptr<SongSearch> m_search;
-    std::unique_ptr<SavedQueues> m_saved;
-    std::unique_ptr<ArtistBrowser> m_artists;
-    std::unique_ptr<CodePad> m_codePad;
+    PlayerData m_data;
     NamePad m_namePad;
 
     // Media.

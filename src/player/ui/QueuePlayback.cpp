@@ -50,13 +50,13 @@ void QueuePlayback::pause()
 
 void QueuePlayback::next()
 {
-    if (!m_idle)
+    if (!m_idle && m_queue)
         advance();
 }
 
 void QueuePlayback::repeat()
 {
-    if (!m_idle)
+    if (!m_idle && m_queue)
         startEntry();
 }
 
@@ -133,7 +133,7 @@ void QueuePlayback::onCompleted()
         m_engine->stop();
         return;
     }
-    if (!m_idle)
+    if (!m_idle && m_queue)
         advance();
 }
 

@@ -19,6 +19,9 @@ class QueuePlayback : public QObject, public PlaybackControl
 public:
     QueuePlayback(MediaEngine *engine, PlayQueue *queue, QObject *parent = nullptr);
 
+    // The queue to play; null while there is none (at close).
+    void setQueue(PlayQueue *queue) { m_queue = queue; }
+
     void play() override;
     bool isRunning() const override;
 
