@@ -78,6 +78,10 @@ ff -f lavfi -i "sine=f=300:d=$DUR:sample_rate=$RATE" -f lavfi -i "sine=f=500:d=$
 ff -f lavfi -i "testsrc=size=320x240:rate=25:duration=8" -f lavfi -i "sine=f=440:d=8" \
    -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac video.mp4
 
+# A full-HD video with sound for the memory benchmark, 10 seconds.
+ff -f lavfi -i "testsrc2=size=1920x1080:rate=25:duration=10" -f lavfi -i "sine=f=440:d=10" \
+   -c:v libx264 -preset ultrafast -crf 30 -pix_fmt yuv420p -c:a aac video1080.mp4
+
 # Broken files: an MP4 whose index (written at the end) is cut off, an empty
 # file, pseudo-random bytes, and a document no decoder plays.
 size=$(wc -c < stereo.mp4)

@@ -33,6 +33,9 @@ Sequencer::Sequencer(MediaEngine &engine, PlayQueue &queue, SequencerComponents 
 {
     for (QTimer *timer : {&m_timer1, &m_timerError, &m_settle, &m_missingPause, &m_loadLimit})
         timer->setSingleShot(true);
+    // The waits are as long as they say (a coarse timer may end 5% early).
+    m_settle.setTimerType(Qt::PreciseTimer);
+    m_missingPause.setTimerType(Qt::PreciseTimer);
     setTimings(m_timings);
     connect(&m_timer1, &QTimer::timeout, this, &Sequencer::Timer1Timer);
     connect(&m_timerError, &QTimer::timeout, this, &Sequencer::Timer_errorTimer);
