@@ -1,5 +1,6 @@
 #include "player/media/GstMediaEngine.h"
 
+#include "player/karaoke/KaraokeSource.h"
 #include "player/media/GstComponentFilter.h"
 #include "player/media/MediaLog.h"
 #include "player/media/MediaPlatform.h"
@@ -212,8 +213,11 @@ void GstMediaEngine::renderFileAsync(const QString &path)
         std::lock_guard lock(m_errorMutex);
         m_firstError.reset();
     }
-    const QByteArray uri =
-        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
+    // Karaoke files (CD+G, LRC, KAR) open through our own source, which
+    // brings their sound and draws their pictures or lyrics.
+    const QByteArray uri = KaraokeSource::kindOf(path) != KaraokeSource::Kind::None
+                               ? KaraokeSource::uriFor(path)
+                               : QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
     g_object_set(m_playbin, "uri", uri.constData(), nullptr);
     qCDebug(lcMedia) << "render" << uri;
 

@@ -1,0 +1,17 @@
+#pragma once
+#include "player/karaoke/Lyrics.h"
+
+#include <QByteArray>
+
+// Reads the lyrics of a karaoke MIDI file (.kar, .mid): the text events of
+// the words track ("/" starts a line, "\" a new verse, "@" lines are header
+// tags such as "@T" title), else the lyric events with line breaks at CR/LF.
+// Times follow the file's tempo changes. A damaged file gives the lyrics read
+// up to the damage; parsing never fails and never reads outside the data.
+class KarLyrics
+{
+public:
+    static Lyrics parse(const QByteArray &data);
+    // Throws SongFileError when the file cannot be read.
+    static Lyrics read(const QString &path);
+};

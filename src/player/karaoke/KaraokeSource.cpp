@@ -1,0 +1,467 @@
+#include "player/karaoke/KaraokeSource.h"
+
+#include "player/karaoke/CdgDecoder.h"
+#include "player/karaoke/KarLyrics.h"
+#include "player/karaoke/KaraokeLog.h"
+#include "player/karaoke/LrcLyrics.h"
+#include "player/karaoke/LyricsRenderer.h"
+#include "player/karaoke/SongFileError.h"
+
+#include <gst/app/gstappsrc.h>
+#include <gst/gst.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr GstClockTime FrameDuration = GST_SECOND / KaraokeSource::FramesPerSecond;
+
+// Makes the video frames of one file; called on the video streaming thread.
+class FrameMaker
+{
+public:
+    virtual ~FrameMaker() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // Frames the file has, -1 when the video lasts as long as the audio.
+    virtual qint64 frameCount() const = 0;
+    virtual GstBuffer *frame(qint64 index) = 0;
+};
+
+class CdgFrames : public FrameMaker
+{
+public:
+    explicit CdgFrames(QByteArray data) : m_data(std::move(data)) {}
+    int width() const override { return CdgDecoder::Width; }
+    int height() const override { return CdgDecoder::Height; }
+    qint64 frameCount() const override
+    {
+        const qint64 packets = m_data.size() / CdgDecoder::PacketSize;
+        return (packets + PacketsPerFrame - 1) / PacketsPerFrame;
+    }
+    GstBuffer *frame(qint64 index) override
+    {
+        const qint64 packets = m_data.size() / CdgDecoder::PacketSize;
+        const qint64 target = std::min(packets, (index + 1) * PacketsPerFrame);
+        if (target < m_decoded) { // a seek back: the screen is built from the start
+            m_decoder.reset();
+            m_decoded = 0;
+        }
+        const auto *bytes = reinterpret_cast<const std::uint8_t *>(m_data.constData());
+        for (; m_decoded < target; ++m_decoded)
+            m_decoder.decodePacket(bytes + m_decoded * CdgDecoder::PacketSize);
+        GstBuffer *buffer = gst_buffer_new_allocate(nullptr, gsize(width()) * height() * 4, nullptr);
+        GstMapInfo map;
+        if (gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
+            m_decoder.renderRgba(map.data);
+            gst_buffer_unmap(buffer, &map);
+        }
+        return buffer;
+    }
+
+private:
+    static constexpr qint64 PacketsPerFrame = CdgDecoder::PacketsPerSecond / KaraokeSource::FramesPerSecond;
+    QByteArray m_data;
+    CdgDecoder m_decoder;
+    qint64 m_decoded = 0;
+};
+
+class LyricFrames : public FrameMaker
+{
+public:
+    explicit LyricFrames(Lyrics lyrics) : m_renderer(std::move(lyrics)) {}
+    ~LyricFrames() override
+    {
+        if (m_picture)
+            gst_buffer_unref(m_picture);
+    }
+    int width() const override { return LyricsRenderer::Width; }
+    int height() const override { return LyricsRenderer::Height; }
+    qint64 frameCount() const override { return -1; }
+    GstBuffer *frame(qint64 index) override
+    {
+        const qint64 ms = qint64(index * FrameDuration / GST_MSECOND);
+        const auto key = m_renderer.keyAt(ms);
+        if (!m_picture || key != m_key) {
+            const QImage image = m_renderer.render(ms);
+            if (m_picture)
+                gst_buffer_unref(m_picture);
+            m_picture = gst_buffer_new_memdup(image.constBits(), gsize(image.sizeInBytes()));
+            m_key = key;
+        }
+        // Frames of the same picture share its memory.
+        return gst_buffer_copy(m_picture);
+    }
+
+private:
+    LyricsRenderer m_renderer;
+    GstBuffer *m_picture = nullptr;
+    QPair<int, int> m_key;
+};
+
+// What one source instance plays; guarded by `mutex` where the streaming
+// threads meet.
+struct SourceState
+{
+    std::mutex mutex;
+    QString path;
+    KaraokeSource::Kind kind = KaraokeSource::Kind::None;
+    QString failure;      // set when the file cannot be played
+    QString failureDetail;
+    std::unique_ptr<FrameMaker> frames;
+    qint64 nextFrame = 0;
+    bool videoEnded = false;
+    std::atomic<bool> audioEnded{false};
+    GstElement *appsrc = nullptr;
+};
+
+struct KaraokeSrc
+{
+    GstBin parent;
+    SourceState *state;
+};
+
+struct KaraokeSrcClass
+{
+    GstBinClass parent;
+};
+
+GstBinClass *parentClass = nullptr;
+
+KaraokeSrc *asSource(gpointer p) { return reinterpret_cast<KaraokeSrc *>(p); }
+
+GstStaticPadTemplate audioTemplate = GST_STATIC_PAD_TEMPLATE(
+    "audio", GST_PAD_SRC, GST_PAD_SOMETIMES, GST_STATIC_CAPS("audio/x-raw"));
+GstStaticPadTemplate videoTemplate = GST_STATIC_PAD_TEMPLATE(
+    "video", GST_PAD_SRC, GST_PAD_SOMETIMES, GST_STATIC_CAPS("video/x-raw"));
+
+void needData(GstAppSrc *appsrc, guint, gpointer user)
+{
+    auto *state = static_cast<SourceState *>(user);
+    std::unique_lock lock(state->mutex);
+    if (state->videoEnded)
+        return;
+    const qint64 count = state->frames->frameCount();
+    if (state->audioEnded.load() || (count >= 0 && state->nextFrame >= count)) {
+        state->videoEnded = true;
+        lock.unlock();
+        gst_app_src_end_of_stream(appsrc);
+        return;
+    }
+    GstBuffer *buffer = state->frames->frame(state->nextFrame);
+    GST_BUFFER_PTS(buffer) = GstClockTime(state->nextFrame) * FrameDuration;
+    GST_BUFFER_DURATION(buffer) = FrameDuration;
+    ++state->nextFrame;
+    lock.unlock();
+    gst_app_src_push_buffer(appsrc, buffer);
+}
+
+gboolean seekData(GstAppSrc *, guint64 offset, gpointer user)
+{
+    auto *state = static_cast<SourceState *>(user);
+    std::lock_guard lock(state->mutex);
+    state->nextFrame = qint64(offset / FrameDuration);
+    state->videoEnded = false;
+    return TRUE;
+}
+
+// The audio's end ends the video too; a flushing seek starts it again.
+GstPadProbeReturn watchAudio(GstPad *, GstPadProbeInfo *info, gpointer user)
+{
+    auto *state = static_cast<SourceState *>(user);
+    GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) == GST_EVENT_EOS)
+        state->audioEnded = true;
+    else if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)
+        state->audioEnded = false;
+    return GST_PAD_PROBE_OK;
+}
+
+void linkDecodedAudio(GstElement *, GstPad *pad, gpointer convert)
+{
+    GstCaps *caps = gst_pad_get_current_caps(pad);
+    if (!caps)
+        caps = gst_pad_query_caps(pad, nullptr);
+    const bool audio = caps && gst_caps_get_size(caps) > 0
+                       && g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/");
+    if (caps)
+        gst_caps_unref(caps);
+    if (!audio)
+        return;
+    GstPad *sink = gst_element_get_static_pad(GST_ELEMENT(convert), "sink");
+    if (!gst_pad_is_linked(sink))
+        gst_pad_link(pad, sink);
+    gst_object_unref(sink);
+}
+
+GstElement *make(const char *factory)
+{
+    return gst_element_factory_make(factory, nullptr);
+}
+
+void addGhost(GstBin *bin, GstElement *element, const char *padName, GstStaticPadTemplate *templ)
+{
+    GstPad *target = gst_element_get_static_pad(element, "src");
+    GstPad *ghost = gst_ghost_pad_new_from_template(padName, target, gst_static_pad_template_get(templ));
+    gst_object_unref(target);
+    gst_pad_set_active(ghost, TRUE);
+    gst_element_add_pad(GST_ELEMENT(bin), ghost);
+}
+
+// Builds the children for the file: the audio branch ending in a resampler,
+// and the video appsrc. Failures are kept and reported on the way to READY.
+void build(KaraokeSrc *self)
+{
+    SourceState *state = self->state;
+    GstBin *bin = GST_BIN(self);
+    QString audioFile = state->path;
+    try {
+        const QByteArray data = readSongFile(state->path);
+        switch (state->kind) {
+        case KaraokeSource::Kind::Cdg:
+            state->frames = std::make_unique<CdgFrames>(data);
+            break;
+        case KaraokeSource::Kind::Lrc:
+            state->frames = std::make_unique<LyricFrames>(LrcLyrics::parse(data));
+            break;
+        case KaraokeSource::Kind::Kar:
+            state->frames = std::make_unique<LyricFrames>(KarLyrics::parse(data));
+            break;
+        case KaraokeSource::Kind::None:
+            throw SongFileError(u"%1 is not a karaoke file."_s.arg(state->path));
+        }
+        if (state->kind != KaraokeSource::Kind::Kar) {
+            audioFile = KaraokeSource::companionAudio(state->path);
+            if (audioFile.isEmpty())
+                throw SongFileError(u"There is no audio file beside %1."_s.arg(state->path),
+                                    u"looked for: "_s + KaraokeSource::companionExtensions().join(u' '));
+        }
+    } catch (const SongFileError &error) {
+        state->failure = error.userText();
+        state->failureDetail = error.detail();
+        qCWarning(lcKaraoke) << error.logText();
+        return;
+    }
+
+    GstElement *file = make("filesrc");
+    GstElement *convert = make("audioconvert");
+    GstElement *resample = make("audioresample");
+    GstElement *decoder = nullptr;
+    GstElement *synth = nullptr;
+    if (state->kind == KaraokeSource::Kind::Kar) {
+        decoder = make("midiparse");
+        synth = make("fluiddec");
+    } else {
+        decoder = make("decodebin");
+    }
+    GstElement *appsrc = make("appsrc");
+    if (!file || !convert || !resample || !decoder || !appsrc
+        || (state->kind == KaraokeSource::Kind::Kar && !synth)) {
+        for (GstElement *e : {file, convert, resample, decoder, synth, appsrc})
+            if (e)
+                gst_object_unref(gst_object_ref_sink(e));
+        state->failure = u"A media component for karaoke files is not installed."_s;
+        state->failureDetail = u"filesrc, decodebin, midiparse, fluiddec, audioconvert, audioresample, appsrc"_s;
+        qCWarning(lcKaraoke) << state->failure << state->failureDetail;
+        return;
+    }
+    g_object_set(file, "location", QFile::encodeName(audioFile).constData(), nullptr);
+    gst_bin_add_many(bin, file, decoder, convert, resample, appsrc, nullptr);
+    if (synth) {
+        g_object_set(synth, "synth-gain", KaraokeSource::MidiGain, nullptr);
+        if (QFileInfo::exists(QString::fromLatin1(KaraokeSource::SoundFont)))
+            g_object_set(synth, "soundfont", KaraokeSource::SoundFont, nullptr);
+        gst_bin_add(bin, synth);
+        gst_element_link_many(file, decoder, synth, convert, nullptr);
+    } else {
+        gst_element_link(file, decoder);
+        g_signal_connect(decoder, "pad-added", G_CALLBACK(linkDecodedAudio), convert);
+    }
+    gst_element_link(convert, resample);
+
+    const int width = state->frames->width();
+    const int height = state->frames->height();
+    GstCaps *caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBA", "width", G_TYPE_INT,
+                                        width, "height", G_TYPE_INT, height, "framerate",
+                                        GST_TYPE_FRACTION, KaraokeSource::FramesPerSecond, 1,
+                                        "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+    g_object_set(appsrc, "caps", caps, "format", GST_FORMAT_TIME, "is-live", FALSE, "stream-type",
+                 GST_APP_STREAM_TYPE_SEEKABLE, "max-bytes", guint64(width) * height * 4 * 3, nullptr);
+    gst_caps_unref(caps);
+    GstAppSrcCallbacks callbacks = {};
+    callbacks.need_data = needData;
+    callbacks.seek_data = seekData;
+    gst_app_src_set_callbacks(GST_APP_SRC(appsrc), &callbacks, state, nullptr);
+    state->appsrc = appsrc;
+
+    GstPad *audioOut = gst_element_get_static_pad(resample, "src");
+    gst_pad_add_probe(audioOut, GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+                      watchAudio, state, nullptr);
+    gst_object_unref(audioOut);
+
+    addGhost(bin, resample, "audio", &audioTemplate);
+    addGhost(bin, appsrc, "video", &videoTemplate);
+    gst_element_no_more_pads(GST_ELEMENT(self));
+}
+
+GstStateChangeReturn changeState(GstElement *element, GstStateChange transition)
+{
+    KaraokeSrc *self = asSource(element);
+    if (transition == GST_STATE_CHANGE_NULL_TO_READY && !self->state->failure.isEmpty()) {
+        const QByteArray text = self->state->failure.toUtf8();
+        const QByteArray detail = self->state->failureDetail.toUtf8();
+        GST_ELEMENT_ERROR(element, RESOURCE, NOT_FOUND, ("%s", text.constData()), ("%s", detail.constData()));
+        return GST_STATE_CHANGE_FAILURE;
+    }
+    if (transition == GST_STATE_CHANGE_READY_TO_PAUSED) {
+        std::lock_guard lock(self->state->mutex);
+        self->state->nextFrame = 0;
+        self->state->videoEnded = false;
+        self->state->audioEnded = false;
+    }
+    return GST_ELEMENT_CLASS(parentClass)->change_state(element, transition);
+}
+
+GstURIType uriType(GType) { return GST_URI_SRC; }
+
+const gchar *const *uriProtocols(GType)
+{
+    static const gchar *protocols[] = {KaraokeSource::Scheme, nullptr};
+    return protocols;
+}
+
+gchar *getUri(GstURIHandler *handler)
+{
+    std::lock_guard lock(asSource(handler)->state->mutex);
+    const QByteArray uri = KaraokeSource::uriFor(asSource(handler)->state->path);
+    return g_strdup(uri.constData());
+}
+
+gboolean setUri(GstURIHandler *handler, const gchar *uri, GError **error)
+{
+    KaraokeSrc *self = asSource(handler);
+    if (GST_STATE(self) != GST_STATE_NULL || self->state->kind != KaraokeSource::Kind::None) {
+        g_set_error(error, GST_URI_ERROR, GST_URI_ERROR_BAD_STATE, "the karaoke source opens one file");
+        return FALSE;
+    }
+    const QUrl url = QUrl::fromEncoded(QByteArray(uri));
+    const QString path = url.path(QUrl::FullyDecoded);
+    if (url.scheme() != QLatin1String(KaraokeSource::Scheme) || path.isEmpty()
+        || KaraokeSource::kindOf(path) == KaraokeSource::Kind::None) {
+        g_set_error(error, GST_URI_ERROR, GST_URI_ERROR_BAD_URI, "not a karaoke file: %s", uri);
+        return FALSE;
+    }
+    self->state->path = path;
+    self->state->kind = KaraokeSource::kindOf(path);
+    build(self);
+    return TRUE;
+}
+
+void initUriHandler(gpointer iface, gpointer)
+{
+    auto *handler = static_cast<GstURIHandlerInterface *>(iface);
+    handler->get_type = uriType;
+    handler->get_protocols = uriProtocols;
+    handler->get_uri = getUri;
+    handler->set_uri = setUri;
+}
+
+void finalize(GObject *object)
+{
+    delete asSource(object)->state;
+    G_OBJECT_CLASS(parentClass)->finalize(object);
+}
+
+void classInit(gpointer klass, gpointer)
+{
+    parentClass = GST_BIN_CLASS(g_type_class_peek_parent(klass));
+    G_OBJECT_CLASS(klass)->finalize = finalize;
+    auto *elementClass = GST_ELEMENT_CLASS(klass);
+    elementClass->change_state = changeState;
+    gst_element_class_add_static_pad_template(elementClass, &audioTemplate);
+    gst_element_class_add_static_pad_template(elementClass, &videoTemplate);
+    gst_element_class_set_static_metadata(elementClass, "Stagelight karaoke source", "Source/Audio/Video",
+                                          "CD+G graphics, LRC and MIDI lyrics with their sound",
+                                          "Stagebox");
+}
+
+void instanceInit(GTypeInstance *instance, gpointer)
+{
+    asSource(instance)->state = new SourceState;
+}
+
+GType sourceType()
+{
+    static const GType type = [] {
+        const GTypeInfo info = {sizeof(KaraokeSrcClass), nullptr, nullptr, classInit, nullptr, nullptr,
+                                sizeof(KaraokeSrc), 0, instanceInit, nullptr};
+        const GType t = g_type_register_static(GST_TYPE_BIN, "StageKaraokeSource", &info, GTypeFlags(0));
+        const GInterfaceInfo uriInfo = {initUriHandler, nullptr, nullptr};
+        g_type_add_interface_static(t, GST_TYPE_URI_HANDLER, &uriInfo);
+        return t;
+    }();
+    return type;
+}
+
+} // namespace
+
+namespace KaraokeSource
+{
+
+Kind kindOf(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == "cdg"_L1)
+        return Kind::Cdg;
+    if (suffix == "lrc"_L1)
+        return Kind::Lrc;
+    if (suffix == "kar"_L1)
+        return Kind::Kar;
+    return Kind::None;
+}
+
+QStringList companionExtensions()
+{
+    return {u"mp3"_s, u"ogg"_s, u"wav"_s, u"flac"_s, u"m4a"_s, u"aac"_s, u"opus"_s, u"wma"_s};
+}
+
+QString companionAudio(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString base = info.completeBaseName();
+    const QFileInfoList entries = info.dir().entryInfoList(QDir::Files);
+    for (const QString &extension : companionExtensions())
+        for (const QFileInfo &entry : entries)
+            if (entry.suffix().compare(extension, Qt::CaseInsensitive) == 0
+                && entry.completeBaseName().compare(base, Qt::CaseInsensitive) == 0)
+                return entry.absoluteFilePath();
+    return {};
+}
+
+bool registerElement()
+{
+    static const bool registered =
+        gst_element_register(nullptr, FactoryName, GST_RANK_PRIMARY, sourceType());
+    return registered;
+}
+
+QByteArray uriFor(const QString &path)
+{
+    if (!registerElement())
+        qCWarning(lcKaraoke) << "could not register the karaoke source";
+    QUrl url;
+    url.setScheme(QLatin1String(Scheme));
+    url.setPath(QFileInfo(path).absoluteFilePath());
+    return url.toEncoded();
+}
+
+} // namespace KaraokeSource

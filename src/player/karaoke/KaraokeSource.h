@@ -1,0 +1,41 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The player's source for karaoke files, a GStreamer bin of ours that
+// playbin opens through its own URI scheme. It gives two raw streams on one
+// clock:
+//   .cdg  the companion audio file, and the CD+G graphics as video (25 frames
+//         a second, 300×216, decoded by CdgDecoder);
+//   .lrc  the companion audio file, and the lyric screen as video;
+//   .kar  the MIDI file's sound through midiparse and fluiddec (the GM sound
+//         font at a usable gain), and the lyric screen of its text events.
+// The video ends with the audio (or with the CD+G data, if that is shorter),
+// so the pipeline completes and reports its length like any file.
+namespace KaraokeSource
+{
+enum class Kind { None, Cdg, Lrc, Kar };
+
+inline constexpr const char *FactoryName = "venuekaraokesrc";
+inline constexpr const char *Scheme = "venuekaraoke";
+// fluiddec's own default (0.2) plays General MIDI about 20 dB below a
+// mastered song; this puts a typical file near the level of recorded songs
+// without clipping full chords.
+inline constexpr double MidiGain = 1.0;
+inline constexpr const char *SoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+inline constexpr int FramesPerSecond = 25;
+
+// By extension, without regard to case.
+Kind kindOf(const QString &path);
+// Extensions (lower case, no dot) of the audio files that can accompany a
+// .cdg or .lrc file, in the order they are looked for.
+QStringList companionExtensions();
+// The audio file beside `path` with the same base name (compared without
+// regard to case), or an empty string.
+QString companionAudio(const QString &path);
+// The URI playbin opens `path` through; registers the element on first use.
+QByteArray uriFor(const QString &path);
+// Registers the element in this process (idempotent).
+bool registerElement();
+} // namespace KaraokeSource
