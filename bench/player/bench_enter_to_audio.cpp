@@ -15,8 +15,6 @@
 #include "shared/DatabaseConfig.h"
 #include "shared/SchemaInstaller.h"
 
-#include <gst/gst.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
+
+#include <gst/gst.h>
 
 #include <algorithm>
 #include <atomic>
@@ -68,17 +68,17 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
     return condition();
 }
 
-struct Player
-{
+struct Player {
     Database &queueDb;
     GstMediaEngine engine{MediaOutputSettings::discarding()};
     Balancer balancer;
     PreferredFilterSlots preferred = PreferredFilterSlots::bind();
     PlayQueue queue{queueDb};
-    Sequencer sequencer{engine, queue, {&balancer, &preferred.ftest, &preferred.filter1, &preferred.filter2,
-                                        &preferred.filter3}};
+    Sequencer sequencer{
+        engine, queue, {&balancer, &preferred.ftest, &preferred.filter1, &preferred.filter2, &preferred.filter3}};
 
-    explicit Player(Database &db) : queueDb(db)
+    explicit Player(Database &db)
+        : queueDb(db)
     {
         queue.clear();
         queue.open();

@@ -2,7 +2,8 @@
 
 #include <QFileInfo>
 
-ScriptedMediaEngine::ScriptedMediaEngine(QObject *parent) : MediaEngine(parent)
+ScriptedMediaEngine::ScriptedMediaEngine(QObject *parent)
+    : MediaEngine(parent)
 {
     m_endTimer.setSingleShot(true);
     connect(&m_endTimer, &QTimer::timeout, this, &ScriptedMediaEngine::complete);

@@ -17,15 +17,14 @@ class ScriptedMediaEngine : public MediaEngine
 {
     Q_OBJECT
 public:
-    struct Script
-    {
-        int loadMs = 0;          // -1: never gets ready
-        bool loadFails = false;  // renderFailed instead of renderReady
+    struct Script {
+        int loadMs = 0;         // -1: never gets ready
+        bool loadFails = false; // renderFailed instead of renderReady
         QString failText = QStringLiteral("Could not determine type of stream.");
         quint32 failCode = 0x80040004u;
         qint64 durationMs = 60000; // -1: unknown
         bool completesByItself = false;
-        bool stalls = false;     // the position never moves
+        bool stalls = false; // the position never moves
         int audioStreams = 1;
     };
 
@@ -37,8 +36,7 @@ public:
 
     // The file playing reaches its end / stops with a stream error.
     void complete();
-    void failStream(const QString &text = QStringLiteral("Internal data stream error."),
-                    quint32 code = 0x80040001u);
+    void failStream(const QString &text = QStringLiteral("Internal data stream error."), quint32 code = 0x80040001u);
 
     // What was asked: every render (file names), every run of a rendered
     // file, the components attached at each activation, audio streams.

@@ -3,8 +3,8 @@
 // a temporary folder, the sequencer over the scripted engine with short
 // timings. File names: "missing.*" is never created, an empty name queues an
 // entry without a file.
-#include "player/QueueTestDatabase.h"
 #include "playback/ScriptedMediaEngine.h"
+#include "player/QueueTestDatabase.h"
 #include "player/core/PlayQueue.h"
 #include "player/media/Balancer.h"
 #include "player/playback/Sequencer.h"
@@ -19,7 +19,9 @@
 class NamedComponent : public ComponentFilter
 {
 public:
-    explicit NamedComponent(QString name) : m_name(std::move(name)) {}
+    explicit NamedComponent(QString name)
+        : m_name(std::move(name))
+    {}
     QString componentName() const override { return m_name; }
 
 private:
@@ -39,8 +41,7 @@ inline SequencerTimings fastTimings()
     return t;
 }
 
-struct SequencerRoom
-{
+struct SequencerRoom {
     QueueTestDatabase databases;
     QTemporaryDir folder;
     ScriptedMediaEngine engine;

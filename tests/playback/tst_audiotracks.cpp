@@ -94,7 +94,7 @@ private slots:
         room.add(u"b.mkv"_s);
         QVERIFY(room.settle());
         QCOMPARE(room.engine.enabledStreams, QList<int>{1}); // hint "L": Track 2
-        room.sequencer.audioTracks().cycle();                 // Track 3
+        room.sequencer.audioTracks().cycle();                // Track 3
         QCOMPARE(room.engine.enabledStreams.last(), 2);
         room.engine.complete();
         QVERIFY(QTest::qWaitFor([&] { return room.engine.runs.size() == 2; }, 5000));

@@ -88,8 +88,7 @@ private slots:
         row("\"T\" is not \"t\"", int(RemoteFunction::Repeat), u"T"_s, "char", 't', KeyAction::None);
         row("\"F13\" binds nothing", int(RemoteFunction::Pause), u"F13"_s, "main", Qt::Key_F7, KeyAction::None);
         row("\"TAB\" binds nothing", int(RemoteFunction::Pause), u"TAB"_s, "main", Qt::Key_Tab, KeyAction::None);
-        row("an empty value binds nothing", int(RemoteFunction::IncreaseVolume), u" "_s, "char", ' ',
-            KeyAction::None);
+        row("an empty value binds nothing", int(RemoteFunction::IncreaseVolume), u" "_s, "char", ' ', KeyAction::None);
         row("exit on F1: the window swallows F1", int(RemoteFunction::ExitProgram), u"F1"_s, "main", Qt::Key_F1,
             KeyAction::Swallow);
         row("exit on F1: the quit dialog shuts down", int(RemoteFunction::ExitProgram), u"F1"_s, "quit", Qt::Key_F1,

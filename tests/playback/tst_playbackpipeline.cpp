@@ -21,14 +21,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A room on the real pipeline; only the settle time is shortened.
-struct PipelineRoom
-{
+struct PipelineRoom {
     QueueTestDatabase databases;
     GstMediaEngine engine{MediaOutputSettings::discarding()};
     Balancer balancer;
     PreferredFilterSlots preferred = PreferredFilterSlots::bind();
     PlayQueue queue{databases.queueDb()};
-    Sequencer sequencer{engine, queue, {&balancer, &preferred.ftest, &preferred.filter1, &preferred.filter2, &preferred.filter3}};
+    Sequencer sequencer{
+        engine, queue, {&balancer, &preferred.ftest, &preferred.filter1, &preferred.filter2, &preferred.filter3}};
     QSignalSpy started{&sequencer, &Sequencer::songStarted};
     QSignalSpy beeps{&sequencer, &Sequencer::beepRequested};
 
@@ -111,9 +111,8 @@ private slots:
         QFETCH(int, tone);
         PipelineRoom room(false);
         std::unique_ptr<AudioProbe> probe;
-        QObject::connect(&room.sequencer, &Sequencer::songStarted, [&] {
-            probe = std::make_unique<AudioProbe>(room.engine.pipeline(), "Bal_KTV1", "src");
-        });
+        QObject::connect(&room.sequencer, &Sequencer::songStarted,
+                         [&] { probe = std::make_unique<AudioProbe>(room.engine.pipeline(), "Bal_KTV1", "src"); });
         room.add(u"stereo.wav"_s, channel);
         QVERIFY(QTest::qWaitFor([&] { return probe && probe->recordedSeconds() >= 1.0; }, 15000));
         QVERIFY(probe->isValid());
@@ -133,9 +132,8 @@ private slots:
     {
         PipelineRoom room(false);
         std::unique_ptr<AudioProbe> probe;
-        QObject::connect(&room.sequencer, &Sequencer::songStarted, [&] {
-            probe = std::make_unique<AudioProbe>(room.engine.pipeline(), "filter-input", "src");
-        });
+        QObject::connect(&room.sequencer, &Sequencer::songStarted,
+                         [&] { probe = std::make_unique<AudioProbe>(room.engine.pipeline(), "filter-input", "src"); });
         room.add(u"streams3.mkv"_s);
         room.add(u"streams3.ts"_s);
         const QList<double> tones(std::begin(StreamTones), std::end(StreamTones));
@@ -148,8 +146,7 @@ private slots:
         QCOMPARE(room.sequencer.audioTracks().hint(), u"R"_s);
         QVERIFY(QTest::qWaitFor([&] { return probe->recordedSeconds() >= 0.6; }, 10000));
         auto buffers = probe->buffers();
-        QCOMPARE(strongestTone(joined(buffers, true, (switchedAtMs + 200) * GST_MSECOND), tones,
-                               buffers.front().rate),
+        QCOMPARE(strongestTone(joined(buffers, true, (switchedAtMs + 200) * GST_MSECOND), tones, buffers.front().rate),
                  2);
 
         // The first song ends by itself; the second starts on the third stream.

@@ -2,9 +2,8 @@
 // order, what the queue holds afterwards, beeps and the idle state, for both
 // play modes and every way a song ends or fails.
 #include "playback/SequencerFixture.h"
-#include "player/playback/PlaybackTexts.h"
-
 #include "player/media/OutputLevel.h"
+#include "player/playback/PlaybackTexts.h"
 
 #include <QElapsedTimer>
 
@@ -74,15 +73,15 @@ private slots:
         QTest::newRow("keep: natural end of the last song ends the queue")
             << false << true << abc << l({"end", "end", "end"}) << abc << abc << 0 << true;
         QTest::newRow("keep: NEXT during the last song wraps to the first")
-            << false << true << abc << l({"end", "end", "next"}) << l({"a.mp3", "b.mp3", "c.mp3", "a.mp3"}) << abc
-            << 0 << false;
+            << false << true << abc << l({"end", "end", "next"}) << l({"a.mp3", "b.mp3", "c.mp3", "a.mp3"}) << abc << 0
+            << false;
         QTest::newRow("keep: REPEAT during song 1 starts song 1")
             << false << true << abc << l({"repeat"}) << l({"a.mp3", "a.mp3"}) << abc << 0 << false;
         QTest::newRow("keep: REPEAT during song 2 starts song 1")
             << false << true << abc << l({"end", "repeat"}) << l({"a.mp3", "b.mp3", "a.mp3"}) << abc << 0 << false;
         QTest::newRow("keep: REPEAT during song 5 starts song 4")
-            << false << true << abcde << l({"end", "end", "end", "end", "repeat"})
-            << abcde + l({"d.mp3"}) << abcde << 0 << false;
+            << false << true << abcde << l({"end", "end", "end", "end", "repeat"}) << abcde + l({"d.mp3"}) << abcde << 0
+            << false;
         QTest::newRow("delete: every played song leaves the queue")
             << true << true << abc << l({"end", "end", "end"}) << abc << none << 0 << true;
         QTest::newRow("delete: REPEAT plays the first entry again")
@@ -112,8 +111,8 @@ private slots:
         QTest::newRow("keep: an entry without a file is passed by the watchdog")
             << false << true << l({"", "b.mp3"}) << none << l({"b.mp3"}) << l({"no file", "b.mp3"}) << 0 << false;
         QTest::newRow("keep: REPEAT while idle plays one entry and stays idle")
-            << false << true << l({"a.mp3"}) << l({"end", "repeat", "end"}) << l({"a.mp3", "a.mp3"})
-            << l({"a.mp3"}) << 0 << true;
+            << false << true << l({"a.mp3"}) << l({"end", "repeat", "end"}) << l({"a.mp3", "a.mp3"}) << l({"a.mp3"})
+            << 0 << true;
         QTest::newRow("keep: NEXT while idle plays one entry and stays idle")
             << false << true << l({"a.mp3", "b.mp3"}) << l({"end", "end", "next", "end"})
             << l({"a.mp3", "b.mp3", "a.mp3"}) << l({"a.mp3", "b.mp3"}) << 0 << true;
@@ -124,8 +123,7 @@ private slots:
         QTest::newRow("keep: NEXT twice in the settle time starts one song")
             << false << true << abc << l({"next twice"}) << l({"a.mp3", "b.mp3"}) << abc << 0 << false;
         QTest::newRow("delete: NEXT twice in the settle time removes one entry")
-            << true << true << abc << l({"next twice"}) << l({"a.mp3", "b.mp3"}) << l({"b.mp3", "c.mp3"}) << 0
-            << false;
+            << true << true << abc << l({"next twice"}) << l({"a.mp3", "b.mp3"}) << l({"b.mp3", "c.mp3"}) << 0 << false;
         QTest::newRow("keep: NEXT while a song loads skips it")
             << false << true << l({"a.mp3", "slow.mp3", "c.mp3"}) << l({"end", "next while loading"})
             << l({"a.mp3", "c.mp3"}) << l({"a.mp3", "slow.mp3", "c.mp3"}) << 0 << false;
@@ -133,13 +131,11 @@ private slots:
             << true << true << l({"a.mp3", "slow.mp3", "c.mp3"}) << l({"end", "next while loading"})
             << l({"a.mp3", "c.mp3"}) << l({"c.mp3"}) << 0 << false;
         QTest::newRow(".CDG ends by its position")
-            << false << true << l({"song.cdg"}) << l({"wait 2500"}) << l({"song.cdg"}) << l({"song.cdg"}) << 0
-            << true;
+            << false << true << l({"song.cdg"}) << l({"wait 2500"}) << l({"song.cdg"}) << l({"song.cdg"}) << 0 << true;
         QTest::newRow(".LRC ends by its position")
             << true << true << l({"song.lrc"}) << l({"wait 2500"}) << l({"song.lrc"}) << none << 0 << true;
         QTest::newRow(".KAR ends only by completion")
-            << false << true << l({"song.kar"}) << l({"wait 2500"}) << l({"song.kar"}) << l({"song.kar"}) << 0
-            << false;
+            << false << true << l({"song.kar"}) << l({"wait 2500"}) << l({"song.kar"}) << l({"song.kar"}) << 0 << false;
         QTest::newRow("PAUSE then PAUSE resumes the same song")
             << false << true << abc << l({"pause", "pause"}) << l({"a.mp3"}) << abc << 0 << false;
     }
@@ -261,8 +257,7 @@ private slots:
         QTest::newRow(".CDG") << u"song.cdg"_s << false << false << QStringList{};
         QTest::newRow(".LRC") << u"song.lrc"_s << false << false << QStringList{};
         QTest::newRow(".KAR") << u"song.kar"_s << false << false << QStringList{};
-        QTest::newRow("matroska") << u"a.mkv"_s << true << false
-                                  << QStringList{u"Ftest"_s, u"Filter2"_s, u"Filter3"_s};
+        QTest::newRow("matroska") << u"a.mkv"_s << true << false << QStringList{u"Ftest"_s, u"Filter2"_s, u"Filter3"_s};
         QTest::newRow("program stream") << u"a.mpg"_s << false << true << QStringList{u"Ftest"_s};
         QTest::newRow("program stream named .mp4")
             << u"a.mp4"_s << false << true << QStringList{u"Ftest"_s, u"Filter2"_s, u"Filter3"_s};

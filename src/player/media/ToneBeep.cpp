@@ -9,7 +9,8 @@ constexpr int SamplesPerBuffer = Rate / 100; // 10 ms
 } // namespace
 
 ToneBeep::ToneBeep(MediaOutputSettings outputs, QObject *parent)
-    : QObject(parent), m_outputs(std::move(outputs))
+    : QObject(parent)
+    , m_outputs(std::move(outputs))
 {
     ensureMediaPlatform();
 }

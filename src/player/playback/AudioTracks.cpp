@@ -8,9 +8,10 @@
 #include "shared/VenueError.h"
 
 AudioTracks::AudioTracks(MediaEngine &engine, Balancer *channelFilter, QObject *parent)
-    : QObject(parent), m_engine(engine), m_channelFilter(channelFilter)
-{
-}
+    : QObject(parent)
+    , m_engine(engine)
+    , m_channelFilter(channelFilter)
+{}
 
 QString AudioTracks::caption() const
 {

@@ -22,8 +22,7 @@ class AudioTracks : public QObject
     Q_OBJECT
 public:
     // What the track choice needs to know of the file playing.
-    struct FileKind
-    {
+    struct FileKind {
         bool dvd = false;
         bool multiStream = false;   // AVI, Matroska, transport stream
         bool programStream = false; // MPEG program stream with several audio streams, or MPEG-2

@@ -6,8 +6,7 @@ namespace {
 
 // The main window's functions in the order they are tried: when two are on
 // one key, the earlier wins.
-struct WindowFunction
-{
+struct WindowFunction {
     RemoteFunction function;
     KeyAction action;
 };
@@ -74,10 +73,10 @@ int KeyDispatch::keyCode(int qtKey)
 {
     static const QHash<int, int> codes = [] {
         QHash<int, int> c{
-            {Qt::Key_Escape, 27},  {Qt::Key_Backspace, 8}, {Qt::Key_Return, 13},   {Qt::Key_Enter, 13},
-            {Qt::Key_Insert, 45},  {Qt::Key_Delete, 46},   {Qt::Key_Up, 38},       {Qt::Key_Down, 40},
-            {Qt::Key_Home, 36},    {Qt::Key_End, 35},      {Qt::Key_PageUp, 33},   {Qt::Key_PageDown, 34},
-            {Qt::Key_Space, 32},   {Qt::Key_Left, 37},     {Qt::Key_Right, 39},
+            {Qt::Key_Escape, 27}, {Qt::Key_Backspace, 8}, {Qt::Key_Return, 13}, {Qt::Key_Enter, 13},
+            {Qt::Key_Insert, 45}, {Qt::Key_Delete, 46},   {Qt::Key_Up, 38},     {Qt::Key_Down, 40},
+            {Qt::Key_Home, 36},   {Qt::Key_End, 35},      {Qt::Key_PageUp, 33}, {Qt::Key_PageDown, 34},
+            {Qt::Key_Space, 32},  {Qt::Key_Left, 37},     {Qt::Key_Right, 39},
         };
         for (int f = 0; f < 12; ++f)
             c.insert(Qt::Key_F1 + f, 112 + f);

@@ -56,7 +56,9 @@ int homeUp(int position);
 class KeyDispatch
 {
 public:
-    explicit KeyDispatch(KeyMap map = {}) : m_map(map) {}
+    explicit KeyDispatch(KeyMap map = {})
+        : m_map(map)
+    {}
 
     const KeyMap &keyMap() const { return m_map; }
 

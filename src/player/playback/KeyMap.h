@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <array>
 
 // The fifteen player functions of the remote, in the key map file's order.

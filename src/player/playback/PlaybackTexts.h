@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+
 #include <array>
 
 // The texts playback shows: the title line's parts and the AUDIO button's
@@ -11,8 +12,7 @@ inline const QString EndOfQueue = QStringLiteral("End of the play list");
 inline const std::array<QString, 3> TrackCaptions{QStringLiteral("Track 1"), QStringLiteral("Karaoke"),
                                                   QStringLiteral("Track 3")};
 // The captions of the pop-up menu's three track items.
-inline const std::array<QString, 3> TrackMenuItems{QStringLiteral("Track 1"),
-                                                   QStringLiteral("Track 2 (Karaoke mode)"),
+inline const std::array<QString, 3> TrackMenuItems{QStringLiteral("Track 1"), QStringLiteral("Track 2 (Karaoke mode)"),
                                                    QStringLiteral("Track 3")};
 
 } // namespace PlaybackTexts

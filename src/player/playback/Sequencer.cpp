@@ -147,9 +147,8 @@ void Sequencer::Timer1Timer()
 
 void Sequencer::detachAll()
 {
-    for (ComponentFilter *component :
-         {static_cast<ComponentFilter *>(m_components.channelFilter), m_components.ftest, m_components.filter1,
-          m_components.filter2, m_components.filter3})
+    for (ComponentFilter *component : {static_cast<ComponentFilter *>(m_components.channelFilter), m_components.ftest,
+                                       m_components.filter1, m_components.filter2, m_components.filter3})
         if (component)
             m_engine.detachComponent(component);
 }
@@ -420,7 +419,9 @@ void Sequencer::Timer_errorTimer()
     if (m_streamErrorFlag || !m_engine.isActive() || stalled()) {
         m_timerError.stop();
         qCInfo(lcPlayback) << "watchdog moves on from" << m_currentFile
-                           << (m_streamErrorFlag ? "(stream error)" : m_engine.isActive() ? "(stalled)" : "(inactive)");
+                           << (m_streamErrorFlag     ? "(stream error)"
+                               : m_engine.isActive() ? "(stalled)"
+                                                     : "(inactive)");
         // A song ended this way leaves the queue in delete mode like any
         // other, or delete mode would start it again at once, for ever.
         if (m_queue.deletePlayed() && !m_playIdle)

@@ -19,21 +19,19 @@ class PlayQueue;
 
 // How long the sequencer waits for what. The shipped values are the
 // defaults; tests shorten them.
-struct SequencerTimings
-{
-    int advanceMs = 50;        // Timer1: an advance, this long after it was asked for
-    int watchdogMs = 4000;     // Timer_error: the watchdog's period while a song runs
-    int settleMs = 1000;       // after tearing the pipeline down, before the next file
-    int missingFileMs = 2000;  // after the beep for a missing file
-    int loadLimitMs = 15000;   // a render the engine never answers counts as failed
-    int stallTicks = 3;        // watchdog ticks without the position moving end a song
-    int overrunMs = 10000;     // a position this far past the known length ends a song
+struct SequencerTimings {
+    int advanceMs = 50;       // Timer1: an advance, this long after it was asked for
+    int watchdogMs = 4000;    // Timer_error: the watchdog's period while a song runs
+    int settleMs = 1000;      // after tearing the pipeline down, before the next file
+    int missingFileMs = 2000; // after the beep for a missing file
+    int loadLimitMs = 15000;  // a render the engine never answers counts as failed
+    int stallTicks = 3;       // watchdog ticks without the position moving end a song
+    int overrunMs = 10000;    // a position this far past the known length ends a song
 };
 
 // What the pipeline may be given besides the file: the channel filter and
 // the preferred splitter and decoder slots. Any may be null.
-struct SequencerComponents
-{
+struct SequencerComponents {
     Balancer *channelFilter = nullptr;  // Bal_KTV1
     ComponentFilter *ftest = nullptr;   // the stream-selecting splitters
     ComponentFilter *filter1 = nullptr; // the MPEG program-stream splitter
@@ -68,15 +66,16 @@ struct SequencerComponents
 // any played song.
 //
 // Threading: user-interface thread only; never blocks it.
-class Sequencer : public QObject, public PlaybackControl
+class Sequencer
+    : public QObject
+    , public PlaybackControl
 {
     Q_OBJECT
 public:
     static constexpr int InitialSongVolume = 90;
     static constexpr int MaxLevel = 65535;
 
-    Sequencer(MediaEngine &engine, PlayQueue &queue, SequencerComponents components = {},
-              QObject *parent = nullptr);
+    Sequencer(MediaEngine &engine, PlayQueue &queue, SequencerComponents components = {}, QObject *parent = nullptr);
     ~Sequencer() override;
 
     void setTimings(const SequencerTimings &timings);
@@ -180,9 +179,9 @@ private:
     QString m_titleBase;
     QString m_title;
 
-    QTimer m_timer1;      // Timer1
-    QTimer m_timerError;  // Timer_error
-    QTimer m_settle;      // the settle time of the advance step
+    QTimer m_timer1;     // Timer1
+    QTimer m_timerError; // Timer_error
+    QTimer m_settle;     // the settle time of the advance step
     QTimer m_missingPause;
     QTimer m_loadLimit;
     Step m_step = Step::None;
