@@ -179,6 +179,8 @@ Qt::ItemFlags SqlPagedModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
+    if (m_readOnly)
+        return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
 }
 
@@ -195,7 +197,7 @@ void SqlPagedModel::sort(int column, Qt::SortOrder order)
 
 void SqlPagedModel::beginEdit(int row)
 {
-    if (row < 0 || row >= rowCount() || row == m_edit.row)
+    if (m_readOnly || row < 0 || row >= rowCount() || row == m_edit.row)
         return;
     m_edit = {};
     m_edit.row = row;
@@ -209,7 +211,7 @@ void SqlPagedModel::beginEdit(int row)
 
 bool SqlPagedModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole || !m_db)
+    if (!index.isValid() || role != Qt::EditRole || !m_db || m_readOnly)
         return false;
     if (m_edit.row != index.row()) {
         if (isEditing())
@@ -226,7 +228,7 @@ bool SqlPagedModel::setData(const QModelIndex &index, const QVariant &value, int
 
 int SqlPagedModel::appendRow()
 {
-    if (!m_db || isEditing())
+    if (!m_db || isEditing() || m_readOnly)
         return -1;
     const int row = m_count;
     beginInsertRows({}, row, row);
@@ -296,7 +298,7 @@ void SqlPagedModel::finishEdit()
 
 void SqlPagedModel::deleteRow(int row)
 {
-    if (!m_db || row < 0 || row >= rowCount())
+    if (!m_db || m_readOnly || row < 0 || row >= rowCount())
         return;
     if (m_edit.isNew && row == m_edit.row) {
         cancelRow();

@@ -29,6 +29,9 @@ public:
     // Detaches: no rows, no database.
     void close();
     bool isOpen() const { return m_db != nullptr; }
+    // A read-only grid shows its rows but takes no edits, inserts or deletes.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
     const GridSource &source() const { return m_source; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -104,5 +107,6 @@ private:
     QHash<int, QList<Choice>> m_choices; // by column, read on opening
     EditBuffer m_edit;
     int m_sortColumn = -1;
+    bool m_readOnly = false;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

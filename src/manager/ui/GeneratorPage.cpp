@@ -229,9 +229,15 @@ void GeneratorPage::N_RemoveClick()
     qDeleteAll(ListBox_Filter->selectedItems());
 }
 
+void GeneratorPage::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    Button_Make->setEnabled(!readOnly);
+}
+
 void GeneratorPage::Button_MakeClick()
 {
-    if (isRunning())
+    if (isRunning() || m_readOnly)
         return;
     if (ListBox1->count() == 0) {
         ManagerMessages::information(this, GeneratorTexts::NoMainFolder);
@@ -278,7 +284,7 @@ void GeneratorPage::onSongsFound(int songs)
 void GeneratorPage::onFinished(const GeneratorResult &result)
 {
     window()->unsetCursor();
-    Button_Make->setEnabled(true);
+    Button_Make->setEnabled(!m_readOnly);
     setStatus(result.statusText);
     if (result.outcome == GeneratorResult::Success || result.outcome == GeneratorResult::NoSongs)
         ProgressBar_Songs->setValue(ProgressBar_Songs->maximum());

@@ -33,6 +33,9 @@ public:
 
     QString statusText() const;
 
+    // No rebuild: the library cannot be written.
+    void setReadOnly(bool readOnly);
+
     // Handlers of the page's controls.
     void Button_ADDdirClick();
     void Button_DelClick();
@@ -58,6 +61,7 @@ private:
     ManagerData &m_data;
     QString m_playerServerName;
     GeneratorRunner *m_runner = nullptr;
+    bool m_readOnly = false;
 
     QListWidget *ListBox1 = nullptr;       // main folders
     QListWidget *ListBox2 = nullptr;       // artist folders of the main folder being scanned

@@ -105,9 +105,11 @@ ListPage::ListPage(GridSource source, QWidget *parent)
     navigator->addWidget(navButton(QStringLiteral("\u25B6"), QStringLiteral("Next record"), QStringLiteral("Nav_Next"), &ListPage::Nav_NextClick));
     navigator->addWidget(navButton(QStringLiteral("\u25B6|"), QStringLiteral("Last record"), QStringLiteral("Nav_Last"), &ListPage::Nav_LastClick));
     navigator->addSpacing(8);
-    navigator->addWidget(navButton(QStringLiteral("+"), QStringLiteral("Insert record"), QStringLiteral("Nav_Insert"), &ListPage::Nav_InsertClick));
-    navigator->addWidget(navButton(QStringLiteral("\u2212"), QStringLiteral("Delete record"), QStringLiteral("Nav_Delete"), &ListPage::Nav_DeleteClick));
-    navigator->addWidget(navButton(QStringLiteral("\u25B2"), QStringLiteral("Edit record"), QStringLiteral("Nav_Edit"), &ListPage::Nav_EditClick));
+    m_changing << navButton(QStringLiteral("+"), QStringLiteral("Insert record"), QStringLiteral("Nav_Insert"), &ListPage::Nav_InsertClick)
+               << navButton(QStringLiteral("\u2212"), QStringLiteral("Delete record"), QStringLiteral("Nav_Delete"), &ListPage::Nav_DeleteClick)
+               << navButton(QStringLiteral("\u25B2"), QStringLiteral("Edit record"), QStringLiteral("Nav_Edit"), &ListPage::Nav_EditClick);
+    for (QToolButton *button : std::as_const(m_changing))
+        navigator->addWidget(button);
     m_editOnly << navButton(QStringLiteral("\u2714"), QStringLiteral("Post edit"), QStringLiteral("Nav_Post"), nullptr)
                << navButton(QStringLiteral("\u2716"), QStringLiteral("Cancel edit"), QStringLiteral("Nav_Cancel"), &ListPage::Nav_CancelClick);
     connect(m_editOnly[0], &QToolButton::clicked, this, [this] { Nav_PostClick(); });
@@ -223,6 +225,13 @@ bool ListPage::settleEdit()
     }
 }
 
+void ListPage::setReadOnly(bool readOnly)
+{
+    m_model->setReadOnly(readOnly);
+    for (QToolButton *button : std::as_const(m_changing))
+        button->setEnabled(!readOnly);
+}
+
 void ListPage::sortByColumn(int column)
 {
     QHeaderView *header = m_grid->horizontalHeader();
@@ -257,7 +266,7 @@ void ListPage::Nav_InsertClick()
 void ListPage::Nav_DeleteClick()
 {
     const int row = currentRow();
-    if (row < 0 || !m_model->isOpen())
+    if (row < 0 || !m_model->isOpen() || m_model->isReadOnly())
         return;
     const QString what = m_model->describeRow(row).trimmed();
     const QString question = what.isEmpty() ? QStringLiteral("Delete record?")

@@ -31,6 +31,9 @@ public:
 
     // Orders the rows by a column (a click on its title; again: the other way).
     void sortByColumn(int column);
+
+    // Browsing only: no edits, inserts or deletes.
+    void setReadOnly(bool readOnly);
     QTableView *grid() const { return m_grid; }
     int currentRow() const;
 
@@ -57,5 +60,6 @@ private:
     SqlPagedModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
     QList<QToolButton *> m_editOnly; // store, cancel
+    QList<QToolButton *> m_changing; // insert, delete, edit
     bool m_storing = false;
 };

@@ -4,6 +4,7 @@
 #include "manager/ui/GeneratorPage.h"
 #include "shared/IniFile.h"
 #include "manager/ui/LibraryTab.h"
+#include "manager/ui/ListPage.h"
 #include "manager/ui/LoginDialog.h"
 #include "manager/core/ManagerConfig.h"
 #include "manager/ui/ManagerMessages.h"
@@ -15,6 +16,7 @@
 #include "manager/ui/SmallDialogs.h"
 
 #include <QActionGroup>
+#include <QDir>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -59,6 +61,14 @@ TForm_Auto::TForm_Auto(ManagerContext context, QWidget *parent)
     buildMenus();
     readSkin();
     m_login = new TFormLogin(m_data, ManagerConfig::defaultAdminPassword(m_context.programFolder), this);
+    if (m_data.isReadOnly()) {
+        m_library->generatorPage()->setReadOnly(true);
+        m_library->songList()->setReadOnly(true);
+        m_library->artistList()->setReadOnly(true);
+        m_settings->setReadOnly(true);
+        m_remoteKeys->setReadOnly(true);
+        statusBar()->showMessage(m_data.config().describe() + QStringLiteral("  (read-only)"));
+    }
     resize(1100, 700);
 }
 
@@ -67,7 +77,9 @@ TForm_Auto::~TForm_Auto() = default;
 void TForm_Auto::buildMenus()
 {
     QMenu *system = menuBar()->addMenu(QStringLiteral("&System"));
-    system->addAction(QStringLiteral("ADMIN Password Change"), this, &TForm_Auto::Menu_PasswordChangeClick);
+    QAction *passwordChange =
+        system->addAction(QStringLiteral("ADMIN Password Change"), this, &TForm_Auto::Menu_PasswordChangeClick);
+    passwordChange->setEnabled(!m_data.isReadOnly());
     system->addAction(QStringLiteral("Print Songs List"), this, &TForm_Auto::Menu_PrintClick);
     system->addSeparator();
     system->addAction(QStringLiteral("Quit"), this, &QWidget::close);
@@ -129,8 +141,19 @@ void TForm_Auto::showEvent(QShowEvent *event)
     m_library->showPage(LibraryTab::AutoSearch);
 }
 
+QString TForm_Auto::readOnlyMessage() const
+{
+    return QStringLiteral("Tunekeep cannot write to its program folder %1 with this account, so it opens "
+                          "read-only: you can browse the lists and print song books, but not rebuild the "
+                          "library or change settings, accounts or keys.\n\nTo make changes, give this account "
+                          "write access to the folder (for example: sudo chown -R $USER %1).")
+        .arg(QDir::toNativeSeparators(m_context.programFolder));
+}
+
 bool TForm_Auto::start()
 {
+    if (m_data.isReadOnly())
+        ManagerMessages::warning(this, readOnlyMessage());
     // Nothing of the venue (folders, library path) shows before a login.
     if (m_context.loginOnShow && m_login->execLogin() != QDialog::Accepted) {
         close();
@@ -214,6 +237,8 @@ void TForm_Auto::saveOnClose()
     m_settings->detach();
     m_data.close();
     PlayerLink::bringPlayerToFront(m_context.playerServerName);
+    if (m_data.isReadOnly())
+        return; // nothing can be written there; the user was told at start
     try {
         FilterList::save(m_context.programFolder, m_library->generatorPage()->filterList());
         ManagerConfig::saveSkinName(m_context.programFolder, m_skinName);

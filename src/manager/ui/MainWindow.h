@@ -32,6 +32,8 @@ public:
     // Asks for the login first (when the context says so) and shows the
     // window only after a good one; false when the user quit instead.
     bool start();
+    // What the user is told once at start when the program folder cannot be written to.
+    QString readOnlyMessage() const;
 
     QString skinName() const { return m_skinName; }
     // The skins-menu entry carrying the check mark; empty when none does.

@@ -47,6 +47,7 @@ RemoteKeyTab::RemoteKeyTab(QString programFolder, QWidget *parent)
     auto *save = new QPushButton(QStringLiteral("&Save"));
     save->setObjectName(QStringLiteral("Btn3_Save"));
     connect(save, &QPushButton::clicked, this, &RemoteKeyTab::Btn3_SaveClick);
+    Btn3_Save = save;
     Lab_SaveOK = new QLabel(QStringLiteral("Save OK"));
     Lab_SaveOK->setObjectName(QStringLiteral("Lab_SaveOK"));
     QFont bold = Lab_SaveOK->font();
@@ -110,8 +111,16 @@ bool RemoteKeyTab::saveOkShown() const
     return !Lab_SaveOK->isHidden();
 }
 
+void RemoteKeyTab::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    Btn3_Save->setEnabled(!readOnly);
+}
+
 void RemoteKeyTab::Btn3_SaveClick()
 {
+    if (m_readOnly)
+        return;
     const QString problem = KeyMapFile::checkValues(values());
     if (!problem.isEmpty()) {
         ManagerMessages::information(this, problem);

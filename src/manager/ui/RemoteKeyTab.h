@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 class QLineEdit;
 
 // The "Remote Control Setting" tab: the fifteen key boxes of the key map
@@ -19,6 +20,8 @@ public:
     bool saveOkShown() const;
 
     void Btn3_SaveClick();
+    // Shows the key map but does not write it.
+    void setReadOnly(bool readOnly);
     void Edit1Change();
 
 private:
@@ -27,4 +30,6 @@ private:
     QString m_folder;
     QList<QLineEdit *> m_boxes;
     QLabel *Lab_SaveOK = nullptr;
+    QPushButton *Btn3_Save = nullptr;
+    bool m_readOnly = false;
 };

@@ -59,6 +59,7 @@ QGroupBox *SettingsTab::buildBasicGroup()
     auto *save = new QPushButton(QStringLiteral("&Save"));
     save->setObjectName(QStringLiteral("Btn2_Save"));
     connect(save, &QPushButton::clicked, this, &SettingsTab::Btn2_SaveClick);
+    Btn2_Save = save;
     Btn2_ClearQuitPW = new QPushButton(QStringLiteral("Clear"));
     Btn2_ClearQuitPW->setObjectName(QStringLiteral("Btn2_ClearQuitPW"));
     Btn2_ClearQuitPW->setToolTip(QStringLiteral("Remove the quit password: an empty entry then quits the player"));
@@ -106,6 +107,7 @@ QGroupBox *SettingsTab::buildOrganizationGroup()
     auto *save = new QPushButton(QStringLiteral("S&ave"));
     save->setObjectName(QStringLiteral("Btn2A_Save"));
     connect(save, &QPushButton::clicked, this, &SettingsTab::Btn2A_SaveClick);
+    Btn2A_Save = save;
     auto *layout = new QVBoxLayout(group);
     layout->addLayout(form);
     layout->addSpacing(8);
@@ -122,7 +124,7 @@ void SettingsTab::showQuitPasswordState(bool hasPassword)
     Edit_QuitPW->clear();
     Edit_QuitPW->setPlaceholderText(hasPassword ? QStringLiteral("(set; type a new one to change it)")
                                                 : QStringLiteral("(none; type one to set it)"));
-    Btn2_ClearQuitPW->setEnabled(hasPassword);
+    Btn2_ClearQuitPW->setEnabled(hasPassword && !m_readOnly);
 }
 
 void SettingsTab::detach()
@@ -162,8 +164,19 @@ void SettingsTab::reload()
     m_organization->setEnabled(true);
 }
 
+void SettingsTab::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    Btn2_Save->setEnabled(!readOnly);
+    Btn2A_Save->setEnabled(!readOnly);
+    if (readOnly)
+        Btn2_ClearQuitPW->setEnabled(false);
+}
+
 void SettingsTab::Btn2_SaveClick()
 {
+    if (m_readOnly)
+        return;
     PlayerSettingsRow row;
     row.deletePlayed = Check_DelBS->isChecked();
     row.showVolume = Check_showVol->isChecked();
@@ -183,6 +196,8 @@ void SettingsTab::Btn2_SaveClick()
 
 void SettingsTab::Btn2_ClearQuitPWClick()
 {
+    if (m_readOnly)
+        return;
     if (!ManagerMessages::confirm(this, QStringLiteral("Clear the player's quit password?\n"
                                                       "Anyone can then quit the player with an empty entry.")))
         return;
@@ -197,6 +212,8 @@ void SettingsTab::Btn2_ClearQuitPWClick()
 
 void SettingsTab::Btn2A_SaveClick()
 {
+    if (m_readOnly)
+        return;
     OrganizationRow row;
     for (int i = 0; i < OrganizationRow::FieldCount; ++i)
         row.fields[i] = m_orgEdits[i]->text();

@@ -32,6 +32,8 @@ public:
     // Whether "Save OK" shows beside the settings or the organisation save button.
     bool settingsSaveOkShown() const;
     bool organizationSaveOkShown() const;
+    // Shows the rows but stores nothing.
+    void setReadOnly(bool readOnly);
 
 private:
     QGroupBox *buildBasicGroup();
@@ -45,6 +47,9 @@ private:
     QPushButton *Btn2_ClearQuitPW = nullptr;
     QLabel *Lab2_SaveOK = nullptr;
     QLabel *Lab2A_SaveOK = nullptr;
+    QPushButton *Btn2_Save = nullptr;
+    QPushButton *Btn2A_Save = nullptr;
+    bool m_readOnly = false;
     QCheckBox *Check_DelBS = nullptr;
     QCheckBox *Check_showVol = nullptr;
     QCheckBox *Check_TwoDisplay = nullptr;
