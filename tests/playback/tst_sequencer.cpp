@@ -131,11 +131,13 @@ private slots:
             << true << true << l({"a.mp3", "slow.mp3", "c.mp3"}) << l({"end", "next while loading"})
             << l({"a.mp3", "c.mp3"}) << l({"c.mp3"}) << 0 << false;
         QTest::newRow(".CDG ends by its position")
-            << false << true << l({"song.cdg"}) << l({"wait 2500"}) << l({"song.cdg"}) << l({"song.cdg"}) << 0 << true;
+            << false << true << l({"song.cdg"}) << l({"wait 1500"}) << l({"song.cdg"}) << l({"song.cdg"}) << 0 << true;
         QTest::newRow(".LRC ends by its position")
-            << true << true << l({"song.lrc"}) << l({"wait 2500"}) << l({"song.lrc"}) << none << 0 << true;
+            << true << true << l({"song.lrc"}) << l({"wait 1500"}) << l({"song.lrc"}) << none << 0 << true;
         QTest::newRow(".KAR ends only by completion")
-            << false << true << l({"song.kar"}) << l({"wait 2500"}) << l({"song.kar"}) << l({"song.kar"}) << 0 << false;
+            << false << true << l({"song.kar"}) << l({"wait 1500"}) << l({"song.kar"}) << l({"song.kar"}) << 0 << false;
+        QTest::newRow("keep: a loaded list starts again from the top")
+            << false << true << abc << l({"end", "restart"}) << l({"a.mp3", "b.mp3", "a.mp3"}) << abc << 0 << false;
         QTest::newRow("PAUSE then PAUSE resumes the same song")
             << false << true << abc << l({"pause", "pause"}) << l({"a.mp3"}) << abc << 0 << false;
     }
@@ -174,6 +176,8 @@ private slots:
                     room.sequencer.Btn_PlayClick();
                 else if (action == QLatin1String("pause"))
                     room.sequencer.Btn_stopClick();
+                else if (action == QLatin1String("restart"))
+                    room.sequencer.restartFromTop();
                 else if (action == QLatin1String("error"))
                     room.engine.failStream();
                 else if (action == QLatin1String("next twice")) {

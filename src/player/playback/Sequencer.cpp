@@ -543,6 +543,12 @@ void Sequencer::takeOver()
     setIdle(true);
 }
 
+void Sequencer::restartFromTop()
+{
+    takeOver();
+    Btn_PlayClick();
+}
+
 void Sequencer::setIdle(bool idle)
 {
     if (m_playIdle == idle)

@@ -111,6 +111,9 @@ public:
     // The fire alarm takes the pipeline over: every step stops, the player
     // is idle until PLAY.
     void takeOver();
+    // A saved list was loaded into the queue: what plays stops and the queue
+    // starts again from its first entry.
+    void restartFromTop();
 
     bool isIdle() const { return m_playIdle; }
     // An advance is asked for, under way or loading its file.
