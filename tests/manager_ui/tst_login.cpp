@@ -211,7 +211,7 @@ private slots:
 
         newPw->setText(u"Fresh 1"_s);
         again->setText(u"Fresh 1 "_s);
-        dialog.Btn_SaveClick();
+        QTest::keyClick(again, Qt::Key_Return); // Return is Save
         QVERIFY(!success->isHidden());
         QVERIFY(!save->isEnabled());
         Database db(lib.config());

@@ -159,6 +159,34 @@ private slots:
         QVERIFY(!window.libraryTab()->generatorPage()->isRunning());
     }
 
+    // A main folder that went away after it was listed (an unmounted disk) is
+    // refused at Start, named, and the library keeps its rows.
+    void startRefusesAFolderThatIsGone()
+    {
+        TestLibrary lib;
+        const QString tree = lib.folder() + u"media/Songs1"_s;
+        touch(tree + u"/Star1/Moonlight.mpg"_s);
+        {
+            Database db(lib.config());
+            db.exec(u"insert into vcdgqb (serial, songname, filepath) values (1, 'Kept', '/m/kept.mpg')"_s);
+        }
+        TForm_Auto window(ManagerContext{lib.folder(), uniqueName(), false});
+        window.show();
+        GeneratorPage *page = window.libraryTab()->generatorPage();
+        QVERIFY(page->addMainFolder(tree));
+        QVERIFY(QDir(tree).removeRecursively());
+        MessageBoxAnswer answer;
+        answer.arm();
+        page->Button_MakeClick();
+        QVERIFY(answer.seen);
+        QCOMPARE(answer.text, GeneratorTexts::NotAFolder.arg(tree));
+        QVERIFY(!page->isRunning());
+        QCOMPARE(page->statusText(), GeneratorTexts::Failed);
+        Database db(lib.config());
+        QCOMPARE(db.scalar(u"select songname from vcdgqb"_s).toString(), u"Kept"_s);
+        QCOMPARE(db.scalar(u"select count(*) from vcdgqb"_s).toInt(), 1);
+    }
+
     void closeSavesFilterListAndSkin()
     {
         TestLibrary lib;
