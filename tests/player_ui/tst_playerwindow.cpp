@@ -9,7 +9,7 @@
 #include "player/ui/HomePage.h"
 #include "player/ui/NamePadPanel.h"
 #include "player/ui/PlayListPage.h"
-#include "player/ui/QuitDialog.h"
+#include "player/ui/QuitForm.h"
 #include "player/ui/QueueModel.h"
 #include "player/ui/SongListModel.h"
 #include "player/ui/SongListPage.h"
@@ -331,14 +331,14 @@ private slots:
         auto window = venue.openWindow();
         for (int i = 0; i < 3; ++i)
             Remote::key(*window, Qt::Key_Escape);
-        auto *dialog = qobject_cast<QuitDialog *>(window->quitDialog());
+        TFormQuit *dialog = window->quitDialog();
         QVERIFY(dialog && dialog->isVisible());
-        // The venue has set no quit password: the built-in one applies.
-        dialog->passwordField()->setText(u"wrong"_s);
+        // The venue has set no quit password: only an empty entry matches.
+        dialog->Edit_PW1->setText(u"862"_s);
         dialog->Button_QuitClick();
         QVERIFY(dialog->isVisible());
         QVERIFY(window->isVisible());
-        dialog->passwordField()->setText(QLatin1String(QuitDialog::DefaultPassword));
+        QVERIFY(dialog->Edit_PW1->text().isEmpty());
         dialog->Button_QuitClick();
         QVERIFY(!window->isVisible());
     }

@@ -364,6 +364,7 @@ bool KeyDispatcher::fieldCharacter(QWidget *field, QChar c)
         case u'1': m_form.ButtonMain1Click(); break;
         case u'2': m_form.ButtonMain2Click(); break;
         case u'3': m_form.ButtonMain3Click(); break;
+        case u'4': m_form.ButtonMain4Click(); break;
         case CodeEnter: m_form.Btn_PlayClick(); break;
         case u'A':
         case u'a': m_form.Btn_ChannelClick(); break;

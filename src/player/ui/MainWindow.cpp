@@ -21,7 +21,9 @@
 #include "player/ui/QueueModel.h"
 #include "player/ui/QueueViews.h"
 #include "player/ui/QueuePlayback.h"
-#include "player/ui/QuitDialog.h"
+#include "player/ui/QuitForm.h"
+#include "player/ui/RoomServicesController.h"
+#include "player/ui/ServicesPage.h"
 #include "player/ui/SongListModel.h"
 #include "player/ui/SongListPage.h"
 #include "shared/Database.h"
@@ -82,6 +84,7 @@ void TFormMain::FormCreate()
     buildFrame();
     buildMenu();
     connectControls();
+    m_services = new RoomServicesController(*this, m_data, m_folder, m_padsPage, m_home);
 
     // Skin: the designed default unless the configuration file names one.
     const PlayerStartup::SkinChoice skin = PlayerStartup::readSkin(m_folder);
@@ -150,10 +153,12 @@ void TFormMain::openDatabases()
             Label_Title->setText(m_titleBase);
     });
     m_songModel->setSearch(m_data.search());
+    m_services->start();
 }
 
 void TFormMain::releaseDatabases()
 {
+    m_services->stop();
     m_songModel->setSearch(nullptr);
     m_songModel->close();
     m_queueViews->reopen(nullptr);
@@ -490,6 +495,8 @@ void TFormMain::FormResize()
     m_artistPanel->applyLayout(l);
     m_songPage->applyLayout(l);
     m_playPage->applyLayout(l);
+    if (m_services)
+        m_services->applyLayout(l);
 }
 
 // --- Navigation --------------------------------------------------------
@@ -540,6 +547,8 @@ void TFormMain::hidePanel()
     m_codePanel->hide();
     m_namePanel->hide();
     m_artistPanel->hide();
+    if (m_services)
+        m_services->page()->hide();
 }
 
 void TFormMain::openPad(QWidget *pad)
@@ -605,11 +614,28 @@ void TFormMain::Btn_ListClick()
 void TFormMain::Menu_QuitClick()
 {
     if (!m_quitDialog) {
-        m_quitDialog = new QuitDialog(m_data.library(), this);
-        connect(m_quitDialog, &QDialog::accepted, this, &QWidget::close);
+        m_quitDialog = new TFormQuit(m_folder, this);
+        connect(m_quitDialog, &TFormQuit::closeMainWindow, this, &QWidget::close);
     }
-    static_cast<QuitDialog *>(m_quitDialog)->setLibrary(m_data.library());
+    m_quitDialog->setLibrary(m_data.library());
+    m_quitDialog->setBindings(m_bindings);
     m_quitDialog->open();
+}
+
+void TFormMain::ButtonMain4Click()
+{
+    openPad(m_services->page());
+    m_services->ButtonMain4Click();
+}
+
+void TFormMain::stopPlaybackForAlarm(const QString &alarmVideo)
+{
+    if (!m_playback)
+        return;
+    // The queue plays no more until the power-off; the alarm video replaces
+    // the song (a missing file only stops it).
+    m_playback->setQueue(nullptr);
+    m_playback->playLogo(alarmVideo);
 }
 
 // --- Code pad ----------------------------------------------------------

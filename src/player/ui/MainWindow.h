@@ -31,6 +31,8 @@ class QStackedWidget;
 class QueueModel;
 class QueueViews;
 class QueuePlayback;
+class RoomServicesController;
+class TFormQuit;
 class SavedQueues;
 class SongListModel;
 class SongListPage;
@@ -73,7 +75,11 @@ public:
     void ButtonMain1Click();
     void ButtonMain2Click();
     void ButtonMain3Click();
+    void ButtonMain4Click();
     void Menu_QuitClick();
+
+    // The fire alarm takes the room over: what plays stops and `alarmVideo` plays.
+    void stopPlaybackForAlarm(const QString &alarmVideo);
 
     // Code pad.
     void Button_bh1Click(const QString &hint);
@@ -166,7 +172,8 @@ public:
     MediaEngine *mediaEngine() const;
     QueuePlayback *playback() const { return m_playback; }
     QMenu *popupMenu() const { return m_popup; }
-    QDialog *quitDialog() const { return m_quitDialog; }
+    TFormQuit *quitDialog() const { return m_quitDialog; }
+    RoomServicesController *roomServices() const { return m_services; }
 
     // Lays the window out for its size (also on every resize).
     void FormResize();
@@ -247,7 +254,8 @@ private:
     QueueViews *m_queueViews = nullptr;
     QMenu *m_popup = nullptr;
     QActionGroup *m_skinGroup = nullptr;
-    QDialog *m_quitDialog = nullptr;
+    TFormQuit *m_quitDialog = nullptr;
+    RoomServicesController *m_services = nullptr;
     QTimer Timer_close;
     KeyDispatcher *m_keys = nullptr;
 };

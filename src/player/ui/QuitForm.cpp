@@ -1,0 +1,180 @@
+#include "player/ui/QuitForm.h"
+#include "player/services/PowerOff.h"
+#include "player/services/ServiceTexts.h"
+#include "player/ui/KeyDispatcher.h"
+#include "player/ui/PlayerTexts.h"
+#include "player/ui/PlayerUiLog.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const int ExitProgramKey = PlayerStartup::bindingIndex("Exit program");
+const int DeleteKey = PlayerStartup::bindingIndex("Delete");
+constexpr int CodeEnter = 13;
+constexpr int CodeEsc = 27;
+
+void showBox(QWidget *parent, const QString &caption, const QString &text, const QString &name)
+{
+    auto *box = new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
+    box->setObjectName(name);
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+} // namespace
+
+TFormQuit::TFormQuit(const QString &folder, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_folder(folder)
+{
+    setObjectName(QStringLiteral("TFormQuit"));
+    setWindowTitle(ServiceTexts::QuitCaption);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(12);
+    Label_Prompt = new QLabel(ServiceTexts::QuitPrompt, this);
+    Label_Prompt->setTextFormat(Qt::PlainText);
+    layout->addWidget(Label_Prompt);
+    Edit_PW1 = new QLineEdit(this);
+    Edit_PW1->setObjectName(QStringLiteral("Edit_PW1"));
+    Edit_PW1->setEchoMode(QLineEdit::Password);
+    Edit_PW1->setMaxLength(MaxPasswordLength);
+    Edit_PW1->setMinimumWidth(260);
+    layout->addWidget(Edit_PW1);
+    auto *row = new QHBoxLayout;
+    Button_shutdown = new QPushButton(QStringLiteral("&ShutDown"), this);
+    Button_shutdown->setObjectName(QStringLiteral("Button_shutdown"));
+    Button_Quit = new QPushButton(QStringLiteral("&Quit"), this);
+    Button_Quit->setObjectName(QStringLiteral("Button_Quit"));
+    for (QPushButton *b : {Button_shutdown, Button_Quit}) {
+        b->setAutoDefault(false);
+        row->addWidget(b);
+    }
+    layout->addLayout(row);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(Button_Quit, &QPushButton::clicked, this, &TFormQuit::Button_QuitClick);
+    connect(Button_shutdown, &QPushButton::clicked, this, &TFormQuit::Button_shutdownClick);
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(Edit_PW1),
+                       static_cast<QWidget *>(Button_shutdown), static_cast<QWidget *>(Button_Quit)})
+        w->installEventFilter(this);
+}
+
+void TFormQuit::showEvent(QShowEvent *event)
+{
+    Edit_PW1->clear();
+    m_check = QuitCheck(m_library);
+    if (m_library) {
+        try {
+            m_check.open();
+        } catch (const VenueError &e) {
+            // The built-in password stays expected for this showing.
+            qCWarning(lcPlayerUi).noquote() << "quit password not read:" << e.logText();
+            showBox(this, PlayerTexts::Title, e.userText(), QStringLiteral("ErrorBox"));
+        }
+    }
+    QDialog::showEvent(event);
+    Edit_PW1->setFocus(Qt::OtherFocusReason);
+}
+
+bool TFormQuit::checkPassword()
+{
+    if (m_check.matches(Edit_PW1->text()))
+        return true;
+    Edit_PW1->clear();
+    Edit_PW1->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+void TFormQuit::Button_QuitClick()
+{
+    if (!checkPassword())
+        return;
+    accept();
+    emit closeMainWindow();
+}
+
+void TFormQuit::Button_shutdownClick()
+{
+    if (!checkPassword())
+        return;
+    emit closeMainWindow();
+    if (!powerOff(m_folder, this))
+        Edit_PW1->setText(ServiceTexts::PowerOffFailedField);
+}
+
+bool TFormQuit::powerOff(const QString &folder, QWidget *parent)
+{
+    try {
+        PowerOff::fromConfig(folder).run();
+        qCInfo(lcPlayerUi) << "power-off requested";
+        return true;
+    } catch (const VenueError &e) {
+        qCWarning(lcPlayerUi).noquote() << "power-off failed:" << e.logText();
+        showBox(parent, ServiceTexts::ExitErrorCaption, e.userText(), QStringLiteral("ExitErrorBox"));
+        QApplication::beep();
+        return false;
+    }
+}
+
+bool TFormQuit::isNamed(int index, int code) const
+{
+    if (index < 0)
+        return false;
+    const KeyMapFile::Binding &b = m_bindings[size_t(index)];
+    return code != 0 && b.kind == KeyMapFile::Binding::NamedKey && b.code == code;
+}
+
+bool TFormQuit::isCharacter(int index, QChar c) const
+{
+    if (index < 0)
+        return false;
+    const KeyMapFile::Binding &b = m_bindings[size_t(index)];
+    return b.kind == KeyMapFile::Binding::Character && b.code == c.unicode();
+}
+
+bool TFormQuit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    // The key reaches the focused control first; its parents see it again.
+    if (watched != focusWidget() && !(focusWidget() == nullptr && watched == this))
+        return false;
+    const auto &key = *static_cast<QKeyEvent *>(event);
+    const int code = KeyDispatcher::keyCode(key.key());
+    const bool exitDown = isNamed(ExitProgramKey, code);
+    if (exitDown || (isNamed(DeleteKey, code))) {
+        if (exitDown)
+            Button_shutdownClick();
+        else
+            Edit_PW1->clear();
+        return true;
+    }
+    const QString text = key.text();
+    if (text.isEmpty() || (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier)))
+        return false;
+    const QChar c = text.front();
+    if (c.unicode() == CodeEnter) {
+        Button_QuitClick();
+        return true;
+    }
+    if (c.unicode() == CodeEsc) {
+        QDialog::reject();
+        return true;
+    }
+    if (isCharacter(ExitProgramKey, c)) {
+        Button_shutdownClick();
+        return true;
+    }
+    if (isCharacter(DeleteKey, c)) {
+        Edit_PW1->clear();
+        return true;
+    }
+    return false;
+}
