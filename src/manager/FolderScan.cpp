@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+
 #include <algorithm>
 #include <dirent.h>
 #include <sys/stat.h>

@@ -13,8 +13,8 @@
 namespace FolderScan {
 
 struct Listing {
-    QStringList folders;     // names of sub-folders, without hidden ones
-    QStringList files;       // names of files, without names that begin with '.'
+    QStringList folders; // names of sub-folders, without hidden ones
+    QStringList files;   // names of files, without names that begin with '.'
     // Names that are not UTF-8, shown decoded as GBK where possible.
     QStringList undecodableFolders;
     QStringList undecodableFiles;

@@ -1,10 +1,11 @@
 #include "manager/LibraryGenerator.h"
-#include "shared/Database.h"
+
 #include "manager/FolderScan.h"
 #include "manager/GeneratorTexts.h"
+#include "manager/text/TextKeys.h"
+#include "shared/Database.h"
 #include "shared/PlayerLink.h"
 #include "shared/ProgramFolder.h"
-#include "manager/text/TextKeys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +21,10 @@ const QString DvdStartFile = QStringLiteral("VIDEO_TS/VIDEO_TS.IFO");
 
 struct Cancelled {};
 
-QVariant nullInt() { return QVariant(QMetaType::fromType<int>()); }
+QVariant nullInt()
+{
+    return QVariant(QMetaType::fromType<int>());
+}
 
 // A main folder as the file system knows it: links resolved, no trailing separator.
 QString canonicalFolder(const QString &folder)
@@ -40,7 +44,10 @@ int characterCount(const QString &text)
     }
     return count;
 }
-QVariant intOrNull(int value) { return value != 0 ? QVariant(value) : nullInt(); }
+QVariant intOrNull(int value)
+{
+    return value != 0 ? QVariant(value) : nullInt();
+}
 
 // The artist folder's last character gives gender and group; a digit is removed.
 struct ArtistName {
@@ -185,7 +192,8 @@ GeneratorResult LibraryGenerator::run()
                 db.exec(statement);
             loadLookups();
             Statements statements{
-                db.prepare(QStringLiteral("insert into gxflb (name, py, sex, zh) values (?, ?, ?, ?) returning swanid")),
+                db.prepare(
+                    QStringLiteral("insert into gxflb (name, py, sex, zh) values (?, ?, ?, ?) returning swanid")),
                 db.prepare(QStringLiteral("insert into vcdgqb (serial, songname, filepath, py, zsid, yyid, swanid, "
                                           "movieid, otherid, newsong, lovesong, disco, channel, dvd) "
                                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
@@ -237,8 +245,9 @@ GeneratorResult LibraryGenerator::run()
     if (!m_skippedNames.isEmpty()) {
         const QStringList shown = m_skippedNames.mid(0, 5);
         result.statusText += QLatin1Char('\n')
-            + GeneratorTexts::SkippedNames.arg(m_skippedNames.size())
-                  .arg(shown.join(QStringLiteral(", ")) + (m_skippedNames.size() > shown.size() ? QStringLiteral(", ...") : QString()));
+                             + GeneratorTexts::SkippedNames.arg(m_skippedNames.size())
+                                   .arg(shown.join(QStringLiteral(", "))
+                                        + (m_skippedNames.size() > shown.size() ? QStringLiteral(", ...") : QString()));
     }
     return result;
 }
@@ -379,25 +388,25 @@ bool LibraryGenerator::scanSongFolder(const QString &path, const QStringList &fi
     return markers.isDvd;
 }
 
-void LibraryGenerator::writeSong(const QString &songName, const QString &filePath, const Markers &markers,
-                                 int artistId, int channel, bool dvd)
+void LibraryGenerator::writeSong(const QString &songName, const QString &filePath, const Markers &markers, int artistId,
+                                 int channel, bool dvd)
 {
     ++m_songCounter;
     QSqlQuery &insert = m_statements->insertSong;
     Database::run(insert, {
-        m_songCounter,
-        songName,
-        filePath,
-        m_keys(songName),
-        qMin(characterCount(songName), 10),
-        markers.language,
-        intOrNull(artistId),
-        intOrNull(markers.movie),
-        intOrNull(markers.other),
-        markers.newSong,
-        markers.loveSong,
-        markers.disco,
-        intOrNull(channel),
-        dvd ? QVariant(1) : nullInt(),
-    });
+                              m_songCounter,
+                              songName,
+                              filePath,
+                              m_keys(songName),
+                              qMin(characterCount(songName), 10),
+                              markers.language,
+                              intOrNull(artistId),
+                              intOrNull(markers.movie),
+                              intOrNull(markers.other),
+                              markers.newSong,
+                              markers.loveSong,
+                              markers.disco,
+                              intOrNull(channel),
+                              dvd ? QVariant(1) : nullInt(),
+                          });
 }

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+
 #include <atomic>
 #include <functional>
 
@@ -88,8 +89,8 @@ private:
     bool scanSongFolder(const QString &path, const QStringList &files, int artistId, int channel);
     void noteUndecodable(const QString &dir, const QStringList &names);
     Markers readMarkers(const QStringList &files) const;
-    void writeSong(const QString &songName, const QString &filePath, const Markers &markers, int artistId,
-                   int channel, bool dvd);
+    void writeSong(const QString &songName, const QString &filePath, const Markers &markers, int artistId, int channel,
+                   bool dvd);
     void loadLookups();
     void checkCancel() const;
     void report(const QString &text) const;
@@ -104,7 +105,7 @@ private:
     // State of one run.
     Database *m_db = nullptr;
     Statements *m_statements = nullptr;
-    QHash<QString, int> m_artists; // by case-folded name
+    QHash<QString, int> m_artists;                       // by case-folded name
     QHash<QString, int> m_languages, m_movies, m_others; // by lower-case name
     QSet<QString> m_skippedExtensions;
     int m_songCounter = 0;

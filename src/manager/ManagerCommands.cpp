@@ -1,12 +1,13 @@
 #include "manager/ManagerCommands.h"
-#include "shared/Database.h"
-#include "shared/FilterList.h"
+
 #include "manager/GeneratorTexts.h"
 #include "manager/LibraryGenerator.h"
+#include "manager/text/IMCode.h"
+#include "shared/Database.h"
+#include "shared/FilterList.h"
 #include "shared/ProgramFolder.h"
 #include "shared/SchemaInstaller.h"
 #include "shared/SystemLanguage.h"
-#include "manager/text/IMCode.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,9 +92,12 @@ int rebuild(const QStringList &args)
     for (const QString &skipped : result.skippedNames)
         err() << QStringLiteral("left out (name not UTF-8): %1").arg(skipped) << Qt::endl;
     switch (result.outcome) {
-    case GeneratorResult::Success: return result.skippedNames.isEmpty() ? 0 : 3;
-    case GeneratorResult::NoSongs: return 2;
-    default: return 1;
+    case GeneratorResult::Success:
+        return result.skippedNames.isEmpty() ? 0 : 3;
+    case GeneratorResult::NoSongs:
+        return 2;
+    default:
+        return 1;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QStringList>
+
 #include <optional>
 
 // Tunekeep's command-line verbs, for venues that work from a terminal or a script:

@@ -1,11 +1,11 @@
-#include "manager/text/IMCode.h"
-#include "manager/ui/MainWindow.h"
 #include "manager/ManagerCommands.h"
-#include "manager/ui/ManagerMessages.h"
-#include "shared/ProgramFolder.h"
-#include "manager/ui/Skins.h"
 #include "manager/report/SongBookCommand.h"
 #include "manager/report/SongBookExport.h"
+#include "manager/text/IMCode.h"
+#include "manager/ui/MainWindow.h"
+#include "manager/ui/ManagerMessages.h"
+#include "manager/ui/Skins.h"
+#include "shared/ProgramFolder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
+
 #include <unistd.h>
 
 namespace {

@@ -1,4 +1,5 @@
 #include "shared/IniFile.h"
+
 #include "shared/Logging.h"
 
 #include <QFile>
@@ -8,13 +9,11 @@
 
 IniWriteError::IniWriteError(const QString &fileName)
     : VenueError(QStringLiteral("Unable to write to %1").arg(fileName), fileName)
-{
-}
+{}
 
 IniFile::IniFile(QString fileName)
     : m_fileName(std::move(fileName))
-{
-}
+{}
 
 bool IniFile::exists() const
 {
@@ -86,13 +85,12 @@ bool IniFile::load()
         const qsizetype eq = raw.indexOf(QLatin1Char('='));
         if (!lossless || eq <= 0 || trimmed.startsWith(QLatin1Char(';'))) {
             if (!lossless)
-                qCWarning(lcConfig).nospace() << m_fileName << ": line " << i + 1
-                                              << " is neither UTF-8 nor GBK; it is kept as it is";
+                qCWarning(lcConfig).nospace()
+                    << m_fileName << ": line " << i + 1 << " is neither UTF-8 nor GBK; it is kept as it is";
             m_sections.back().lines.push_back(Line{{}, {}, raw, rawBytes});
             continue;
         }
-        m_sections.back().lines.push_back(
-            Line{trimBlanks(raw.left(eq)), trimBlanks(raw.mid(eq + 1)), raw, rawBytes});
+        m_sections.back().lines.push_back(Line{trimBlanks(raw.left(eq)), trimBlanks(raw.mid(eq + 1)), raw, rawBytes});
     }
     return true;
 }
@@ -147,7 +145,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     auto pos = s->lines.end();
     while (pos != s->lines.begin() && std::prev(pos)->key.isEmpty() && std::prev(pos)->raw.trimmed().isEmpty())
         --pos;
-    s->lines.insert(pos, Line{key, clean, {}});
+    s->lines.insert(pos, Line{key, clean, {}, {}});
 }
 
 void IniFile::save() const

@@ -1,7 +1,9 @@
 #pragma once
+#include "shared/VenueError.h"
+
 #include <QString>
 #include <QStringList>
-#include "shared/VenueError.h"
+
 #include <vector>
 
 // A failure to write an INI file; the message names the file.
@@ -39,13 +41,13 @@ public:
 
 private:
     struct Line {
-        QString key;         // empty for comments, blank and unreadable lines
+        QString key; // empty for comments, blank and unreadable lines
         QString value;
         QString raw;         // the text of a line we keep as it was
         QByteArray rawBytes; // its bytes as read; written back unchanged
     };
     struct Section {
-        QString name;           // empty for the lines before the first header (and for "[]")
+        QString name; // empty for the lines before the first header (and for "[]")
         std::vector<Line> lines;
         bool hasHeader = false; // false only for the lines before the first header
         QByteArray headerBytes; // the header line as read

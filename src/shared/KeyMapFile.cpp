@@ -1,4 +1,5 @@
 #include "shared/KeyMapFile.h"
+
 #include "shared/IniFile.h"
 #include "shared/ProgramFolder.h"
 
@@ -45,9 +46,9 @@ const QHash<QString, int> &keyWords()
 {
     static const QHash<QString, int> words = [] {
         QHash<QString, int> w{
-            {QStringLiteral("ESC"), 27},    {QStringLiteral("BACK"), 8},     {QStringLiteral("RETURN"), 13},
-            {QStringLiteral("INSERT"), 45}, {QStringLiteral("DELETE"), 46},  {QStringLiteral("UP"), 38},
-            {QStringLiteral("DOWN"), 40},   {QStringLiteral("HOME"), 36},    {QStringLiteral("END"), 35},
+            {QStringLiteral("ESC"), 27},    {QStringLiteral("BACK"), 8},      {QStringLiteral("RETURN"), 13},
+            {QStringLiteral("INSERT"), 45}, {QStringLiteral("DELETE"), 46},   {QStringLiteral("UP"), 38},
+            {QStringLiteral("DOWN"), 40},   {QStringLiteral("HOME"), 36},     {QStringLiteral("END"), 35},
             {QStringLiteral("PAGEUP"), 33}, {QStringLiteral("PAGEDOWN"), 34}, {QStringLiteral("SPACE"), 32},
             {QStringLiteral("LEFT"), 37},   {QStringLiteral("RIGHT"), 39},
         };

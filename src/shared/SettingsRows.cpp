@@ -1,4 +1,5 @@
 #include "shared/SettingsRows.h"
+
 #include "shared/Database.h"
 #include "shared/PasswordHash.h"
 
@@ -43,7 +44,8 @@ void SettingsRows::savePlayerSettings(const PlayerSettingsRow &row, const QStrin
     QVariantList values{row.deletePlayed, row.showVolume, row.twoDisplays, row.hideDesktop, row.useRemote};
     const QString password = newQuitPassword.trimmed();
     if (id.isValid()) {
-        QString sql = QStringLiteral("update systemset set delbs = ?, showvol = ?, twodisplay = ?, hidedesk = ?, useremote = ?");
+        QString sql =
+            QStringLiteral("update systemset set delbs = ?, showvol = ?, twodisplay = ?, hidedesk = ?, useremote = ?");
         if (!password.isEmpty()) {
             sql += QStringLiteral(", quitpw = ?");
             values.append(PasswordHash::hash(password));
@@ -51,7 +53,8 @@ void SettingsRows::savePlayerSettings(const PlayerSettingsRow &row, const QStrin
         values.append(id);
         m_db.exec(sql + QStringLiteral(" where id = ?"), values);
     } else {
-        values.append(password.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(PasswordHash::hash(password)));
+        values.append(password.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
+                                         : QVariant(PasswordHash::hash(password)));
         m_db.exec(QStringLiteral("insert into systemset (delbs, showvol, twodisplay, hidedesk, useremote, quitpw) "
                                  "values (?, ?, ?, ?, ?, ?)"),
                   values);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+
 #include <array>
 
 class Database;
@@ -30,7 +31,9 @@ struct OrganizationRow {
 class SettingsRows
 {
 public:
-    explicit SettingsRows(const Database &db) : m_db(db) {}
+    explicit SettingsRows(const Database &db)
+        : m_db(db)
+    {}
 
     PlayerSettingsRow loadPlayerSettings() const;
     // An empty `newQuitPassword` keeps the stored one; otherwise it is trimmed and hashed.

@@ -1,15 +1,16 @@
 // The library generator over real folder trees, on the engine of this run.
-#include "shared/Database.h"
 #include "manager/GeneratorTexts.h"
 #include "manager/LibraryGenerator.h"
+#include "shared/Database.h"
 #include "support/MediaTree.h"
 #include "support/TestDatabases.h"
 
 #include <QSqlQuery>
+#include <QTest>
+
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
-#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -45,8 +46,9 @@ class TestGenerator : public QObject
     static QList<Song> songs(const TestLibrary &lib, const QString &root)
     {
         Database db(lib.config());
-        QSqlQuery q = db.exec(u"select serial, songname, filepath, py, zsid, yyid, swanid, movieid, otherid, channel, "_s
-                              "dvd, newsong, lovesong, disco from vcdgqb order by gqid");
+        QSqlQuery q =
+            db.exec(u"select serial, songname, filepath, py, zsid, yyid, swanid, movieid, otherid, channel, "_s
+                    "dvd, newsong, lovesong, disco from vcdgqb order by gqid");
         QList<Song> result;
         while (q.next()) {
             result.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString().mid(root.size() + 1),
@@ -63,7 +65,9 @@ class TestGenerator : public QObject
         QSqlQuery q = db.exec(u"select swanid, name, py, sex, zh from gxflb order by swanid"_s);
         QStringList rows;
         while (q.next()) {
-            rows << QString(u"%1 %2 %3 %4%5"_s).arg(q.value(0).toInt()).arg(q.value(1).toString(), q.value(2).toString())
+            rows << QString(u"%1 %2 %3 %4%5"_s)
+                        .arg(q.value(0).toInt())
+                        .arg(q.value(1).toString(), q.value(2).toString())
                         .arg(q.value(3).toBool() ? u"M"_s : u"F"_s, q.value(4).toBool() ? u"G"_s : u"S"_s);
         }
         return rows;
@@ -82,7 +86,8 @@ private slots:
     void artistFoldersGiveNameGenderAndGroup()
     {
         MediaTree tree;
-        for (const QString &artist : {u"Star1"_s, u"Duo2"_s, u"Band3"_s, u"Solo0"_s, u"Nova"_s, u"O'Brien1"_s, u"周杰伦1"_s})
+        for (const QString &artist :
+             {u"Star1"_s, u"Duo2"_s, u"Band3"_s, u"Solo0"_s, u"Nova"_s, u"O'Brien1"_s, u"周杰伦1"_s})
             tree.add(u"Songs1/"_s + artist + u"/song.mp3"_s);
         tree.addFolder(u"Songs1/Empty3"_s); // an artist without songs still gets its row
         TestLibrary lib;
@@ -91,9 +96,9 @@ private slots:
         QCOMPARE(result.statusText, GeneratorTexts::Success);
         QCOMPARE(result.songs, 7);
         // Listed without regard to case: Band3, Duo2, Empty3, Nova, O'Brien1, Solo0, Star1, 周杰伦1.
-        QCOMPARE(artists(lib), (QStringList{u"1 Band BAND MG"_s, u"2 Duo DUO FG"_s, u"3 Empty EMPTY MG"_s, u"4 Nova NOVA FS"_s,
-                                            u"5 O'Brien OBRIEN MS"_s, u"6 Solo SOLO FS"_s, u"7 Star STAR MS"_s,
-                                            u"8 周杰伦 ZJL MS"_s}));
+        QCOMPARE(artists(lib), (QStringList{u"1 Band BAND MG"_s, u"2 Duo DUO FG"_s, u"3 Empty EMPTY MG"_s,
+                                            u"4 Nova NOVA FS"_s, u"5 O'Brien OBRIEN MS"_s, u"6 Solo SOLO FS"_s,
+                                            u"7 Star STAR MS"_s, u"8 周杰伦 ZJL MS"_s}));
         const QList<Song> list = songs(lib, tree.root());
         QCOMPARE(list.first().serial, 1);
         QCOMPARE(list.first().swanid.toInt(), 1);
@@ -113,7 +118,7 @@ private slots:
         tree.add(u"M/Star1/Karaoke 2/sub/k-sub.mp3"_s);
         tree.add(u"M/Star1/Vol 12/v.mp3"_s);
         tree.add(u"M/Star1/Hits/g1 plain/too deep/deep.mp3"_s); // below grandchild folders: ignored
-        tree.add(u"M/loose.mp3"_s);                              // directly in a main folder: ignored
+        tree.add(u"M/loose.mp3"_s);                             // directly in a main folder: ignored
         tree.add(u"M/.hidden/.x/secret.mp3"_s);
         tree.add(u"M/Star1/.DS_Store"_s);
         TestLibrary lib;
@@ -121,9 +126,12 @@ private slots:
         const QList<Song> list = songs(lib, tree.root());
         QStringList order;
         for (const Song &s : list)
-            order << QString(u"%1:%2:%3"_s).arg(s.serial).arg(s.name).arg(s.channel.isNull() ? u"-"_s : s.channel.toString());
-        QCOMPARE(order, (QStringList{u"1:direct:-"_s, u"2:hit:1"_s, u"3:one:1"_s, u"4:two:2"_s, u"5:three:2"_s, u"6:k:2"_s,
-                                     u"7:k-sub:2"_s, u"8:v:2"_s}));
+            order << QString(u"%1:%2:%3"_s)
+                         .arg(s.serial)
+                         .arg(s.name)
+                         .arg(s.channel.isNull() ? u"-"_s : s.channel.toString());
+        QCOMPARE(order, (QStringList{u"1:direct:-"_s, u"2:hit:1"_s, u"3:one:1"_s, u"4:two:2"_s, u"5:three:2"_s,
+                                     u"6:k:2"_s, u"7:k-sub:2"_s, u"8:v:2"_s}));
     }
 
     void markersActOnTheirOwnFolder()
@@ -263,12 +271,13 @@ private slots:
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("message"); // the start of the message; the status text for "no songs"
         QTest::newRow("empty tree") << "empty" << int(GeneratorResult::NoSongs) << GeneratorTexts::NoSongs;
-        QTest::newRow("tree without song files") << "no files" << int(GeneratorResult::NoSongs) << GeneratorTexts::NoSongs;
+        QTest::newRow("tree without song files")
+            << "no files" << int(GeneratorResult::NoSongs) << GeneratorTexts::NoSongs;
         QTest::newRow("missing folder") << "missing" << int(GeneratorResult::BadMainFolder) << u"%1 is not a folder."_s;
-        QTest::newRow("folder listed twice") << "twice" << int(GeneratorResult::BadMainFolder)
-                                             << u"%1/ is already listed (as %1)."_s;
-        QTest::newRow("same folder through a link") << "link" << int(GeneratorResult::BadMainFolder)
-                                                    << u"%2 is already listed (as %1)."_s;
+        QTest::newRow("folder listed twice")
+            << "twice" << int(GeneratorResult::BadMainFolder) << u"%1/ is already listed (as %1)."_s;
+        QTest::newRow("same folder through a link")
+            << "link" << int(GeneratorResult::BadMainFolder) << u"%2 is already listed (as %1)."_s;
     }
 
     void aMistakenRebuildKeepsTheLibrary()
@@ -309,7 +318,8 @@ private slots:
             QCOMPARE(result.statusText, message);
             QCOMPARE(result.artists, 0);
         } else {
-            QCOMPARE(result.message, message.arg(folders.last() == link ? m : (mistake == u"missing" ? other : m), link));
+            QCOMPARE(result.message,
+                     message.arg(folders.last() == link ? m : (mistake == u"missing" ? other : m), link));
         }
         const QList<Song> after = songs(lib, tree.root());
         QCOMPARE(after.size(), before.size());
@@ -336,10 +346,14 @@ private slots:
         QTest::addColumn<QByteArray>("relative"); // below the main folder, as bytes
         QTest::addColumn<QString>("shown");       // as the report names it, below the main folder
         QTest::addColumn<int>("songs");           // of the two good ones
-        QTest::newRow("GBK artist folder") << QByteArray("\xD6\xD0\xCE\xC4/c.mp3") << QString::fromUtf8("中文 (GBK)") << 2;
-        QTest::newRow("GBK song file") << QByteArray("Star1/\xB8\xE8.mp3") << QString::fromUtf8("Star1/歌.mp3 (GBK)") << 2;
-        QTest::newRow("GBK child folder") << QByteArray("Star1/\xB8\xE8 2/d.mp3") << QString::fromUtf8("Star1/歌 2 (GBK)") << 2;
-        QTest::newRow("neither UTF-8 nor GBK") << QByteArray("Star1/\xFF\xFE.mp3") << QString::fromUtf8("Star1/\uFFFD\uFFFD.mp3") << 2;
+        QTest::newRow("GBK artist folder")
+            << QByteArray("\xD6\xD0\xCE\xC4/c.mp3") << QString::fromUtf8("中文 (GBK)") << 2;
+        QTest::newRow("GBK song file") << QByteArray("Star1/\xB8\xE8.mp3") << QString::fromUtf8("Star1/歌.mp3 (GBK)")
+                                       << 2;
+        QTest::newRow("GBK child folder")
+            << QByteArray("Star1/\xB8\xE8 2/d.mp3") << QString::fromUtf8("Star1/歌 2 (GBK)") << 2;
+        QTest::newRow("neither UTF-8 nor GBK")
+            << QByteArray("Star1/\xFF\xFE.mp3") << QString::fromUtf8("Star1/\uFFFD\uFFFD.mp3") << 2;
     }
 
     void namesThatAreNotUtf8AreReported()
@@ -450,11 +464,13 @@ private slots:
         progress.mainFolderStarted = [&](int i, const QString &, const QStringList &names) {
             events << QString(u"main %1 %2"_s).arg(i).arg(names.join(u','));
         };
-        progress.artistFolderStarted = [&](int i, const QString &name) { events << QString(u"artist %1 %2"_s).arg(i).arg(name); };
+        progress.artistFolderStarted = [&](int i, const QString &name) {
+            events << QString(u"artist %1 %2"_s).arg(i).arg(name);
+        };
         progress.songsFound = [&](int n) { events << QString(u"songs %1"_s).arg(n); };
         rebuild(lib, {tree.path(u"M"_s)}, MarkerFilter, 0x0804, progress);
-        QCOMPARE(events, (QStringList{u"status "_s + GeneratorTexts::Generating, u"main 0 Star1,Zed"_s, u"artist 0 Star1"_s,
-                                      u"songs 1"_s, u"artist 1 Zed"_s, u"songs 2"_s}));
+        QCOMPARE(events, (QStringList{u"status "_s + GeneratorTexts::Generating, u"main 0 Star1,Zed"_s,
+                                      u"artist 0 Star1"_s, u"songs 1"_s, u"artist 1 Zed"_s, u"songs 2"_s}));
     }
 };
 

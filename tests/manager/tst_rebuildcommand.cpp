@@ -7,8 +7,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlQuery>
-#include <cstdio>
 #include <QTest>
+
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -40,8 +41,10 @@ QString lastLine(const QString &text)
 }
 
 // Artists and titles in simplified and traditional Chinese and English.
-const QStringList ArtistNames{u"周杰伦1"_s, u"鄧麗君0"_s, u"王菲0"_s, u"Beyond3"_s, u"S.H.E2"_s, u"Guns N' Roses3"_s, u"Adele"_s, u"张学友1"_s};
-const QStringList TitleWords{u"月亮"_s, u"朋友"_s, u"Love"_s, u"晴天"_s, u"愛情"_s, u"海闊天空"_s, u"Hello"_s, u"Rock 'n' Roll"_s, u"后来"_s, u"時光"_s};
+const QStringList ArtistNames{u"周杰伦1"_s, u"鄧麗君0"_s,        u"王菲0"_s, u"Beyond3"_s,
+                              u"S.H.E2"_s,  u"Guns N' Roses3"_s, u"Adele"_s, u"张学友1"_s};
+const QStringList TitleWords{u"月亮"_s,     u"朋友"_s,  u"Love"_s,          u"晴天"_s, u"愛情"_s,
+                             u"海闊天空"_s, u"Hello"_s, u"Rock 'n' Roll"_s, u"后来"_s, u"時光"_s};
 } // namespace
 
 class TestRebuildCommand : public QObject
@@ -72,11 +75,12 @@ private slots:
             }
         }
         TestLibrary lib;
-        const Run run = tunekeep(lib.folder(), {u"--rebuild"_s, tree.path(u"Main1"_s), tree.path(u"Main2"_s), u"--filter"_s,
-                                                u".JPG|.LANG|.MUSIC|.DVD|"_s});
+        const Run run = tunekeep(lib.folder(), {u"--rebuild"_s, tree.path(u"Main1"_s), tree.path(u"Main2"_s),
+                                                u"--filter"_s, u".JPG|.LANG|.MUSIC|.DVD|"_s});
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
         QCOMPARE(lastLine(run.out), QString(u"Media library is setup successfully!"_s));
-        QVERIFY2(run.out.contains(QString(u"%1 songs, %2 artists"_s).arg(expected).arg(ArtistNames.size())), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QString(u"%1 songs, %2 artists"_s).arg(expected).arg(ArtistNames.size())),
+                 qPrintable(run.out));
 
         Database db(lib.config());
         QCOMPARE(db.scalar(u"select count(*) from vcdgqb"_s).toInt(), expected);
@@ -86,11 +90,14 @@ private slots:
         QCOMPARE(db.scalar(u"select count(*) from vcdgqb where yyid = 2"_s).toInt(), 2 * ArtistNames.size() * 66);
         QCOMPARE(db.scalar(u"select count(*) from vcdgqb where newsong = true"_s).toInt(), 2 * ArtistNames.size() * 66);
         QCOMPARE(db.scalar(u"select count(*) from vcdgqb where channel = 2"_s).toInt(), 2 * ArtistNames.size() * 66);
-        QCOMPARE(db.scalar(u"select py from gxflb where name = ?"_s, {u"Guns N' Roses"_s}).toString(), QString(u"GUNSNROSES"_s));
+        QCOMPARE(db.scalar(u"select py from gxflb where name = ?"_s, {u"Guns N' Roses"_s}).toString(),
+                 QString(u"GUNSNROSES"_s));
         QCOMPARE(db.scalar(u"select py from gxflb where name = ?"_s, {u"鄧麗君"_s}).toString(), QString(u"DLJ"_s));
         QCOMPARE(db.scalar(u"select sex from gxflb where name = ?"_s, {u"S.H.E"_s}).toBool(), false);
-        QCOMPARE(db.scalar(u"select py from vcdgqb where songname = ?"_s, {u"Rock 'n' Roll 7"_s}).toString(), QString(u"ROCKNROLL7"_s));
-        QCOMPARE(db.scalar(u"select py from vcdgqb where songname = ?"_s, {u"海闊天空 5"_s}).toString(), QString(u"HKTK5"_s));
+        QCOMPARE(db.scalar(u"select py from vcdgqb where songname = ?"_s, {u"Rock 'n' Roll 7"_s}).toString(),
+                 QString(u"ROCKNROLL7"_s));
+        QCOMPARE(db.scalar(u"select py from vcdgqb where songname = ?"_s, {u"海闊天空 5"_s}).toString(),
+                 QString(u"HKTK5"_s));
         // Folders and files are taken in name order without regard to case:
         // Adele's own files first, "Hello 126" before "Hello 6".
         QCOMPARE(db.scalar(u"select songname from vcdgqb where serial = 1"_s).toString(), QString(u"Hello 126"_s));
@@ -126,14 +133,18 @@ private slots:
     // its words, and a library that only a good rebuild changes.
     void exitCodesAndTexts_data()
     {
-        QTest::addColumn<QStringList>("args"); // %M: a main folder of two songs, %E: an empty one, %G: one with a GBK name
+        QTest::addColumn<QStringList>(
+            "args"); // %M: a main folder of two songs, %E: an empty one, %G: one with a GBK name
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("stream");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("songsAfter");
-        QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << "out" << "Usage: Tunekeep" << 2;
-        QTest::newRow("-h") << QStringList{u"-h"_s} << 0 << "out" << "--rebuild DIR" << 2;
-        QTest::newRow("unknown option") << QStringList{u"--bogus"_s} << 1 << "err" << "Unknown option --bogus." << 2;
+        QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << "out"
+                                << "Usage: Tunekeep" << 2;
+        QTest::newRow("-h") << QStringList{u"-h"_s} << 0 << "out"
+                            << "--rebuild DIR" << 2;
+        QTest::newRow("unknown option") << QStringList{u"--bogus"_s} << 1 << "err"
+                                        << "Unknown option --bogus." << 2;
         QTest::newRow("missing folder") << QStringList{u"--rebuild"_s, u"%M"_s, u"%M/gone"_s} << 1 << "err"
                                         << "/gone is not a folder." << 2;
         QTest::newRow("folder twice") << QStringList{u"--rebuild"_s, u"%M"_s, u"%M/"_s} << 1 << "err"
@@ -142,8 +153,9 @@ private slots:
                                   << "No songs found; the library was left as it was." << 2;
         QTest::newRow("a name that is not UTF-8") << QStringList{u"--rebuild"_s, u"%G"_s} << 3 << "err"
                                                   << "left out (name not UTF-8)" << 1;
-        QTest::newRow("song book of an unknown kind") << QStringList{u"--songbook"_s, u"code"_s, u"%E/book.docx"_s} << 2
-                                                      << "err" << "unknown kind of file" << 2;
+        QTest::newRow("song book of an unknown kind")
+            << QStringList{u"--songbook"_s, u"code"_s, u"%E/book.docx"_s} << 2 << "err"
+            << "unknown kind of file" << 2;
     }
 
     void exitCodesAndTexts()
@@ -166,7 +178,9 @@ private slots:
         QCOMPARE(tunekeep(lib.folder(), {u"--rebuild"_s, tree.path(u"M"_s)}).exitCode, 0);
 
         for (QString &arg : args)
-            arg.replace(u"%M"_s, tree.path(u"M"_s)).replace(u"%E"_s, tree.path(u"E"_s)).replace(u"%G"_s, tree.path(u"G"_s));
+            arg.replace(u"%M"_s, tree.path(u"M"_s))
+                .replace(u"%E"_s, tree.path(u"E"_s))
+                .replace(u"%G"_s, tree.path(u"G"_s));
         const Run run = tunekeep(lib.folder(), args, false);
         QVERIFY2(run.exitCode == exitCode, qPrintable(QString::number(run.exitCode) + u" "_s + run.out + run.err));
         QVERIFY2((stream == u"out" ? run.out : run.err).contains(text), qPrintable(run.out + run.err));

@@ -1,32 +1,33 @@
 // Takes the pictures of Tunekeep's windows for the documentation, on a small
 // sample library. Run it on an X display (Xvfb :N -screen 0 1280x800x24):
 //   DISPLAY=:N manager_ui_screenshots OUTDIR [SKIN]
-#include "shared/Database.h"
+#include "manager/core/ManagerData.h"
+#include "manager/core/SqlPagedModel.h"
 #include "manager/ui/GeneratorPage.h"
-#include "shared/IniFile.h"
 #include "manager/ui/LibraryTab.h"
+#include "manager/ui/ListPage.h"
 #include "manager/ui/LoginDialog.h"
 #include "manager/ui/MainWindow.h"
-#include "manager/core/ManagerData.h"
+#include "manager/ui/SettingsTab.h"
+#include "manager/ui/Skins.h"
+#include "shared/Database.h"
+#include "shared/IniFile.h"
 #include "shared/PasswordHash.h"
 #include "shared/SharedConfig.h"
-#include "manager/ui/Skins.h"
-#include "manager/core/SqlPagedModel.h"
-#include "manager/ui/ListPage.h"
-#include "manager/ui/SettingsTab.h"
 #include "support/TestDatabases.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
-#include <QTimer>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <QFile>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTabWidget>
 #include <QThread>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -75,12 +76,14 @@ void fillLibrary(const DatabaseConfig &config)
     WriteTransaction t(db);
     db.exec(u"delete from vcdgqb"_s);
     db.exec(u"delete from gxflb"_s);
-    const char *artists[][2] = {{"Star", "STAR"}, {"\u90d3\u4e3d\u541b", "DLJ"}, {"Nova", "NOVA"}, {"\u5f20\u5b66\u53cb", "ZXY"}};
+    const char *artists[][2] = {
+        {"Star", "STAR"}, {"\u90d3\u4e3d\u541b", "DLJ"}, {"Nova", "NOVA"}, {"\u5f20\u5b66\u53cb", "ZXY"}};
     for (const auto &a : artists)
         db.exec(u"insert into gxflb (name, py) values (?, ?)"_s, {QString::fromUtf8(a[0]), QString::fromUtf8(a[1])});
     const char *songs[][3] = {
         {"Moonlight River", "MR", "/media/Songs1/Star1/Moonlight River.mpg"},
-        {"\u6708\u4eae\u4ee3\u8868\u6211\u7684\u5fc3", "YLDBWDX", "/media/Songs1/\u90d3\u4e3d\u541b/\u6708\u4eae\u4ee3\u8868\u6211\u7684\u5fc3.mpg"},
+        {"\u6708\u4eae\u4ee3\u8868\u6211\u7684\u5fc3", "YLDBWDX",
+         "/media/Songs1/\u90d3\u4e3d\u541b/\u6708\u4eae\u4ee3\u8868\u6211\u7684\u5fc3.mpg"},
         {"\u751c\u871c\u871c", "TMM", "/media/Songs1/\u90d3\u4e3d\u541b/\u751c\u871c\u871c.vob"},
         {"Summer Rain", "SR", "/media/Songs1/Nova/Summer Rain.mp4"},
         {"\u543b\u522b", "WB", "/media/Songs2/\u5f20\u5b66\u53cb1/\u543b\u522b.mpg"},
@@ -90,9 +93,10 @@ void fillLibrary(const DatabaseConfig &config)
     for (const auto &s : songs) {
         ++serial;
         const QString name = QString::fromUtf8(s[0]);
-        db.exec(u"insert into vcdgqb (serial, songname, filepath, py, zsid, yyid, swanid, channel) values (?, ?, ?, ?, ?, ?, ?, ?)"_s,
-                {serial, name, QString::fromUtf8(s[2]), QString::fromUtf8(s[1]), qMin(10, int(name.size())), serial % 2 ? 1 : 2, (serial % 4) + 1,
-                 serial == 6 ? QVariant(2) : QVariant(1)});
+        db.exec(
+            u"insert into vcdgqb (serial, songname, filepath, py, zsid, yyid, swanid, channel) values (?, ?, ?, ?, ?, ?, ?, ?)"_s,
+            {serial, name, QString::fromUtf8(s[2]), QString::fromUtf8(s[1]), qMin(10, int(name.size())),
+             serial % 2 ? 1 : 2, (serial % 4) + 1, serial == 6 ? QVariant(2) : QVariant(1)});
     }
     db.exec(u"update systemset set quitpw = ?"_s, {PasswordHash::hash(u"1234"_s)});
     db.exec(u"update dwxxb set dwname = ?, dwadd = ?, tel = ?, home = ?"_s,

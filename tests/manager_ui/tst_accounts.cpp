@@ -100,11 +100,16 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("same") << "Secret" << "Secret" << true;
-        QTest::newRow("typed blanks are trimmed") << "Secret" << "  Secret\t" << true;
-        QTest::newRow("letter case matters") << "Secret" << "secret" << false;
-        QTest::newRow("stored trailing blank never matches") << "Secret " << "Secret " << false;
-        QTest::newRow("longer") << "Secret" << "Secret1" << false;
+        QTest::newRow("same") << "Secret"
+                              << "Secret" << true;
+        QTest::newRow("typed blanks are trimmed") << "Secret"
+                                                  << "  Secret\t" << true;
+        QTest::newRow("letter case matters") << "Secret"
+                                             << "secret" << false;
+        QTest::newRow("stored trailing blank never matches") << "Secret "
+                                                             << "Secret " << false;
+        QTest::newRow("longer") << "Secret"
+                                << "Secret1" << false;
     }
 
     void loginComparison()
@@ -135,8 +140,8 @@ private slots:
         const QString hash = PasswordHash::hash(u"very secret"_s);
         static QStringList logged;
         logged.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext &, const QString &text) {
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
                 if (text.contains(u"statement failed"_s))
                     logged << text;
             });

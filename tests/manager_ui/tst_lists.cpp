@@ -1,21 +1,20 @@
 // The list pages over a real library: the grids' titles, edits that reach the
 // database on store or on moving to another row, insert, delete with its
 // question, one attached grid at a time, and rows read in pages.
-#include "shared/Database.h"
+#include "manager/core/RowRules.h"
+#include "manager/core/SqlPagedModel.h"
+#include "manager/text/TextKeys.h"
 #include "manager/ui/LibraryTab.h"
 #include "manager/ui/ListPage.h"
 #include "manager/ui/MainWindow.h"
 #include "manager_ui/MainWindowFixture.h"
 #include "manager_ui/ModalHelper.h"
-#include "manager/core/SqlPagedModel.h"
-#include "manager/core/RowRules.h"
-#include "manager/text/TextKeys.h"
+#include "shared/Database.h"
 #include "shared/SystemLanguage.h"
 #include "support/TestDatabases.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
-
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -59,15 +58,17 @@ private slots:
     {
         addSongs(3);
         m_window->libraryTab()->showPage(LibraryTab::MediaList);
-        QCOMPARE(titles(songs()->model()),
-                 QStringList({u"Code"_s, u"SongName"_s, u"FilePath"_s, u"PY"_s, u"WordID"_s, u"LanguageID"_s, u"ArtistID"_s, u"MovieID"_s,
-                              u"OtherID"_s, u"NewSong"_s, u"lovesong"_s, u"Disco"_s, u"channel"_s, u"dvd"_s}));
+        QCOMPARE(
+            titles(songs()->model()),
+            QStringList({u"Code"_s, u"SongName"_s, u"FilePath"_s, u"PY"_s, u"WordID"_s, u"LanguageID"_s, u"ArtistID"_s,
+                         u"MovieID"_s, u"OtherID"_s, u"NewSong"_s, u"lovesong"_s, u"Disco"_s, u"channel"_s, u"dvd"_s}));
         QCOMPARE(songs()->model()->rowCount(), 3);
         QCOMPARE(songs()->model()->index(2, 1).data().toString(), QString(u"Song 3"_s));
 
         // One list at a time: the other grid is left empty.
         m_window->libraryTab()->showPage(LibraryTab::ArtistList);
-        QCOMPARE(titles(artists()->model()), QStringList({u"ArtistID"_s, u"Name"_s, u"Py"_s, u"Sex"_s, u"Group1"_s, u"Serial"_s}));
+        QCOMPARE(titles(artists()->model()),
+                 QStringList({u"ArtistID"_s, u"Name"_s, u"Py"_s, u"Sex"_s, u"Group1"_s, u"Serial"_s}));
         QCOMPARE(artists()->model()->rowCount(), 2);
         QVERIFY(!songs()->isAttached());
         QCOMPARE(songs()->model()->rowCount(), 0);
@@ -206,7 +207,8 @@ private slots:
         QTest::addColumn<QString>("stored");
         for (const QString &leave : {u"list"_s, u"tab"_s, u"quit"_s}) {
             QTest::addRow("%s, save", qPrintable(leave)) << leave << int(QMessageBox::Save) << true << u"Edited"_s;
-            QTest::addRow("%s, discard", qPrintable(leave)) << leave << int(QMessageBox::Discard) << true << u"Song 2"_s;
+            QTest::addRow("%s, discard", qPrintable(leave))
+                << leave << int(QMessageBox::Discard) << true << u"Song 2"_s;
             QTest::addRow("%s, cancel", qPrintable(leave)) << leave << int(QMessageBox::Cancel) << false << u"Song 2"_s;
         }
     }
@@ -307,7 +309,8 @@ private slots:
             Database db(m_lib->config());
             const QStringList names{u"delta"_s, u"alpha"_s, u"charlie"_s, u"echo"_s, u"bravo"_s};
             for (int i = 0; i < names.size(); ++i)
-                db.exec(u"insert into vcdgqb (serial, songname, filepath) values (?, ?, ?)"_s, {i + 1, names[i], u"/m/x.mpg"_s});
+                db.exec(u"insert into vcdgqb (serial, songname, filepath) values (?, ?, ?)"_s,
+                        {i + 1, names[i], u"/m/x.mpg"_s});
         }
         m_window->libraryTab()->showPage(LibraryTab::MediaList);
         SqlPagedModel *model = songs()->model();
@@ -361,7 +364,8 @@ private slots:
         m_window->libraryTab()->showPage(LibraryTab::ArtistList);
         QStringList sexes;
         for (int r = 0; r < artists()->model()->rowCount(); ++r)
-            sexes << artists()->model()->index(r, 1).data().toString() + u" "_s + artists()->model()->index(r, 3).data().toString();
+            sexes << artists()->model()->index(r, 1).data().toString() + u" "_s
+                         + artists()->model()->index(r, 3).data().toString();
         sexes.sort();
         QCOMPARE(sexes, (QStringList{u"Nova Female"_s, u"Star Male"_s}));
     }

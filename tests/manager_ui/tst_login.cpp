@@ -1,12 +1,12 @@
 // The login dialog as the administrator meets it: the default account on a
 // fresh library, wrong passwords, the password change page and its messages,
 // and a library that cannot be opened.
-#include "shared/Database.h"
-#include "shared/IniFile.h"
-#include "manager/ui/LoginDialog.h"
 #include "manager/core/ManagerConfig.h"
 #include "manager/core/ManagerData.h"
+#include "manager/ui/LoginDialog.h"
 #include "manager_ui/ModalHelper.h"
+#include "shared/Database.h"
+#include "shared/IniFile.h"
 #include "shared/PasswordHash.h"
 #include "shared/SharedConfig.h"
 #include "support/TestDatabases.h"
@@ -167,7 +167,8 @@ private slots:
         QCOMPARE(prompts.size(), 2);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         Database db(lib.config());
-        QVERIFY(PasswordHash::verify(u"First pw"_s, db.scalar(u"select pw from czyb where name = 'Boss'"_s).toString()));
+        QVERIFY(
+            PasswordHash::verify(u"First pw"_s, db.scalar(u"select pw from czyb where name = 'Boss'"_s).toString()));
     }
 
     void passwordChangePage()

@@ -1,18 +1,18 @@
 // The main window's life on a real library: a rebuild that runs while the
 // window stays usable and refuses to close, and the close sequence (the
 // player called to the front, filter list and skin written).
-#include "shared/Database.h"
-#include "shared/FilterList.h"
-#include "manager/ui/GeneratorPage.h"
 #include "manager/GeneratorTexts.h"
+#include "manager/core/ManagerConfig.h"
+#include "manager/core/SqlPagedModel.h"
+#include "manager/ui/GeneratorPage.h"
 #include "manager/ui/LibraryTab.h"
 #include "manager/ui/ListPage.h"
 #include "manager/ui/MainWindow.h"
-#include "manager/core/ManagerConfig.h"
 #include "manager_ui/ModalHelper.h"
+#include "shared/Database.h"
+#include "shared/FilterList.h"
 #include "shared/PlayerLink.h"
 #include "shared/ProgramFolder.h"
-#include "manager/core/SqlPagedModel.h"
 #include "support/TestDatabases.h"
 
 #include <QComboBox>
@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
+
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -93,8 +94,10 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("windowStays");
-        QTest::newRow("default account") << "Btn_OK" << "862" << true;
-        QTest::newRow("quit") << "Btn_Quit" << "" << false;
+        QTest::newRow("default account") << "Btn_OK"
+                                         << "862" << true;
+        QTest::newRow("quit") << "Btn_Quit"
+                              << "" << false;
     }
 
     void firstShowAsksForALogin()

@@ -10,11 +10,12 @@
 #include "shared/SchemaInstaller.h"
 
 #include <QAbstractButton>
-#include <QTabWidget>
 #include <QDir>
 #include <QFile>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -39,9 +40,11 @@ private slots:
         {
             Database db(DatabaseConfig::library(folder), Database::CreateFile);
             SchemaInstaller::install(db, SchemaInstaller::Library);
-            db.exec(u"insert into vcdgqb (serial, songname, filepath) values (1, 'Moon', '/m/1.mpg'), (2, 'Sun', '/m/2.mpg')"_s);
+            db.exec(
+                u"insert into vcdgqb (serial, songname, filepath) values (1, 'Moon', '/m/1.mpg'), (2, 'Sun', '/m/2.mpg')"_s);
         }
-        QVERIFY(QFile::setPermissions(dir.path(), writable ? QFileDevice::Permissions(0x7755) : QFileDevice::Permissions(0x5555)));
+        QVERIFY(QFile::setPermissions(dir.path(),
+                                      writable ? QFileDevice::Permissions(0x7755) : QFileDevice::Permissions(0x5555)));
         const QStringList filesBefore = QDir(dir.path()).entryList(QDir::Files);
 
         {
@@ -59,7 +62,8 @@ private slots:
             }
             window.pageControl()->setCurrentIndex(1); // the settings are shown, and read
             QVERIFY(window.findChild<QWidget *>(u"Edit_dwname"_s)->isEnabled());
-            for (const QString &name : {u"Button_Make"_s, u"Btn2_Save"_s, u"Btn2A_Save"_s, u"Btn3_Save"_s, u"Nav_Insert"_s})
+            for (const QString &name :
+                 {u"Button_Make"_s, u"Btn2_Save"_s, u"Btn2A_Save"_s, u"Btn3_Save"_s, u"Nav_Insert"_s})
                 QCOMPARE(window.findChild<QAbstractButton *>(name)->isEnabled(), writable);
 
             // Browsing works either way.

@@ -1,14 +1,14 @@
 // The settings tabs of the main window on a real library: the player's
 // settings and the venue's details are read afresh on every visit and kept
 // only when saved; the key map goes to its file and comes back from it.
-#include "shared/Database.h"
-#include "shared/KeyMapFile.h"
 #include "manager/ui/MainWindow.h"
-#include "manager_ui/ModalHelper.h"
-#include "manager_ui/MainWindowFixture.h"
-#include "shared/PasswordHash.h"
 #include "manager/ui/RemoteKeyTab.h"
 #include "manager/ui/SettingsTab.h"
+#include "manager_ui/MainWindowFixture.h"
+#include "manager_ui/ModalHelper.h"
+#include "shared/Database.h"
+#include "shared/KeyMapFile.h"
+#include "shared/PasswordHash.h"
 #include "support/TestDatabases.h"
 
 #include <QCheckBox>
@@ -167,11 +167,16 @@ private slots:
         QTest::addColumn<int>("box");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("same key twice") << 2 << "f2" << "Video Full Screen and Quit (Shutdown) are both on the key \"f2\"";
-        QTest::newRow("same character twice") << 13 << "-" << "Decrease Volume and Play List Top are both on the key \"-\"";
-        QTest::newRow("unknown word") << 3 << "F13" << "\"F13\" for Play is neither one character nor a key word";
-        QTest::newRow("two characters") << 4 << "ab" << "\"ab\" for Pause is neither";
-        QTest::newRow("empty") << 5 << "" << "\"\" for Repeat is neither";
+        QTest::newRow("same key twice") << 2 << "f2"
+                                        << "Video Full Screen and Quit (Shutdown) are both on the key \"f2\"";
+        QTest::newRow("same character twice") << 13 << "-"
+                                              << "Decrease Volume and Play List Top are both on the key \"-\"";
+        QTest::newRow("unknown word") << 3 << "F13"
+                                      << "\"F13\" for Play is neither one character nor a key word";
+        QTest::newRow("two characters") << 4 << "ab"
+                                        << "\"ab\" for Pause is neither";
+        QTest::newRow("empty") << 5 << ""
+                               << "\"\" for Repeat is neither";
     }
 
     void badKeyMapsAreRefused()

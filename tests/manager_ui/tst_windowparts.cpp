@@ -1,16 +1,16 @@
 // Pieces of the main window that need no library: the skins and their check
 // mark, the tab captions, the generation page's lists and help, the about
 // and sample windows.
+#include "manager/core/ManagerConfig.h"
 #include "manager/ui/GeneratorPage.h"
 #include "manager/ui/HelpText.h"
-#include "shared/IniFile.h"
 #include "manager/ui/LibraryTab.h"
 #include "manager/ui/MainWindow.h"
-#include "manager/core/ManagerConfig.h"
-#include "shared/SharedConfig.h"
 #include "manager/ui/Skins.h"
 #include "manager/ui/SmallDialogs.h"
 #include "manager_ui/ModalHelper.h"
+#include "shared/IniFile.h"
+#include "shared/SharedConfig.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,12 +37,24 @@ private slots:
         QTest::addColumn<QString>("stored"); // empty: the file has no skin key
         QTest::addColumn<QString>("checked");
         QTest::addColumn<QString>("skin");
-        QTest::newRow("no file") << false << "" << "" << "Opus (internal)";
-        QTest::newRow("file without key") << true << "" << "Snow Leopard" << "Snow Leopard (internal)";
-        QTest::newRow("one of ours") << true << "Nautilus (internal)" << "Nautilus" << "Nautilus (internal)";
-        QTest::newRow("older spelling") << true << "Notes Wood (internal)" << "NotesWood" << "Notes Wood (internal)";
-        QTest::newRow("the player's skin") << true << "Winter2003 (internal)" << "" << "Winter2003 (internal)";
-        QTest::newRow("no suffix") << true << "BlueIce" << "" << "BlueIce";
+        QTest::newRow("no file") << false << ""
+                                 << ""
+                                 << "Opus (internal)";
+        QTest::newRow("file without key") << true << ""
+                                          << "Snow Leopard"
+                                          << "Snow Leopard (internal)";
+        QTest::newRow("one of ours") << true << "Nautilus (internal)"
+                                     << "Nautilus"
+                                     << "Nautilus (internal)";
+        QTest::newRow("older spelling") << true << "Notes Wood (internal)"
+                                        << "NotesWood"
+                                        << "Notes Wood (internal)";
+        QTest::newRow("the player's skin") << true << "Winter2003 (internal)"
+                                           << ""
+                                           << "Winter2003 (internal)";
+        QTest::newRow("no suffix") << true << "BlueIce"
+                                   << ""
+                                   << "BlueIce";
     }
 
     void skinCheckMark()
@@ -120,13 +132,15 @@ private slots:
         QTest::addColumn<QStringList>("chosen");
         QTest::addColumn<QStringList>("listed");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("trailing separator dropped") << QStringList{u"%T/songs1/"_s} << QStringList{u"%T/songs1"_s} << u""_s;
+        QTest::newRow("trailing separator dropped")
+            << QStringList{u"%T/songs1/"_s} << QStringList{u"%T/songs1"_s} << u""_s;
         QTest::newRow("blank ignored") << QStringList{u"  "_s, u""_s} << QStringList{} << u""_s;
-        QTest::newRow("same folder twice") << QStringList{u"%T/songs1"_s, u"%T/songs1/"_s} << QStringList{u"%T/songs1"_s}
-                                           << u"%T/songs1 is already listed (as %T/songs1)."_s;
-        QTest::newRow("same folder through a link") << QStringList{u"%T/songs1"_s, u"%T/link"_s}
-                                                    << QStringList{u"%T/songs1"_s}
-                                                    << u"%T/link is already listed (as %T/songs1)."_s;
+        QTest::newRow("same folder twice")
+            << QStringList{u"%T/songs1"_s, u"%T/songs1/"_s} << QStringList{u"%T/songs1"_s}
+            << u"%T/songs1 is already listed (as %T/songs1)."_s;
+        QTest::newRow("same folder through a link")
+            << QStringList{u"%T/songs1"_s, u"%T/link"_s} << QStringList{u"%T/songs1"_s}
+            << u"%T/link is already listed (as %T/songs1)."_s;
         QTest::newRow("missing folder") << QStringList{u"%T/songs1"_s, u"%T/gone"_s} << QStringList{u"%T/songs1"_s}
                                         << u"%T/gone is not a folder."_s;
     }

@@ -48,7 +48,8 @@ private slots:
         IniFile again(path);
         QVERIFY(again.load());
         QCOMPARE(again.value(u"Skin"_s, u"data2"_s), QString(u"Opus (internal)"_s));
-        QCOMPARE(again.value(u"Skin"_s, u"data1"_s), QString(u"Wood (internal)"_s)); // the other program's key untouched
+        QCOMPARE(again.value(u"Skin"_s, u"data1"_s),
+                 QString(u"Wood (internal)"_s)); // the other program's key untouched
         QCOMPARE(again.value(u"printer"_s, u"tray"_s), QString(u"2"_s));
         QCOMPARE(again.value(u"new"_s, u"key"_s), QString(u"line break"_s));
         QFile f(path);
@@ -89,12 +90,12 @@ private slots:
         // "歌星" in GBK bytes is not valid UTF-8.
         QTest::newRow("all GBK") << QByteArray("[Skin]\ndata2=Wood (internal)\n[A]\nname=\xB8\xE8\xD0\xC7\n")
                                  << u"Wood (internal)"_s << u"歌星"_s;
-        QTest::newRow("one GBK line in UTF-8") << (u"[Skin]\ndata2=中文皮肤\n"_s.toUtf8() + "[A]\nname=\xB8\xE8\xD0\xC7\n")
-                                               << u"中文皮肤"_s << u"歌星"_s;
-        QTest::newRow("a line neither reads") << (u"[Skin]\ndata2=中文皮肤\n"_s.toUtf8() + "[A]\nname=\x80\xFF\n")
-                                              << u"中文皮肤"_s << u"(none)"_s;
-        QTest::newRow("UTF-8 with a byte order mark") << (u"\uFEFF[Skin]\r\ndata2=中文皮肤\r\n[A]\r\nname=歌星\r\n"_s.toUtf8())
-                                                      << u"中文皮肤"_s << u"歌星"_s;
+        QTest::newRow("one GBK line in UTF-8")
+            << (u"[Skin]\ndata2=中文皮肤\n"_s.toUtf8() + "[A]\nname=\xB8\xE8\xD0\xC7\n") << u"中文皮肤"_s << u"歌星"_s;
+        QTest::newRow("a line neither reads")
+            << (u"[Skin]\ndata2=中文皮肤\n"_s.toUtf8() + "[A]\nname=\x80\xFF\n") << u"中文皮肤"_s << u"(none)"_s;
+        QTest::newRow("UTF-8 with a byte order mark")
+            << (u"\uFEFF[Skin]\r\ndata2=中文皮肤\r\n[A]\r\nname=歌星\r\n"_s.toUtf8()) << u"中文皮肤"_s << u"歌星"_s;
     }
 
     void iniDecodesLineByLine()
@@ -282,8 +283,10 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath(u"Video_ts"_s));
         write(dir, u"Video_ts/video_TS.ifo"_s, "x");
-        QCOMPARE(ProgramFolder::resolve(dir.path(), u"VIDEO_TS/VIDEO_TS.IFO"_s), dir.filePath(u"Video_ts/video_TS.ifo"_s));
-        QCOMPARE(ProgramFolder::resolve(dir.path(), u"VIDEO_TS/missing.ifo"_s), dir.filePath(u"VIDEO_TS/missing.ifo"_s));
+        QCOMPARE(ProgramFolder::resolve(dir.path(), u"VIDEO_TS/VIDEO_TS.IFO"_s),
+                 dir.filePath(u"Video_ts/video_TS.ifo"_s));
+        QCOMPARE(ProgramFolder::resolve(dir.path(), u"VIDEO_TS/missing.ifo"_s),
+                 dir.filePath(u"VIDEO_TS/missing.ifo"_s));
         ProgramFolder::setPath(dir.path());
         QCOMPARE(ProgramFolder::path(), dir.path() + u"/"_s);
         ProgramFolder::setPath({});

@@ -1,4 +1,5 @@
 #include "manager/accounts/AdminAccounts.h"
+
 #include "shared/Database.h"
 #include "shared/PasswordHash.h"
 
@@ -9,8 +10,7 @@ Q_LOGGING_CATEGORY(lcAccounts, "venue.manager.accounts")
 AdminAccounts::AdminAccounts(const Database &db, QString defaultPassword)
     : m_db(db)
     , m_defaultPassword(std::move(defaultPassword))
-{
-}
+{}
 
 void AdminAccounts::ensureAdministrator() const
 {
@@ -85,6 +85,7 @@ AdminAccounts::ChangeResult AdminAccounts::changePassword(const QString &oldType
     const QString newPassword = newTyped.trimmed();
     if (newPassword.isEmpty() || newPassword != againTyped.trimmed())
         return ChangeResult::NewPasswordsDiffer;
-    m_db.exec(QStringLiteral("update czyb set pw = ? where id = ?"), {PasswordHash::hash(newPassword), admins.first().id});
+    m_db.exec(QStringLiteral("update czyb set pw = ? where id = ?"),
+              {PasswordHash::hash(newPassword), admins.first().id});
     return ChangeResult::Changed;
 }

@@ -1,4 +1,5 @@
 #include "manager/core/GeneratorRunner.h"
+
 #include "shared/PlayerLink.h"
 
 #include <QThread>
@@ -37,7 +38,9 @@ void GeneratorRunner::start(const DatabaseConfig &database, const GeneratorSetti
     // Emitting from the worker thread is safe; receivers on the UI thread get the calls queued.
     generator->setProgress({
         [this](const QString &text) { emit status(text); },
-        [this](int index, const QString &folder, const QStringList &artists) { emit mainFolderStarted(index, folder, artists); },
+        [this](int index, const QString &folder, const QStringList &artists) {
+            emit mainFolderStarted(index, folder, artists);
+        },
         [this](int index, const QString &artist) { emit artistFolderStarted(index, artist); },
         [this](int songs) { emit songsFound(songs); },
     });

@@ -1,4 +1,5 @@
 #include "manager/core/GridSource.h"
+
 #include "shared/SqlDialect.h"
 
 #include <QStringList>
@@ -19,11 +20,16 @@ GridSource GridSource::songs()
              {QStringLiteral("songname"), QStringLiteral("SongName")},
              {QStringLiteral("filepath"), QStringLiteral("FilePath")},
              {QStringLiteral("py"), QStringLiteral("PY")},
-             {QStringLiteral("zsid"), QStringLiteral("WordID"), QStringLiteral("select zsid, name from zsflb order by zsid")},
-             {QStringLiteral("yyid"), QStringLiteral("LanguageID"), QStringLiteral("select yyid, name from yyflb order by yyid")},
-             {QStringLiteral("swanid"), QStringLiteral("ArtistID"), QStringLiteral("select swanid, name from gxflb order by name, swanid")},
-             {QStringLiteral("movieid"), QStringLiteral("MovieID"), QStringLiteral("select movieid, name from dyflb order by movieid")},
-             {QStringLiteral("otherid"), QStringLiteral("OtherID"), QStringLiteral("select otherid, name from other order by otherid")},
+             {QStringLiteral("zsid"), QStringLiteral("WordID"),
+              QStringLiteral("select zsid, name from zsflb order by zsid")},
+             {QStringLiteral("yyid"), QStringLiteral("LanguageID"),
+              QStringLiteral("select yyid, name from yyflb order by yyid")},
+             {QStringLiteral("swanid"), QStringLiteral("ArtistID"),
+              QStringLiteral("select swanid, name from gxflb order by name, swanid")},
+             {QStringLiteral("movieid"), QStringLiteral("MovieID"),
+              QStringLiteral("select movieid, name from dyflb order by movieid")},
+             {QStringLiteral("otherid"), QStringLiteral("OtherID"),
+              QStringLiteral("select otherid, name from other order by otherid")},
              {QStringLiteral("newsong"), QStringLiteral("NewSong")},
              {QStringLiteral("lovesong"), QStringLiteral("lovesong")},
              {QStringLiteral("disco"), QStringLiteral("Disco")},

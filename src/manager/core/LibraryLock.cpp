@@ -1,4 +1,5 @@
 #include "manager/core/LibraryLock.h"
+
 #include "manager/core/CoreLogging.h"
 #include "shared/Database.h"
 
@@ -15,8 +16,9 @@ void useShortWait(const Database &db)
 bool isBusy(const QString &engineText)
 {
     const QString text = engineText.toLower();
-    return text.contains(QLatin1String("database is locked")) || text.contains(QLatin1String("database table is locked"))
-        || text.contains(QLatin1String("lock timeout")) || text.contains(QLatin1String("could not obtain lock"));
+    return text.contains(QLatin1String("database is locked"))
+           || text.contains(QLatin1String("database table is locked")) || text.contains(QLatin1String("lock timeout"))
+           || text.contains(QLatin1String("could not obtain lock"));
 }
 
 bool isReadOnly(const QString &engineText)

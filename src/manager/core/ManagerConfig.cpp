@@ -1,4 +1,5 @@
 #include "manager/core/ManagerConfig.h"
+
 #include "shared/IniFile.h"
 #include "shared/SharedConfig.h"
 

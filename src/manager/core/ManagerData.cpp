@@ -1,4 +1,5 @@
 #include "manager/core/ManagerData.h"
+
 #include "manager/core/CoreLogging.h"
 #include "manager/core/LibraryLock.h"
 #include "shared/Database.h"

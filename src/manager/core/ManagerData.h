@@ -2,6 +2,7 @@
 #include "shared/DatabaseConfig.h"
 
 #include <QString>
+
 #include <memory>
 
 class Database;

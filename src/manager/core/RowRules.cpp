@@ -1,4 +1,5 @@
 #include "manager/core/RowRules.h"
+
 #include "manager/core/GridSource.h"
 #include "manager/text/TextKeys.h"
 #include "shared/Database.h"
@@ -47,11 +48,13 @@ void prepareSong(const Database &db, const GridSource &source, const QVariant &k
         static const QRegularExpression code(QStringLiteral("^[0-9]{1,5}$"));
         const QString text = values[serial].toString().trimmed();
         if (!code.match(text).hasMatch())
-            throw RowRefused(QStringLiteral("The song code must be a number of one to five digits (\"%1\" is not).").arg(text));
+            throw RowRefused(
+                QStringLiteral("The song code must be a number of one to five digits (\"%1\" is not).").arg(text));
         const int number = text.toInt();
-        const QVariant other = isNew
-            ? db.scalar(QStringLiteral("select songname from vcdgqb where serial = ? limit 1"), {number})
-            : db.scalar(QStringLiteral("select songname from vcdgqb where serial = ? and gqid <> ? limit 1"), {number, key});
+        const QVariant other =
+            isNew ? db.scalar(QStringLiteral("select songname from vcdgqb where serial = ? limit 1"), {number})
+                  : db.scalar(QStringLiteral("select songname from vcdgqb where serial = ? and gqid <> ? limit 1"),
+                              {number, key});
         if (other.isValid())
             throw RowRefused(QStringLiteral("The song code %1 is already used by \"%2\".")
                                  .arg(number, 5, 10, QLatin1Char('0'))
@@ -75,7 +78,8 @@ void prepareArtist(const GridSource &source, QVector<QVariant> &values, QSet<int
     if (name >= 0 && blank(values[name]))
         throw RowRefused(QStringLiteral("An artist needs a name."));
     if (name >= 0 && changed.contains(name))
-        derive(values, changed, columnOf(source, "py"), initialsKey(values[name].toString(), SystemLanguage::current()));
+        derive(values, changed, columnOf(source, "py"),
+               initialsKey(values[name].toString(), SystemLanguage::current()));
 }
 } // namespace
 

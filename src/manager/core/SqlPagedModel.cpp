@@ -1,15 +1,14 @@
 #include "manager/core/SqlPagedModel.h"
-#include "shared/Database.h"
+
 #include "manager/core/CoreLogging.h"
 #include "manager/core/RowRules.h"
+#include "shared/Database.h"
 
 #include <QSqlRecord>
 
-
 SqlPagedModel::SqlPagedModel(QObject *parent)
     : QAbstractTableModel(parent)
-{
-}
+{}
 
 void SqlPagedModel::open(const Database &db, const GridSource &source)
 {
@@ -98,7 +97,8 @@ const SqlPagedModel::Page *SqlPagedModel::page(int pageIndex) const
         QString order = m_source.key;
         if (m_sortColumn >= 0 && m_sortColumn < m_source.columns.size()) {
             order = m_source.columns[m_sortColumn].name
-                + (m_sortOrder == Qt::DescendingOrder ? QStringLiteral(" desc, ") : QStringLiteral(", ")) + m_source.key;
+                    + (m_sortOrder == Qt::DescendingOrder ? QStringLiteral(" desc, ") : QStringLiteral(", "))
+                    + m_source.key;
         }
         QSqlQuery query = m_db->exec(QStringLiteral("select %1 from %2 order by %3 limit ? offset ?")
                                          .arg(columns.join(u','), m_source.table, order),
@@ -144,8 +144,8 @@ QVariant SqlPagedModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    const QVariant value = index.row() == m_edit.row ? m_edit.values.value(index.column())
-                                                     : storedValue(index.row(), index.column());
+    const QVariant value =
+        index.row() == m_edit.row ? m_edit.values.value(index.column()) : storedValue(index.row(), index.column());
     if (role == Qt::DisplayRole && !value.isNull()) {
         const auto found = m_choices.constFind(index.column());
         if (found != m_choices.constEnd()) {

@@ -3,8 +3,8 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
-#include <QPair>
 #include <QList>
+#include <QPair>
 #include <QSet>
 #include <QVector>
 

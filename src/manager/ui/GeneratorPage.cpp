@@ -1,9 +1,10 @@
 #include "manager/ui/GeneratorPage.h"
+
+#include "manager/GeneratorTexts.h"
 #include "manager/core/GeneratorRunner.h"
 #include "manager/core/LibraryLock.h"
-#include "manager/GeneratorTexts.h"
-#include "manager/ui/HelpText.h"
 #include "manager/core/ManagerData.h"
+#include "manager/ui/HelpText.h"
 #include "manager/ui/ManagerMessages.h"
 #include "shared/SystemLanguage.h"
 

@@ -44,10 +44,10 @@ public:
     void N_RemoveClick();
 
 signals:
-    void runStarting();                              // before the rebuild touches the library
+    void runStarting(); // before the rebuild touches the library
     void runFinished(const GeneratorResult &result);
-    void sampleRequested();                          // "&Sample"
-    void closeRequested();                           // "&Back"
+    void sampleRequested(); // "&Sample"
+    void closeRequested();  // "&Back"
 
 private:
     QWidget *buildFolderColumn();

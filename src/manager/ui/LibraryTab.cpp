@@ -1,10 +1,11 @@
 #include "manager/ui/LibraryTab.h"
-#include "shared/Database.h"
-#include "manager/ui/GeneratorPage.h"
+
 #include "manager/core/GridSource.h"
-#include "manager/ui/ListPage.h"
 #include "manager/core/ManagerData.h"
+#include "manager/ui/GeneratorPage.h"
+#include "manager/ui/ListPage.h"
 #include "manager/ui/ManagerMessages.h"
+#include "shared/Database.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -1,14 +1,15 @@
 #include "manager/ui/ListPage.h"
-#include "shared/Database.h"
-#include "manager/ui/ManagerMessages.h"
+
 #include "manager/core/RowRules.h"
 #include "manager/core/SqlPagedModel.h"
+#include "manager/ui/ManagerMessages.h"
+#include "shared/Database.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,8 +22,7 @@ public:
     explicit ChoiceDelegate(SqlPagedModel *model, QObject *parent)
         : QStyledItemDelegate(parent)
         , m_model(model)
-    {
-    }
+    {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -79,8 +79,8 @@ ListPage::ListPage(GridSource source, QWidget *parent)
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                            QAbstractItemView::AnyKeyPressed);
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                            | QAbstractItemView::AnyKeyPressed);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
     m_grid->horizontalHeader()->setDefaultSectionSize(110);
@@ -100,23 +100,32 @@ ListPage::ListPage(GridSource source, QWidget *parent)
 
     auto *navigator = new QHBoxLayout;
     navigator->setSpacing(2);
-    navigator->addWidget(navButton(QStringLiteral("|\u25C0"), QStringLiteral("First record"), QStringLiteral("Nav_First"), &ListPage::Nav_FirstClick));
-    navigator->addWidget(navButton(QStringLiteral("\u25C0"), QStringLiteral("Prior record"), QStringLiteral("Nav_Prior"), &ListPage::Nav_PriorClick));
-    navigator->addWidget(navButton(QStringLiteral("\u25B6"), QStringLiteral("Next record"), QStringLiteral("Nav_Next"), &ListPage::Nav_NextClick));
-    navigator->addWidget(navButton(QStringLiteral("\u25B6|"), QStringLiteral("Last record"), QStringLiteral("Nav_Last"), &ListPage::Nav_LastClick));
+    navigator->addWidget(navButton(QStringLiteral("|\u25C0"), QStringLiteral("First record"),
+                                   QStringLiteral("Nav_First"), &ListPage::Nav_FirstClick));
+    navigator->addWidget(navButton(QStringLiteral("\u25C0"), QStringLiteral("Prior record"),
+                                   QStringLiteral("Nav_Prior"), &ListPage::Nav_PriorClick));
+    navigator->addWidget(navButton(QStringLiteral("\u25B6"), QStringLiteral("Next record"), QStringLiteral("Nav_Next"),
+                                   &ListPage::Nav_NextClick));
+    navigator->addWidget(navButton(QStringLiteral("\u25B6|"), QStringLiteral("Last record"), QStringLiteral("Nav_Last"),
+                                   &ListPage::Nav_LastClick));
     navigator->addSpacing(8);
-    m_changing << navButton(QStringLiteral("+"), QStringLiteral("Insert record"), QStringLiteral("Nav_Insert"), &ListPage::Nav_InsertClick)
-               << navButton(QStringLiteral("\u2212"), QStringLiteral("Delete record"), QStringLiteral("Nav_Delete"), &ListPage::Nav_DeleteClick)
-               << navButton(QStringLiteral("\u25B2"), QStringLiteral("Edit record"), QStringLiteral("Nav_Edit"), &ListPage::Nav_EditClick);
+    m_changing << navButton(QStringLiteral("+"), QStringLiteral("Insert record"), QStringLiteral("Nav_Insert"),
+                            &ListPage::Nav_InsertClick)
+               << navButton(QStringLiteral("\u2212"), QStringLiteral("Delete record"), QStringLiteral("Nav_Delete"),
+                            &ListPage::Nav_DeleteClick)
+               << navButton(QStringLiteral("\u25B2"), QStringLiteral("Edit record"), QStringLiteral("Nav_Edit"),
+                            &ListPage::Nav_EditClick);
     for (QToolButton *button : std::as_const(m_changing))
         navigator->addWidget(button);
     m_editOnly << navButton(QStringLiteral("\u2714"), QStringLiteral("Post edit"), QStringLiteral("Nav_Post"), nullptr)
-               << navButton(QStringLiteral("\u2716"), QStringLiteral("Cancel edit"), QStringLiteral("Nav_Cancel"), &ListPage::Nav_CancelClick);
+               << navButton(QStringLiteral("\u2716"), QStringLiteral("Cancel edit"), QStringLiteral("Nav_Cancel"),
+                            &ListPage::Nav_CancelClick);
     connect(m_editOnly[0], &QToolButton::clicked, this, [this] { Nav_PostClick(); });
     navigator->addWidget(m_editOnly[0]);
     navigator->addWidget(m_editOnly[1]);
     navigator->addSpacing(8);
-    navigator->addWidget(navButton(QStringLiteral("\u21BB"), QStringLiteral("Refresh data"), QStringLiteral("Nav_Refresh"), &ListPage::Nav_RefreshClick));
+    navigator->addWidget(navButton(QStringLiteral("\u21BB"), QStringLiteral("Refresh data"),
+                                   QStringLiteral("Nav_Refresh"), &ListPage::Nav_RefreshClick));
     navigator->addStretch();
 
     auto *layout = new QVBoxLayout(this);
@@ -210,9 +219,10 @@ bool ListPage::settleEdit()
         return true;
     }
     goToRow(m_model->editingRow());
-    QMessageBox box(QMessageBox::Question, ManagerMessages::Title,
-                    QStringLiteral("Record %1 has changes that are not saved. Save them?").arg(m_model->editingRow() + 1),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    QMessageBox box(
+        QMessageBox::Question, ManagerMessages::Title,
+        QStringLiteral("Record %1 has changes that are not saved. Save them?").arg(m_model->editingRow() + 1),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     box.setDefaultButton(QMessageBox::Save);
     switch (box.exec()) {
     case QMessageBox::Save:
@@ -240,8 +250,8 @@ void ListPage::sortByColumn(int column)
         return;
     }
     const Qt::SortOrder order = m_model->sortColumn() == column && m_model->sortOrder() == Qt::AscendingOrder
-        ? Qt::DescendingOrder
-        : Qt::AscendingOrder;
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
     m_model->sort(column, order);
     header->setSortIndicator(column, order);
     header->setSortIndicatorShown(true);
@@ -249,10 +259,22 @@ void ListPage::sortByColumn(int column)
         goToRow(0);
 }
 
-void ListPage::Nav_FirstClick() { goToRow(0); }
-void ListPage::Nav_PriorClick() { goToRow(currentRow() - 1); }
-void ListPage::Nav_NextClick() { goToRow(currentRow() + 1); }
-void ListPage::Nav_LastClick() { goToRow(m_model->rowCount() - 1); }
+void ListPage::Nav_FirstClick()
+{
+    goToRow(0);
+}
+void ListPage::Nav_PriorClick()
+{
+    goToRow(currentRow() - 1);
+}
+void ListPage::Nav_NextClick()
+{
+    goToRow(currentRow() + 1);
+}
+void ListPage::Nav_LastClick()
+{
+    goToRow(m_model->rowCount() - 1);
+}
 
 void ListPage::Nav_InsertClick()
 {
@@ -269,8 +291,8 @@ void ListPage::Nav_DeleteClick()
     if (row < 0 || !m_model->isOpen() || m_model->isReadOnly())
         return;
     const QString what = m_model->describeRow(row).trimmed();
-    const QString question = what.isEmpty() ? QStringLiteral("Delete record?")
-                                            : QStringLiteral("Delete record \"%1\"?").arg(what);
+    const QString question =
+        what.isEmpty() ? QStringLiteral("Delete record?") : QStringLiteral("Delete record \"%1\"?").arg(what);
     if (!ManagerMessages::confirm(this, question))
         return;
     try {

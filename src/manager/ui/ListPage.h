@@ -50,7 +50,8 @@ public:
     void Nav_RefreshClick();
 
 private:
-    QToolButton *navButton(const QString &text, const QString &tip, const QString &objectName, void (ListPage::*handler)());
+    QToolButton *navButton(const QString &text, const QString &tip, const QString &objectName,
+                           void (ListPage::*handler)());
     void goToRow(int row);
     void fitColumns();
     void onCurrentRowChanged(int current, int previous);

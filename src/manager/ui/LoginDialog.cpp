@@ -1,8 +1,9 @@
 #include "manager/ui/LoginDialog.h"
+
 #include "manager/accounts/AdminAccounts.h"
-#include "shared/Database.h"
 #include "manager/core/ManagerData.h"
 #include "manager/ui/ManagerMessages.h"
+#include "shared/Database.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -197,11 +198,11 @@ bool TFormLogin::askFirstPassword(const AdminAccounts &accounts, int id)
 {
     const QString name = ComboBox_Name->currentText();
     ManagerMessages::information(
-        this, QStringLiteral("The account %1 has no password. Please set one first: it is needed to log in.").arg(name));
+        this,
+        QStringLiteral("The account %1 has no password. Please set one first: it is needed to log in.").arg(name));
     bool ok = false;
-    const QString first = QInputDialog::getText(this, ManagerMessages::Title,
-                                                QStringLiteral("New password for %1:").arg(name),
-                                                QLineEdit::Password, {}, &ok);
+    const QString first = QInputDialog::getText(
+        this, ManagerMessages::Title, QStringLiteral("New password for %1:").arg(name), QLineEdit::Password, {}, &ok);
     if (!ok)
         return false;
     const QString again = QInputDialog::getText(this, ManagerMessages::Title, QStringLiteral("Again Enter:"),

@@ -1,25 +1,26 @@
-#include "manager/report/ReportWindow.h"
 #include "manager/ui/MainWindow.h"
-#include "shared/FilterList.h"
+
+#include "manager/core/ManagerConfig.h"
+#include "manager/report/ReportWindow.h"
 #include "manager/ui/GeneratorPage.h"
-#include "shared/IniFile.h"
 #include "manager/ui/LibraryTab.h"
 #include "manager/ui/ListPage.h"
 #include "manager/ui/LoginDialog.h"
-#include "manager/core/ManagerConfig.h"
 #include "manager/ui/ManagerMessages.h"
-#include "shared/PlayerLink.h"
-#include "shared/ProgramFolder.h"
 #include "manager/ui/RemoteKeyTab.h"
 #include "manager/ui/SettingsTab.h"
 #include "manager/ui/Skins.h"
 #include "manager/ui/SmallDialogs.h"
+#include "shared/FilterList.h"
+#include "shared/IniFile.h"
+#include "shared/PlayerLink.h"
+#include "shared/ProgramFolder.h"
 
 #include <QActionGroup>
-#include <QDir>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QSignalBlocker>
@@ -27,7 +28,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
-
 
 ManagerContext ManagerContext::standard()
 {
@@ -200,7 +200,8 @@ void TForm_Auto::Menu_HelpClick()
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(help)))
         ManagerMessages::error(this, QStringLiteral("Nothing on this computer could open the help file %1. "
-                                                    "Open it in a web browser.").arg(help));
+                                                    "Open it in a web browser.")
+                                         .arg(help));
 }
 
 void TForm_Auto::Menu_HomePageClick()
@@ -219,7 +220,8 @@ void TForm_Auto::Menu_AboutClick()
 void TForm_Auto::closeEvent(QCloseEvent *event)
 {
     if (m_library->generatorPage()->isRunning()) {
-        statusBar()->showMessage(QStringLiteral("The library is being rebuilt; close the window when it is done."), 5000);
+        statusBar()->showMessage(QStringLiteral("The library is being rebuilt; close the window when it is done."),
+                                 5000);
         event->ignore();
         return;
     }

@@ -2,6 +2,7 @@
 #include "manager/core/ManagerData.h"
 
 #include <QMainWindow>
+
 #include <memory>
 
 class LibraryTab;

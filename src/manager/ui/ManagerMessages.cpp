@@ -1,6 +1,7 @@
 #include "manager/ui/ManagerMessages.h"
-#include "manager/ui/UiLogging.h"
+
 #include "manager/core/LibraryLock.h"
+#include "manager/ui/UiLogging.h"
 #include "shared/VenueError.h"
 
 #include <QMessageBox>
@@ -22,7 +23,7 @@ void warning(QWidget *parent, const QString &text)
 bool confirm(QWidget *parent, const QString &text)
 {
     return QMessageBox::question(parent, Title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
+           == QMessageBox::Yes;
 }
 
 void error(QWidget *parent, const QString &text)
@@ -46,7 +47,7 @@ bool offerRetry(QWidget *parent, const VenueError &failure)
     qCWarning(lcManagerUi).noquote() << "library busy:" << failure.logText();
     return QMessageBox::warning(parent, Title, LibraryLock::explain(failure), QMessageBox::Retry | QMessageBox::Cancel,
                                 QMessageBox::Retry)
-        == QMessageBox::Retry;
+           == QMessageBox::Retry;
 }
 
 void loginError(QWidget *parent, const VenueError &failure)

@@ -1,7 +1,8 @@
 #include "manager/ui/RemoteKeyTab.h"
+
+#include "manager/ui/ManagerMessages.h"
 #include "shared/IniFile.h"
 #include "shared/KeyMapFile.h"
-#include "manager/ui/ManagerMessages.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,10 +17,22 @@
 namespace {
 // The words a key value may use, as the player decodes them.
 const char *const KeyHelp[][2] = {
-    {"a~z", "a~z"},       {"A~Z", "A~Z"},       {"#,.;'*-+][", "#,.;'*-+]["}, {"F1~F12", "F1~F12"},
-    {"\u2190", "LEFT"},   {"\u2192", "RIGHT"},  {"\u2191", "UP"},             {"\u2193", "DOWN"},
-    {"ESC", "ESC"},       {"BACK", "BACK"},     {"INSERT", "INSERT"},         {"DELETE", "DELETE"},
-    {"HOME", "HOME"},     {"END", "END"},       {"PAGE UP", "PAGEUP"},        {"PAGE DOWN", "PAGEDOWN"},
+    {"a~z", "a~z"},
+    {"A~Z", "A~Z"},
+    {"#,.;'*-+][", "#,.;'*-+]["},
+    {"F1~F12", "F1~F12"},
+    {"\u2190", "LEFT"},
+    {"\u2192", "RIGHT"},
+    {"\u2191", "UP"},
+    {"\u2193", "DOWN"},
+    {"ESC", "ESC"},
+    {"BACK", "BACK"},
+    {"INSERT", "INSERT"},
+    {"DELETE", "DELETE"},
+    {"HOME", "HOME"},
+    {"END", "END"},
+    {"PAGE UP", "PAGEUP"},
+    {"PAGE DOWN", "PAGEDOWN"},
     {"SPACE", "SPACE"},
 };
 } // namespace

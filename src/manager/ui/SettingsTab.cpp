@@ -1,7 +1,8 @@
 #include "manager/ui/SettingsTab.h"
-#include "shared/Database.h"
+
 #include "manager/core/ManagerData.h"
 #include "manager/ui/ManagerMessages.h"
+#include "shared/Database.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -90,8 +91,8 @@ QGroupBox *SettingsTab::buildBasicGroup()
 QGroupBox *SettingsTab::buildOrganizationGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("Organization"));
-    const char *captions[OrganizationRow::FieldCount] = {"Organization Name", "Address", "Telephone", "Fax",
-                                                         "Bank", "Account Number", "Home Page", "AD word"};
+    const char *captions[OrganizationRow::FieldCount] = {"Organization Name", "Address",   "Telephone", "Fax", "Bank",
+                                                         "Account Number",    "Home Page", "AD word"};
     auto *form = new QFormLayout;
     for (int i = 0; i < OrganizationRow::FieldCount; ++i) {
         auto *edit = new QLineEdit;
@@ -199,7 +200,7 @@ void SettingsTab::Btn2_ClearQuitPWClick()
     if (m_readOnly)
         return;
     if (!ManagerMessages::confirm(this, QStringLiteral("Clear the player's quit password?\n"
-                                                      "Anyone can then quit the player with an empty entry.")))
+                                                       "Anyone can then quit the player with an empty entry.")))
         return;
     try {
         SettingsRows rows(m_data.open());

@@ -2,6 +2,7 @@
 #include "shared/SettingsRows.h"
 
 #include <QWidget>
+
 #include <array>
 
 class ManagerData;

@@ -10,7 +10,8 @@ TAboutBox::TAboutBox(QWidget *parent)
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
     auto *icon = new QLabel;
-    icon->setPixmap(QPixmap(QStringLiteral(":/manager/Tunekeeper.png")).scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    icon->setPixmap(QPixmap(QStringLiteral(":/manager/Tunekeeper.png"))
+                        .scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     icon->setAlignment(Qt::AlignCenter);
     auto *product = new QLabel(QStringLiteral("Tunekeeper"));
     QFont big = product->font();
