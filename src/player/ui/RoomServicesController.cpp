@@ -277,8 +277,9 @@ void RoomServicesController::Button_Jius_AddClick()
 {
     if (!m_drinks || m_page->ListBox_Jius2->count() == 0)
         return;
-    m_page->ListBox_Jius2->setFocus(Qt::OtherFocusReason);
+    // The row is read first: a list taking the focus may choose a current row by itself.
     const int row = m_page->ListBox_Jius2->currentRow();
+    m_page->ListBox_Jius2->setFocus(Qt::OtherFocusReason);
     if (!m_drinks->increase(row))
         return information(ServiceTexts::SelectRowForQuantity);
     refreshQuantity(row);
@@ -288,8 +289,9 @@ void RoomServicesController::Button_Jius_DownClick()
 {
     if (!m_drinks || m_page->ListBox_Jius2->count() == 0)
         return;
-    m_page->ListBox_Jius2->setFocus(Qt::OtherFocusReason);
+    // The row is read first: a list taking the focus may choose a current row by itself.
     const int row = m_page->ListBox_Jius2->currentRow();
+    m_page->ListBox_Jius2->setFocus(Qt::OtherFocusReason);
     if (!m_drinks->decrease(row))
         return information(ServiceTexts::SelectRowForQuantity);
     refreshQuantity(row);

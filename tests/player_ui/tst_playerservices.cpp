@@ -1,0 +1,408 @@
+// The room services in the player's window, on both engines: the drinks
+// order and the call to the desk on the services page, desk messages sent
+// with the real Servicedesk program reaching this room's window, and the
+// fire alarm that stops the song, plays the alarm video and switches the
+// computer off (through a harmless command) when its timer runs out.
+#include "PlayerFixture.h"
+#include "media/TestMedia.h"
+#include "player/media/MediaEngine.h"
+#include "player/services/DeskPoll.h"
+#include "player/services/Price.h"
+#include "player/services/ServiceTexts.h"
+#include "player/services/ServicesConfig.h"
+#include "player/ui/ReceiveInforForm.h"
+#include "player/ui/RoomServicesController.h"
+#include "player/ui/ServicesPage.h"
+#include "services/ServicesFixture.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString Room = u"Room 7"_s;
+
+bool sqlite()
+{
+    return TestLibrary::engineUnderTest() == DatabaseConfig::SQLite;
+}
+
+void fillMenu(const QString &folder)
+{
+    Database db(DatabaseConfig::library(folder));
+    const auto add = [&](const QString &name, const QString &price, const QString &unit) {
+        db.exec(u"insert into usermenu (name, price, unit) values (?, ?, ?)"_s, {name, price, unit});
+    };
+    add(u"Beer"_s, u"12.3500"_s, u"Bottle"_s);
+    add(u"Lemon tea"_s, u"0.1000"_s, u"Cup"_s);
+    add(u"Broken"_s, u"5.0000"_s, u"Glass"_s);
+}
+
+// The library refuses every order line of the drink "Broken", as a full disk
+// or a lost server would.
+void rejectBrokenLines(const QString &folder)
+{
+    Database db(DatabaseConfig::library(folder));
+    if (sqlite()) {
+        db.exec(u"create trigger buymenu_reject before insert on buymenu when new.name = 'Broken' "
+                "begin select raise(abort, 'line rejected by the library'); end"_s);
+        return;
+    }
+    db.exec(u"create function reject_broken() returns trigger language plpgsql as $$ begin "
+            "if new.name = 'Broken' then raise exception 'line rejected by the library'; end if; "
+            "return new; end $$"_s);
+    db.exec(u"create trigger buymenu_reject before insert on buymenu for each row execute function reject_broken()"_s);
+}
+
+struct StoredLine {
+    QString room;
+    QString name;
+    qint64 priceUnits = -1;
+    int quantity = 0;
+    bool operator==(const StoredLine &) const = default;
+};
+
+QList<StoredLine> storedOrder(const QString &folder)
+{
+    Database db(DatabaseConfig::library(folder));
+    QList<StoredLine> lines;
+    QSqlQuery q = db.exec(
+        u"select roomno, name, %1, quantity from buymenu order by id"_s.arg(Price::columnAsText(u"price"_s)));
+    while (q.next()) {
+        const std::optional<Price> price = Price::parse(q.value(2).toString());
+        lines.append({q.value(0).toString(), q.value(1).toString(), price ? price->units() : -1, q.value(3).toInt()});
+    }
+    return lines;
+}
+
+int rowCount(const QString &folder, const QString &table)
+{
+    Database db(DatabaseConfig::library(folder));
+    return db.scalar(u"select count(*) from "_s + table).toInt();
+}
+
+struct Flags {
+    bool pickedUp = false;
+    bool viewed = false;
+};
+
+Flags messageFlags(const QString &folder, const QString &text)
+{
+    Database db(DatabaseConfig::library(folder));
+    QSqlQuery q = db.exec(u"select hjsb, viewed from managerinfor where sendinfor = ?"_s, {text});
+    return q.next() ? Flags{q.value(0).toBool(), q.value(1).toBool()} : Flags{};
+}
+
+int indexOf(const QComboBox *combo, const QString &text)
+{
+    return combo->findText(text, Qt::MatchExactly);
+}
+
+// The drink chosen as a guest chooses it in the drop-down.
+void choose(QComboBox *combo, const QString &text)
+{
+    const int index = indexOf(combo, text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+QStringList items(const QListWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts.append(list->item(i)->text());
+    return texts;
+}
+
+QMessageBox *box(const TFormMain &window, const QString &name)
+{
+    for (QMessageBox *b : window.findChildren<QMessageBox *>(name)) {
+        if (b->isVisible())
+            return b;
+    }
+    return nullptr;
+}
+
+// A venue whose room is called Room 7, with a drinks menu and a power-off
+// command that only leaves a file behind.
+struct ServicesVenue {
+    explicit ServicesVenue(const QString &mediaFile = {})
+        : player(mediaFile, true)
+    {
+        setConfigValue(folder(), ServicesConfig::PlayerSection, ServicesConfig::RoomNameKey, Room);
+        setConfigValue(folder(), ServicesConfig::PlayerSection, ServicesConfig::PowerOffCommandKey,
+                       u"touch "_s + poweredOffMark());
+        fillMenu(folder());
+    }
+    QString folder() const { return player.folder(); }
+    QString poweredOffMark() const { return player.folder() + u"powered-off"_s; }
+
+    PlayerFixture player;
+};
+
+std::unique_ptr<TFormMain> openServices(ServicesVenue &venue)
+{
+    auto window = venue.player.openWindow();
+    Remote::type(*window, u"4"_s);
+    return window;
+}
+} // namespace
+
+class TestPlayerServices : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theKeyAndTheButtonOpenThePage()
+    {
+        ServicesVenue venue;
+        setConfigValue(venue.folder(), ServicesConfig::CallMessagesSection, u"Message1"_s, u"More ice, please"_s);
+        auto window = venue.player.openWindow();
+        RoomServicesController *services = window->roomServices();
+        ServicesPage *page = services->page();
+        QVERIFY(!page->isVisible());
+        Remote::type(*window, u"4"_s);
+        QCOMPARE(window->currentPage(), int(TFormMain::PagePads));
+        QVERIFY(page->isVisible());
+        QCOMPARE(window->pageLevel(), 2);
+        QCOMPARE(page->PageControl_Jius->tabText(0), u"Wine Call"_s);
+        QCOMPARE(page->PageControl_Jius->tabText(1), u"Call Service Desk"_s);
+        QCOMPARE(page->ComboBox_JIUS->count(), 3);
+        QCOMPARE(page->ComboBox_QT_HJ->count(), 1);
+
+        // An order left unsent is gone when the page opens again, from the home button.
+        choose(page->ComboBox_JIUS, u"Beer"_s);
+        QCOMPARE(page->ListBox_Jius1->count(), 1);
+        window->Btn_MainClick();
+        QVERIFY(!page->isVisible());
+        QVERIFY(services->homeButton()->isVisible());
+        QTest::mouseClick(services->homeButton(), Qt::LeftButton);
+        QVERIFY(page->isVisible());
+        QCOMPARE(page->ListBox_Jius1->count(), 0);
+        QCOMPARE(services->lineCount(), 0);
+        // BACK returns home.
+        window->Btn_FHClick();
+        QCOMPARE(window->currentPage(), int(TFormMain::PageDefault));
+    }
+
+    void orderOfTwoLinesIsStoredWhole()
+    {
+        ServicesVenue venue;
+        auto window = openServices(venue);
+        ServicesPage *page = window->roomServices()->page();
+
+        // An empty order stores nothing and says nothing.
+        QTest::mouseClick(page->Button_JSsend, Qt::LeftButton);
+        QCOMPARE(rowCount(venue.folder(), u"buymenu"_s), 0);
+        QVERIFY(page->Label_Jius->text().isEmpty());
+
+        choose(page->ComboBox_JIUS, u"Beer"_s);
+        choose(page->ComboBox_JIUS, u"Lemon tea"_s);
+        QCOMPARE(items(page->ListBox_Jius1),
+                 QStringList({u"Beer    Price:12.35$/Bottle"_s, u"Lemon tea    Price:0.1$/Cup"_s}));
+        QCOMPARE(items(page->ListBox_Jius2), QStringList({u" 6"_s, u" 6"_s}));
+
+        // "+" twice on the tea; "-" six times on the beer stops at 1.
+        page->ListBox_Jius2->setCurrentRow(1);
+        QTest::mouseClick(page->Button_Jius_Add, Qt::LeftButton);
+        QTest::mouseClick(page->Button_Jius_Add, Qt::LeftButton);
+        page->ListBox_Jius1->setCurrentRow(0); // selects the same row of quantities
+        QCOMPARE(page->ListBox_Jius2->currentRow(), 0);
+        for (int i = 0; i < 6; ++i)
+            QTest::mouseClick(page->Button_Jius_Down, Qt::LeftButton);
+        QCOMPARE(items(page->ListBox_Jius2), QStringList({u" 1"_s, u" 8"_s}));
+
+        QTest::mouseClick(page->Button_JSsend, Qt::LeftButton);
+        const QList<StoredLine> expected{{Room, u"Beer"_s, 123500, 1}, {Room, u"Lemon tea"_s, 1000, 8}};
+        QCOMPARE(storedOrder(venue.folder()), expected);
+        QCOMPARE(page->Label_Jius->text(), u"Succeed send wine list"_s);
+        QCOMPARE(page->ListBox_Jius1->count(), 0);
+        QCOMPARE(page->ListBox_Jius2->count(), 0);
+        // Choosing a drink empties the status line.
+        choose(page->ComboBox_JIUS, u"Beer"_s);
+        QVERIFY(page->Label_Jius->text().isEmpty());
+    }
+
+    void quantityNeedsASelectedRow()
+    {
+        ServicesVenue venue;
+        auto window = openServices(venue);
+        ServicesPage *page = window->roomServices()->page();
+        choose(page->ComboBox_JIUS, u"Beer"_s);
+        choose(page->ComboBox_JIUS, u"Beer"_s);
+        page->ListBox_Jius2->setCurrentRow(-1);
+        QTest::mouseClick(page->Button_Jius_Add, Qt::LeftButton);
+        QMessageBox *info = box(*window, u"InfoBox"_s);
+        QVERIFY(info);
+        QCOMPARE(info->text(), u"Please select row for change quantity"_s);
+        QCOMPARE(info->windowTitle(), u"Stagelight"_s);
+        QCOMPARE(items(page->ListBox_Jius2), QStringList({u" 6"_s, u" 6"_s}));
+        info->accept();
+
+        // Del removes the line selected in the display list, whatever the quantities select.
+        page->ListBox_Jius2->setCurrentRow(1);
+        QTest::mouseClick(page->Button_Jius_Add, Qt::LeftButton);
+        page->ListBox_Jius1->setCurrentRow(0);
+        page->ListBox_Jius2->setCurrentRow(1);
+        QTest::mouseClick(page->Button_JiusYC, Qt::LeftButton);
+        QCOMPARE(items(page->ListBox_Jius2), QStringList({u" 7"_s}));
+        QCOMPARE(window->roomServices()->lineCount(), 1);
+    }
+
+    void failingLineStoresNothingAndIsNamed()
+    {
+        ServicesVenue venue;
+        rejectBrokenLines(venue.folder());
+        auto window = openServices(venue);
+        ServicesPage *page = window->roomServices()->page();
+        choose(page->ComboBox_JIUS, u"Beer"_s);
+        choose(page->ComboBox_JIUS, u"Broken"_s);
+        choose(page->ComboBox_JIUS, u"Lemon tea"_s);
+        QTest::mouseClick(page->Button_JSsend, Qt::LeftButton);
+        QMessageBox *error = box(*window, u"ErrorBox"_s);
+        QVERIFY(error);
+        QVERIFY2(error->text().contains(u"Broken"_s), qPrintable(error->text()));
+        QCOMPARE(rowCount(venue.folder(), u"buymenu"_s), 0);
+        QCOMPARE(page->ListBox_Jius1->count(), 3);
+        QCOMPARE(page->ListBox_Jius1->currentRow(), 1);
+        QVERIFY(page->Label_Jius->text().isEmpty());
+        error->accept();
+
+        // Without the bad line the rest goes, once.
+        QTest::mouseClick(page->Button_JiusYC, Qt::LeftButton);
+        QTest::mouseClick(page->Button_JSsend, Qt::LeftButton);
+        QCOMPARE(storedOrder(venue.folder()).size(), 2);
+    }
+
+    void messageToTheDesk()
+    {
+        ServicesVenue venue;
+        setConfigValue(venue.folder(), ServicesConfig::CallMessagesSection, u"Message1"_s, u"More ice, please"_s);
+        auto window = openServices(venue);
+        ServicesPage *page = window->roomServices()->page();
+        page->PageControl_Jius->setCurrentIndex(1);
+
+        // Blanks only: nothing stored, nothing said.
+        page->Edit_QT_HJ->setText(u"   "_s);
+        QTest::mouseClick(page->Button_HJ_zt, Qt::LeftButton);
+        QCOMPARE(rowCount(venue.folder(), u"usercall"_s), 0);
+        QVERIFY(page->Label_QT_HJts->text().isEmpty());
+
+        // A ready-made message fills the field and goes as it stands.
+        choose(page->ComboBox_QT_HJ, u"More ice, please"_s);
+        QCOMPARE(page->Edit_QT_HJ->text(), u"More ice, please"_s);
+        QTest::mouseClick(page->Button_HJ_zt, Qt::LeftButton);
+        QCOMPARE(page->Label_QT_HJts->text(), u"Succeed send information"_s);
+        QVERIFY(page->Edit_QT_HJ->text().isEmpty());
+        Database db(DatabaseConfig::library(venue.folder()));
+        QSqlQuery q = db.exec(u"select roomno, information from usercall"_s);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), Room);
+        QCOMPARE(q.value(1).toString(), u"More ice, please"_s);
+        // Typing empties the status line.
+        QTest::keyClicks(page->Edit_QT_HJ, u"x"_s);
+        QVERIFY(page->Label_QT_HJts->text().isEmpty());
+    }
+
+    void deskMessagesReachThisRoomOnly()
+    {
+        ServicesVenue venue;
+        auto window = venue.player.openWindow();
+        RoomServicesController *services = window->roomServices();
+        QCOMPARE(services->timerFireAlarm().interval(), DeskPoll::PollInterval);
+        QVERIFY(services->timerFireAlarm().isActive()); // the poll runs once the library is open
+        services->setIntervals(150, DeskPoll::ShutDownInterval);
+        QSignalSpy polled(services, &RoomServicesController::polled);
+
+        const QString mine = u"Your <b>pizza</b> & drinks are on the way"_s;
+        const QString other = u"Not for you"_s;
+        QCOMPARE(runDesk(venue.folder(), {u"message"_s, u"Room 9"_s, other}).exitCode, 0);
+        QCOMPARE(runDesk(venue.folder(), {u"message"_s, Room, mine}).exitCode, 0);
+        // The poll under way may have read before the desk wrote; the next one finds it.
+        const qsizetype before = polled.size();
+        QTRY_VERIFY(polled.size() >= before + 2);
+        TFormReceiveInfor *messages = services->messageWindow();
+        QVERIFY(messages->isVisible());
+        QCOMPARE(messages->windowTitle(), u"Service desk call information display"_s);
+        QCOMPARE(messages->size(), QSize(589, 239));
+        QVERIFY(!messages->isModal());
+        QVERIFY(messages->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(messages->Memo1->toPlainText(), mine); // markup shown as it was written
+        QCOMPARE(messages->ListBox1->count(), 1);
+        QCOMPARE(messageFlags(venue.folder(), mine).pickedUp, true);
+        QCOMPARE(messageFlags(venue.folder(), mine).viewed, false);
+
+        // More polls: the other room's message never shows, nor does ours twice.
+        const qsizetype now = polled.size();
+        QTRY_VERIFY(polled.size() >= now + 3);
+        QCOMPARE(messages->Memo1->toPlainText(), mine);
+        QCOMPARE(messageFlags(venue.folder(), other).pickedUp, false);
+
+        QSignalSpy acknowledged(services, &RoomServicesController::acknowledged);
+        QTest::mouseClick(messages->Button_OK, Qt::LeftButton);
+        QVERIFY(!messages->isVisible());
+        QVERIFY(acknowledged.wait(5000));
+        QCOMPARE(acknowledged.first().first().toBool(), true);
+        QCOMPARE(messageFlags(venue.folder(), mine).viewed, true);
+        QVERIFY(messages->Memo1->toPlainText().isEmpty());
+        QCOMPARE(messageFlags(venue.folder(), other).viewed, false);
+    }
+
+    void fireAlarmStopsTheSongAndPowersOff()
+    {
+        ServicesVenue venue(testMedia(u"video.mp4"_s));
+        QVERIFY(QFile::copy(testMedia(u"stereo.mpg"_s), venue.folder() + u"Fire Alarm.mpg"_s));
+        auto window = venue.player.openWindow();
+        RoomServicesController *services = window->roomServices();
+        QCOMPARE(services->timerShutDown().interval(), DeskPoll::ShutDownInterval);
+        MediaEngine *engine = window->mediaEngine();
+        window->ButtonMain1Click();
+        Remote::type(*window, u"00008"_s);
+        Remote::enter(*window);
+        QTRY_COMPARE(engine->state(), MediaEngine::State::Playing);
+        QTRY_VERIFY(engine->durationMs() > 6000); // the song: eight seconds
+
+        const int shutDownMs = 1500;
+        services->setIntervals(150, shutDownMs);
+        const QString text = u"Fire! <i>Leave</i> by the stairs"_s;
+        QCOMPARE(runDesk(venue.folder(), {u"alarm"_s, u"on"_s, text}).exitCode, 0);
+        QTRY_VERIFY(services->alarmRaised());
+        QElapsedTimer sinceAlarm;
+        sinceAlarm.start();
+        TFormReceiveInfor *alarm = services->messageWindow();
+        QVERIFY(alarm->isVisible());
+        QVERIFY(alarm->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(alarm->windowModality(), Qt::ApplicationModal);
+        QVERIFY(!alarm->Button_OK->isEnabled());
+        QCOMPARE(alarm->Memo1->toPlainText(), text);
+        // The alarm video (three seconds) replaces the song.
+        QTRY_VERIFY(engine->durationMs() > 0 && engine->durationMs() < 5000);
+        QCOMPARE(engine->state(), MediaEngine::State::Playing);
+        // Nobody dismisses it.
+        QTest::keyClick(alarm, Qt::Key_Escape);
+        QVERIFY(alarm->isVisible());
+
+        // The power-off waits for its timer, then runs the venue's command.
+        QVERIFY(!QFile::exists(venue.poweredOffMark()));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(venue.poweredOffMark()), 10000);
+        QVERIFY(sinceAlarm.elapsed() >= shutDownMs - 200);
+        // Polls stop: a message now is not picked up.
+        QCOMPARE(runDesk(venue.folder(), {u"message"_s, Room, u"later"_s}).exitCode, 0);
+        QTest::qWait(600);
+        QCOMPARE(messageFlags(venue.folder(), u"later"_s).pickedUp, false);
+    }
+};
+
+QTEST_MAIN(TestPlayerServices)
+#include "tst_playerservices.moc"
