@@ -1,6 +1,6 @@
 // Opens the "Media List" page (grid and navigator) on a library of N songs (default 1,000,000)
 // and prints how long opening, showing the first rows and jumping to the last
-// row take, and how many pages of rows were read.
+// row take, how many pages of rows were read, and the same once ordered by a column.
 //   bench_manager_ui_listopen [N]   (VENUE_TEST_ENGINE=postgresql with VENUE_TEST_PG_DIR for PostgreSQL)
 #include "shared/Database.h"
 #include "manager/core/GridSource.h"
@@ -61,5 +61,20 @@ int main(int argc, char *argv[])
     view.scrollTo(model.index(rows / 2, 0));
     QApplication::processEvents();
     std::printf("jump to the middle: %lld ms (%d pages read)\n", timer.elapsed(), model.pagesRead());
+
+    // Ordered by a column title's click: the database sorts, the grid still reads pages.
+    for (int column : {1, 0}) {
+        timer.restart();
+        page.sortByColumn(column);
+        QApplication::processEvents();
+        const QString first = model.index(0, 1).data().toString();
+        std::printf("order by %s: %lld ms (first %s)\n", qPrintable(model.headerData(column, Qt::Horizontal).toString()),
+                    timer.elapsed(), qPrintable(first));
+        timer.restart();
+        view.scrollToBottom();
+        view.setCurrentIndex(model.index(model.rowCount() - 1, 0));
+        QApplication::processEvents();
+        std::printf("  then jump to the last row: %lld ms\n", timer.elapsed());
+    }
     return 0;
 }
