@@ -64,6 +64,8 @@ private slots:
         QCOMPARE(page->mainFolders(), QStringList{tree});
         page->Button_MakeClick();
         QVERIFY(page->isRunning());
+        // While the player holds the library the page says it waits (not the last run's result).
+        QCOMPARE(page->statusText(), GeneratorTexts::Starting);
         QVERIFY(closeAsked.wait(10000));
 
         QVERIFY(!window.close());
