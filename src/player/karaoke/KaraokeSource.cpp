@@ -4,6 +4,7 @@
 #include "player/karaoke/KarLyrics.h"
 #include "player/karaoke/KaraokeLog.h"
 #include "player/karaoke/LrcLyrics.h"
+#include "player/karaoke/MidiFile.h"
 #include "player/karaoke/LyricsRenderer.h"
 #include "player/karaoke/SongFileError.h"
 
@@ -121,7 +122,12 @@ struct SourceState
     qint64 nextFrame = 0;
     bool videoEnded = false;
     std::atomic<bool> audioEnded{false};
+    std::atomic<GstClockTime> audioEndNs{0}; // end of the last sound buffer
     GstElement *appsrc = nullptr;
+    GstElement *audioOut = nullptr;
+    bool exposed = false;
+    QByteArray midi;          // a KAR file's music, given whole to the parser
+    bool midiPushed = false;
 };
 
 struct KaraokeSrc
@@ -151,7 +157,9 @@ void needData(GstAppSrc *appsrc, guint, gpointer user)
     if (state->videoEnded)
         return;
     const qint64 count = state->frames->frameCount();
-    if (state->audioEnded.load() || (count >= 0 && state->nextFrame >= count)) {
+    const bool pastSound = state->audioEnded.load()
+                           && GstClockTime(state->nextFrame) * FrameDuration >= state->audioEndNs.load();
+    if (pastSound || (count >= 0 && state->nextFrame >= count)) {
         state->videoEnded = true;
         lock.unlock();
         gst_app_src_end_of_stream(appsrc);
@@ -165,6 +173,19 @@ void needData(GstAppSrc *appsrc, guint, gpointer user)
     gst_app_src_push_buffer(appsrc, buffer);
 }
 
+void pushMidi(GstAppSrc *appsrc, guint, gpointer user)
+{
+    auto *state = static_cast<SourceState *>(user);
+    std::unique_lock lock(state->mutex);
+    if (state->midiPushed)
+        return;
+    state->midiPushed = true;
+    GstBuffer *buffer = gst_buffer_new_memdup(state->midi.constData(), gsize(state->midi.size()));
+    lock.unlock();
+    gst_app_src_push_buffer(appsrc, buffer);
+    gst_app_src_end_of_stream(appsrc);
+}
+
 gboolean seekData(GstAppSrc *, guint64 offset, gpointer user)
 {
     auto *state = static_cast<SourceState *>(user);
@@ -174,15 +195,28 @@ gboolean seekData(GstAppSrc *, guint64 offset, gpointer user)
     return TRUE;
 }
 
-// The audio's end ends the video too; a flushing seek starts it again.
+// The audio's end ends the video too, at the time the last sound ends (the
+// end of stream passes here ahead of playback); a flushing seek starts again.
 GstPadProbeReturn watchAudio(GstPad *, GstPadProbeInfo *info, gpointer user)
 {
     auto *state = static_cast<SourceState *>(user);
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+        GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        if (GST_BUFFER_PTS_IS_VALID(buffer)) {
+            GstClockTime end = GST_BUFFER_PTS(buffer);
+            if (GST_BUFFER_DURATION_IS_VALID(buffer))
+                end += GST_BUFFER_DURATION(buffer);
+            state->audioEndNs = end;
+        }
+        return GST_PAD_PROBE_OK;
+    }
     GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
-    if (GST_EVENT_TYPE(event) == GST_EVENT_EOS)
+    if (GST_EVENT_TYPE(event) == GST_EVENT_EOS) {
         state->audioEnded = true;
-    else if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP)
+    } else if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP) {
         state->audioEnded = false;
+        state->audioEndNs = 0;
+    }
     return GST_PAD_PROBE_OK;
 }
 
@@ -235,6 +269,7 @@ void build(KaraokeSrc *self)
             break;
         case KaraokeSource::Kind::Kar:
             state->frames = std::make_unique<LyricFrames>(KarLyrics::parse(data));
+            state->midi = MidiFile::withSteadyTempo(data);
             break;
         case KaraokeSource::Kind::None:
             throw SongFileError(u"%1 is not a karaoke file."_s.arg(state->path));
@@ -252,7 +287,8 @@ void build(KaraokeSrc *self)
         return;
     }
 
-    GstElement *file = make("filesrc");
+    // KAR files reach the MIDI parser from memory, at one steady tempo.
+    GstElement *file = make(state->kind == KaraokeSource::Kind::Kar ? "appsrc" : "filesrc");
     GstElement *convert = make("audioconvert");
     GstElement *resample = make("audioresample");
     GstElement *decoder = nullptr;
@@ -274,7 +310,16 @@ void build(KaraokeSrc *self)
         qCWarning(lcKaraoke) << state->failure << state->failureDetail;
         return;
     }
-    g_object_set(file, "location", QFile::encodeName(audioFile).constData(), nullptr);
+    if (state->kind == KaraokeSource::Kind::Kar) {
+        GstCaps *midiCaps = gst_caps_new_empty_simple("audio/midi");
+        g_object_set(file, "caps", midiCaps, "format", GST_FORMAT_BYTES, nullptr);
+        gst_caps_unref(midiCaps);
+        GstAppSrcCallbacks midiCallbacks = {};
+        midiCallbacks.need_data = pushMidi;
+        gst_app_src_set_callbacks(GST_APP_SRC(file), &midiCallbacks, state, nullptr);
+    } else {
+        g_object_set(file, "location", QFile::encodeName(audioFile).constData(), nullptr);
+    }
     gst_bin_add_many(bin, file, decoder, convert, resample, appsrc, nullptr);
     if (synth) {
         g_object_set(synth, "synth-gain", KaraokeSource::MidiGain, nullptr);
@@ -304,12 +349,24 @@ void build(KaraokeSrc *self)
     state->appsrc = appsrc;
 
     GstPad *audioOut = gst_element_get_static_pad(resample, "src");
-    gst_pad_add_probe(audioOut, GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+    gst_pad_add_probe(audioOut, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM
+                                                 | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
                       watchAudio, state, nullptr);
     gst_object_unref(audioOut);
 
-    addGhost(bin, resample, "audio", &audioTemplate);
-    addGhost(bin, appsrc, "video", &videoTemplate);
+    state->audioOut = resample;
+}
+
+// The outputs appear on the way to READY, as a demuxer's would: playbin then
+// takes both raw streams as they are.
+void exposeOutputs(KaraokeSrc *self)
+{
+    SourceState *state = self->state;
+    if (state->exposed)
+        return;
+    state->exposed = true;
+    addGhost(GST_BIN(self), state->audioOut, "audio", &audioTemplate);
+    addGhost(GST_BIN(self), state->appsrc, "video", &videoTemplate);
     gst_element_no_more_pads(GST_ELEMENT(self));
 }
 
@@ -322,11 +379,15 @@ GstStateChangeReturn changeState(GstElement *element, GstStateChange transition)
         GST_ELEMENT_ERROR(element, RESOURCE, NOT_FOUND, ("%s", text.constData()), ("%s", detail.constData()));
         return GST_STATE_CHANGE_FAILURE;
     }
+    if (transition == GST_STATE_CHANGE_NULL_TO_READY)
+        exposeOutputs(self);
     if (transition == GST_STATE_CHANGE_READY_TO_PAUSED) {
         std::lock_guard lock(self->state->mutex);
         self->state->nextFrame = 0;
         self->state->videoEnded = false;
         self->state->audioEnded = false;
+        self->state->audioEndNs = 0;
+        self->state->midiPushed = false;
     }
     return GST_ELEMENT_CLASS(parentClass)->change_state(element, transition);
 }

@@ -19,10 +19,11 @@ enum class Kind { None, Cdg, Lrc, Kar };
 
 inline constexpr const char *FactoryName = "venuekaraokesrc";
 inline constexpr const char *Scheme = "venuekaraoke";
-// fluiddec's own default (0.2) plays General MIDI about 20 dB below a
-// mastered song; this puts a typical file near the level of recorded songs
-// without clipping full chords.
-inline constexpr double MidiGain = 1.0;
+// fluiddec's own default gain (0.2) plays General MIDI far below recorded
+// songs. Measured with the GM sound font: at 1.5 a melody, chords, bass and
+// drums at velocity 100 give about -14 dBFS RMS with peaks near 0.9 (at 2.5
+// the peaks clip at 1.5), a lone piano melody about -21 dBFS.
+inline constexpr double MidiGain = 1.5;
 inline constexpr const char *SoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
 inline constexpr int FramesPerSecond = 25;
 

@@ -1,0 +1,329 @@
+// Karaoke files through the real pipeline: CD+G pictures, LRC and KAR lyric
+// screens at their times (frames taken from an appsink), the MIDI sound's
+// level, how each file ends, and damaged or incomplete files.
+#include "karaoke/KaraokeFiles.h"
+#include "media/AudioProbe.h"
+#include "media/TestMedia.h"
+#include "player/karaoke/KarLyrics.h"
+#include "player/karaoke/KaraokeSource.h"
+#include "player/karaoke/LrcLyrics.h"
+#include "player/karaoke/LyricsRenderer.h"
+#include "player/media/GstMediaEngine.h"
+
+#include <gst/app/gstappsink.h>
+
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(data), data.size());
+}
+
+// The video frames shown at `timesMs`, taken from a playbin that plays the
+// file as fast as it can decode.
+QMap<qint64, QImage> framesAt(const QString &path, QList<qint64> timesMs)
+{
+    QMap<qint64, QImage> frames;
+    GstElement *playbin = gst_element_factory_make("playbin", nullptr);
+    GstElement *appsink = gst_element_factory_make("appsink", nullptr);
+    GstCaps *caps = gst_caps_from_string("video/x-raw,format=RGBA");
+    // In real time: the pictures end with the sound.
+    g_object_set(appsink, "caps", caps, "sync", TRUE, nullptr);
+    gst_caps_unref(caps);
+    const QByteArray uri = KaraokeSource::uriFor(path);
+    GstElement *audioSink = gst_element_factory_make("fakesink", nullptr);
+    g_object_set(audioSink, "sync", TRUE, nullptr);
+    g_object_set(playbin, "uri", uri.constData(), "video-sink", appsink, "audio-sink", audioSink, nullptr);
+    gst_element_set_state(playbin, GST_STATE_PLAYING);
+    std::sort(timesMs.begin(), timesMs.end());
+    QImage previous;
+    qint64 previousMs = -1;
+    while (!timesMs.isEmpty()) {
+        GstSample *sample = gst_app_sink_try_pull_sample(GST_APP_SINK(appsink), 10 * GST_SECOND);
+        if (!sample)
+            break;
+        GstBuffer *buffer = gst_sample_get_buffer(sample);
+        const qint64 ms = qint64(GST_BUFFER_PTS(buffer) / GST_MSECOND);
+        GstStructure *s = gst_caps_get_structure(gst_sample_get_caps(sample), 0);
+        int width = 0, height = 0;
+        gst_structure_get_int(s, "width", &width);
+        gst_structure_get_int(s, "height", &height);
+        GstMapInfo map;
+        gst_buffer_map(buffer, &map, GST_MAP_READ);
+        const QImage image = QImage(map.data, width, height, width * 4, QImage::Format_RGBA8888).copy();
+        gst_buffer_unmap(buffer, &map);
+        gst_sample_unref(sample);
+        // The frame shown at t is the last one that started by t.
+        while (!timesMs.isEmpty() && ms > timesMs.first()) {
+            if (previousMs >= 0)
+                frames.insert(timesMs.first(), previous);
+            timesMs.removeFirst();
+        }
+        previous = image;
+        previousMs = ms;
+    }
+    for (qint64 t : std::as_const(timesMs)) // after the last frame
+        if (previousMs >= 0)
+            frames.insert(t, previous);
+    gst_element_set_state(playbin, GST_STATE_NULL);
+    gst_object_unref(playbin);
+    return frames;
+}
+
+int pixelsOf(const QImage &image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    return count;
+}
+
+struct Played
+{
+    bool ready = false;
+    QString failure;
+    bool completed = false;
+    qint64 durationMs = -1;
+    bool sawFilter = false;
+};
+
+bool containsFactory(GstElement *bin, const char *factoryName)
+{
+    bool found = false;
+    GstIterator *it = gst_bin_iterate_recurse(GST_BIN(bin));
+    GValue item = G_VALUE_INIT;
+    while (!found && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        GstElementFactory *factory = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&item)));
+        found = factory && g_str_equal(GST_OBJECT_NAME(factory), factoryName);
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return found;
+}
+
+} // namespace
+
+class KaraokePlaybackTest : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QMap<qint64, QImage> m_cdgFrames; // one playback for all rows
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        gst_init(nullptr, nullptr);
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QFile::copy(testMedia(u"stereo.wav"_s), path(u"Song.WAV"_s)));
+        QVERIFY(QFile::copy(testMedia(u"stereo.wav"_s), path(u"Lyric song.wav"_s)));
+        writeFile(path(u"Song.cdg"_s), KaraokeFiles::cdgSong());
+        writeFile(path(u"Lyric song.lrc"_s), KaraokeFiles::lrcSong());
+        writeFile(path(u"Midi song.kar"_s), KaraokeFiles::karSong());
+    }
+
+    // The CD+G picture at known times: memory preset, tile, XOR, scroll.
+    void cdgPictures_data()
+    {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<QRgb>("colour");
+        QTest::newRow("0.5 s: red screen") << qint64(500) << 62 << 65 << qRgb(255, 0, 0);
+        QTest::newRow("0.5 s: blue border") << qint64(500) << 2 << 100 << qRgb(0, 0, 255);
+        QTest::newRow("0.96 s: tile not yet") << qint64(960) << 62 << 65 << qRgb(255, 0, 0);
+        QTest::newRow("1.2 s: green tile") << qint64(1200) << 62 << 65 << qRgb(0, 255, 0);
+        QTest::newRow("1.2 s: beside the tile") << qint64(1200) << 66 << 65 << qRgb(255, 0, 0);
+        QTest::newRow("1.7 s: XOR made it blue") << qint64(1700) << 62 << 65 << qRgb(0, 0, 255);
+        QTest::newRow("2.2 s: scrolled left") << qint64(2200) << 56 << 65 << qRgb(0, 0, 255);
+        QTest::newRow("2.2 s: old place red") << qint64(2200) << 62 << 65 << qRgb(255, 0, 0);
+        // The whole memory moved, border columns too: the right border's
+        // memory now shows inside, the yellow fill is behind the border.
+        QTest::newRow("2.2 s: border memory moved in") << qint64(2200) << 290 << 100 << qRgb(0, 0, 255);
+    }
+    void cdgPictures()
+    {
+        QFETCH(qint64, ms);
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(QRgb, colour);
+        if (m_cdgFrames.isEmpty())
+            m_cdgFrames = framesAt(path(u"Song.cdg"_s), {500, 960, 1200, 1700, 2200});
+        const QImage frame = m_cdgFrames.value(ms);
+        QCOMPARE(frame.size(), QSize(300, 216));
+        QCOMPARE(frame.pixel(x, y) & 0xFFFFFF, colour & 0xFFFFFF);
+    }
+
+    // Lyric screens in the video at their times, equal to what the renderer
+    // draws for that moment; the sung colour appears only once a line starts.
+    void lyricScreens_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QList<qint64>>("times");
+        QTest::addColumn<QList<bool>>("singing");
+        // LRC lines 0.1 s early (offset): 0.0 intro, 0.5 first, 1.5 second, 2.0 "line", 2.5 last.
+        QTest::newRow("LRC") << u"Lyric song.lrc"_s << QList<qint64>{200, 700, 1600, 2200}
+                             << QList<bool>{true, true, true, true};
+        // KAR: nothing before 0.5 s, "Hel" at 0.5, "world" at 1.0, "again" at 2.0.
+        QTest::newRow("KAR") << u"Midi song.kar"_s << QList<qint64>{200, 600, 1200, 2100}
+                             << QList<bool>{false, true, true, true};
+    }
+    void lyricScreens()
+    {
+        QFETCH(QString, file);
+        QFETCH(QList<qint64>, times);
+        QFETCH(QList<bool>, singing);
+        QFile source(path(file));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray data = source.readAll();
+        const LyricsRenderer renderer(file.endsWith(u".lrc"_s) ? LrcLyrics::parse(data) : KarLyrics::parse(data));
+        const QMap<qint64, QImage> frames = framesAt(path(file), times);
+        for (int i = 0; i < times.size(); ++i) {
+            const qint64 ms = times.at(i);
+            const qint64 frameStart = ms / 40 * 40;
+            QVERIFY2(frames.contains(ms), qPrintable(u"no frame at %1 ms"_s.arg(ms)));
+            QCOMPARE(frames.value(ms), renderer.render(frameStart));
+            QCOMPARE(pixelsOf(frames.value(ms), LyricsRenderer::Sung) > 0, singing.at(i));
+        }
+    }
+
+    // Each file plays through the player's engine to its end, with the
+    // length of its sound; the channel filter is never in the pipeline.
+    void playsToTheEnd_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<qint64>("durationMs");
+        QTest::newRow("CD+G with companion .WAV") << u"Song.cdg"_s << qint64(3000);
+        QTest::newRow("LRC") << u"Lyric song.lrc"_s << qint64(3000);
+        QTest::newRow("KAR") << u"Midi song.kar"_s << qint64(2250);
+    }
+    void playsToTheEnd()
+    {
+        QFETCH(QString, file);
+        QFETCH(qint64, durationMs);
+        GstMediaEngine engine(MediaOutputSettings::discarding());
+        QSignalSpy completed(&engine, &MediaEngine::completed);
+        QSignalSpy errors(&engine, &MediaEngine::streamErrorStopped);
+        engine.activate();
+        engine.renderFile(path(file));
+        QVERIFY(containsFactory(engine.pipeline(), KaraokeSource::FactoryName));
+        QVERIFY(!containsFactory(engine.pipeline(), "channelbalancer"));
+        engine.run();
+        QTRY_VERIFY_WITH_TIMEOUT(engine.positionMs() > 500, 5000);
+        QVERIFY2(std::abs(engine.durationMs() - durationMs) < 300, qPrintable(QString::number(engine.durationMs())));
+        QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 8000);
+        QCOMPARE(errors.size(), 0);
+    }
+
+    // The MIDI sound at a usable level: a plain melody near the level of
+    // recorded songs, a whole arrangement louder but without clipping.
+    void midiLoudness_data()
+    {
+        QTest::addColumn<QByteArray>("song");
+        QTest::addColumn<double>("minimumRmsDb");
+        QTest::newRow("one-note melody") << KaraokeFiles::karSong() << -24.0;
+        QTest::newRow("melody, chords and drums") << KaraokeFiles::karArrangement() << -16.0;
+    }
+    void midiLoudness()
+    {
+        QFETCH(QByteArray, song);
+        QFETCH(double, minimumRmsDb);
+        QTemporaryDir dir;
+        writeFile(dir.filePath(u"Level.kar"_s), song);
+        GstMediaEngine engine(MediaOutputSettings::discarding());
+        engine.activate();
+        engine.renderFile(dir.filePath(u"Level.kar"_s));
+        AudioProbe probe(engine.pipeline(), "level-input", "src");
+        QVERIFY(probe.isValid());
+        engine.run();
+        QTRY_VERIFY_WITH_TIMEOUT(probe.recordedSeconds() > 1.6, 5000);
+        const std::vector<float> left = joined(probe.buffers(), true, 200 * GST_MSECOND);
+        double sum = 0;
+        float peak = 0;
+        for (float s : left) {
+            sum += double(s) * s;
+            peak = std::max(peak, std::abs(s));
+        }
+        const double rmsDb = 20 * std::log10(std::sqrt(sum / double(left.size())));
+        qInfo() << "MIDI level" << rmsDb << "dBFS RMS, peak" << peak;
+        QVERIFY2(rmsDb > minimumRmsDb, qPrintable(QString::number(rmsDb)));
+        QVERIFY2(peak < 1.0f, qPrintable(QString::number(peak)));
+    }
+
+    // Missing, damaged and incomplete files: a clear failure or playback to
+    // the end, never a hang.
+    void badFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QString>("failure"); // empty: plays to its end
+        QTest::newRow("CD+G without its audio") << u"Alone.cdg"_s << KaraokeFiles::cdgSong()
+                                                << u"There is no audio file beside"_s;
+        QTest::newRow("LRC without its audio") << u"Alone.lrc"_s << KaraokeFiles::lrcSong()
+                                               << u"There is no audio file beside"_s;
+        QTest::newRow("missing CD+G file") << u"Gone.cdg"_s << QByteArray() << u"Could not open the song file"_s;
+        QTest::newRow("truncated KAR") << u"Short.kar"_s << KaraokeFiles::karSong().left(60)
+                                       << u"?"_s;
+        QTest::newRow("KAR of noise") << u"Noise.kar"_s << QByteArray(500, char(0x9C))
+                                      << u"?"_s;
+        QByteArray noise = KaraokeFiles::cdgSong();
+        for (qsizetype i = 0; i < noise.size(); i += 7)
+            noise[i] = char(i * 31);
+        QTest::newRow("CD+G of noise beside audio") << u"Noise.cdg"_s << noise << QString();
+        QTest::newRow("LRC of binary bytes beside audio") << u"Binary.lrc"_s << noise.left(3000) << QString();
+    }
+    void badFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, failure);
+        QTemporaryDir dir;
+        if (!contents.isEmpty())
+            writeFile(dir.filePath(file), contents);
+        if (failure.isEmpty())
+            QVERIFY(QFile::copy(testMedia(u"stereo.wav"_s), dir.filePath(QFileInfo(file).completeBaseName() + u".ogg"_s)));
+        GstMediaEngine engine(MediaOutputSettings::discarding());
+        QSignalSpy ready(&engine, &MediaEngine::renderReady);
+        QSignalSpy failed(&engine, &MediaEngine::renderFailed);
+        QSignalSpy completed(&engine, &MediaEngine::completed);
+        QSignalSpy errors(&engine, &MediaEngine::streamErrorStopped);
+        engine.activate();
+        engine.renderFileAsync(dir.filePath(file));
+        QTRY_COMPARE_WITH_TIMEOUT(ready.size() + failed.size(), 1, 15000);
+        if (failure == u"?"_s) { // either answer is right, as long as there is one
+            if (ready.size()) {
+                engine.run();
+                QTRY_COMPARE_WITH_TIMEOUT(completed.size() + errors.size(), 1, 15000);
+            }
+            return;
+        }
+        if (!failure.isEmpty()) {
+            QCOMPARE(failed.size(), 1);
+            QVERIFY2(failed.first().first().toString().contains(failure),
+                     qPrintable(failed.first().first().toString()));
+            return;
+        }
+        QCOMPARE(ready.size(), 1);
+        engine.run();
+        QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 10000);
+        QCOMPARE(errors.size(), 0);
+    }
+};
+
+QTEST_MAIN(KaraokePlaybackTest)
+#include "tst_karaokeplayback.moc"
