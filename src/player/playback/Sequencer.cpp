@@ -61,6 +61,8 @@ Sequencer::Sequencer(MediaEngine &engine, PlayQueue &queue, SequencerComponents 
 
 Sequencer::~Sequencer()
 {
+    // The engine outlives the sequencer; it must not keep our components.
+    detachAll();
     m_positionBar.setEngine(nullptr);
     disconnect(&m_engine, nullptr, this, nullptr);
 }

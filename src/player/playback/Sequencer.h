@@ -75,6 +75,7 @@ public:
     static constexpr int InitialSongVolume = 90;
     static constexpr int MaxLevel = 65535;
 
+    // The engine, the queue and the components must outlive the sequencer.
     Sequencer(MediaEngine &engine, PlayQueue &queue, SequencerComponents components = {}, QObject *parent = nullptr);
     ~Sequencer() override;
 
