@@ -41,7 +41,7 @@ private slots:
                                  << ""
                                  << "Opus (internal)";
         QTest::newRow("file without key") << true << ""
-                                          << "Snow Leopard"
+                                          << "SnowLeopard"
                                           << "Snow Leopard (internal)";
         QTest::newRow("one of ours") << true << "Nautilus (internal)"
                                      << "Nautilus"
