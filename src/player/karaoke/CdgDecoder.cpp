@@ -139,20 +139,29 @@ void CdgDecoder::scroll(const std::uint8_t *data, bool fill)
 
     m_scratch = m_screen;
     for (int y = 0; y < Height; ++y) {
-        const int fromY = y - dy;
-        const bool rowInside = fromY >= 0 && fromY < Height;
-        for (int x = 0; x < Width; ++x) {
-            const int fromX = x - dx;
-            const bool inside = rowInside && fromX >= 0 && fromX < Width;
-            std::uint8_t value;
-            if (inside)
-                value = m_scratch[std::size_t(fromY) * Width + std::size_t(fromX)];
-            else if (fill)
-                value = colour;
-            else // copy: what leaves one edge comes back at the other
-                value = m_scratch[std::size_t((fromY + Height) % Height) * Width
-                                  + std::size_t((fromX + Width) % Width)];
-            m_screen[std::size_t(y) * Width + std::size_t(x)] = value;
+        std::uint8_t *target = &m_screen[std::size_t(y) * Width];
+        int fromY = y - dy;
+        if (fromY < 0 || fromY >= Height) {
+            if (fill) {
+                std::fill(target, target + Width, colour);
+                continue;
+            }
+            fromY = (fromY + Height) % Height; // copy: what leaves one edge comes back at the other
+        }
+        const std::uint8_t *source = &m_scratch[std::size_t(fromY) * Width];
+        if (dx >= 0) {
+            std::copy(source, source + Width - dx, target + dx);
+            if (fill)
+                std::fill(target, target + dx, colour);
+            else
+                std::copy(source + Width - dx, source + Width, target);
+        } else {
+            const int shift = -dx;
+            std::copy(source + shift, source + Width, target);
+            if (fill)
+                std::fill(target + Width - shift, target + Width, colour);
+            else
+                std::copy(source, source + shift, target + Width - shift);
         }
     }
 }
@@ -178,26 +187,32 @@ std::uint32_t CdgDecoder::colour(int index) const
 
 void CdgDecoder::renderRgba(std::uint8_t *out) const
 {
-    std::array<std::uint32_t, 16> colours;
-    for (int i = 0; i < 16; ++i)
-        colours[std::size_t(i)] = colour(i);
-    auto put = [&](std::uint8_t *pixel, int index) {
-        const std::uint32_t c = colours[std::size_t(index)];
-        pixel[0] = std::uint8_t(c >> 16);
-        pixel[1] = std::uint8_t(c >> 8);
-        pixel[2] = std::uint8_t(c);
-        pixel[3] = std::uint8_t(c >> 24);
-    };
+    // One 32-bit store a pixel, the colours already in R, G, B, A byte order.
+    std::array<std::uint8_t, 16 * 4> palette;
+    for (int i = 0; i < 16; ++i) {
+        const std::uint32_t c = colour(i);
+        palette[std::size_t(i * 4)] = std::uint8_t(c >> 16);
+        palette[std::size_t(i * 4 + 1)] = std::uint8_t(c >> 8);
+        palette[std::size_t(i * 4 + 2)] = std::uint8_t(c);
+        palette[std::size_t(i * 4 + 3)] = std::uint8_t(c >> 24);
+    }
+    std::uint32_t pixels[16];
+    std::memcpy(pixels, palette.data(), sizeof pixels);
+    const std::uint32_t border = pixels[m_border];
+
+    std::uint32_t line[Width];
     for (int y = 0; y < Height; ++y) {
-        std::uint8_t *line = out + std::size_t(y) * Width * 4;
-        const bool borderRow = y < BorderY || y >= BorderY + VisibleHeight;
-        for (int x = 0; x < Width; ++x) {
-            if (borderRow || x < BorderX || x >= BorderX + VisibleWidth) {
-                put(line + x * 4, m_border);
-            } else {
-                // The window onto memory moves with the scroll offsets.
-                put(line + x * 4, indexAt(x + m_hOffset, y + m_vOffset));
-            }
+        if (y < BorderY || y >= BorderY + VisibleHeight) {
+            std::fill(line, line + Width, border);
+        } else {
+            // The window onto memory moves with the scroll offsets.
+            const std::uint8_t *source =
+                &m_screen[std::size_t(y + m_vOffset) * Width + std::size_t(BorderX + m_hOffset)];
+            std::fill(line, line + BorderX, border);
+            for (int x = 0; x < VisibleWidth; ++x)
+                line[BorderX + x] = pixels[source[x]];
+            std::fill(line + BorderX + VisibleWidth, line + Width, border);
         }
+        std::memcpy(out + std::size_t(y) * Width * 4, line, sizeof line);
     }
 }

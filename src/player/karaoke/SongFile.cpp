@@ -22,15 +22,19 @@ QByteArray readSongFile(const QString &path, qint64 limit)
 
 QString decodeKaraokeText(const QByteArray &bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    thread_local QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    utf8.resetState();
     QString text = utf8.decode(bytes);
     if (!utf8.hasError()) {
         if (text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
         return text;
     }
-    QStringDecoder gb("GB18030");
-    if (gb.isValid())
+    // Made once a thread: opening the converter costs more than a lyric.
+    thread_local QStringDecoder gb("GB18030", QStringDecoder::Flag::Stateless);
+    if (gb.isValid()) {
+        gb.resetState();
         return gb.decode(bytes);
+    }
     return QString::fromLatin1(bytes);
 }
