@@ -161,21 +161,12 @@ private slots:
     {
         // A library of the first version, with a list kept as text, opened by this program.
         const QString list = u"月亮|邓丽君|/m/a.mpg|2|70|Mic \U0001F3A4| |/m/b.mpg|1|85|"_s;
-        QTemporaryDir dir;
-        DatabaseConfig config;
-        QString pgDatabase;
-        if (sqlite()) {
-            config = DatabaseConfig::sqlite(dir.filePath(u"ORBDataBaseEN.dat"_s));
-        } else {
-            pgDatabase = u"venue_test_v1_"_s + QString::number(QDateTime::currentMSecsSinceEpoch());
-            Database(testServer()).exec(u"create database "_s + pgDatabase);
-            config = testServer(pgDatabase);
-        }
+        TestLibrary lib;
+        remakeAtVersion(lib, SchemaVersion::BaseVersion);
+        const DatabaseConfig config = lib.config();
         {
             Database db(config, Database::CreateFile);
             WriteTransaction transaction(db);
-            for (const QString &statement : SchemaInstaller::libraryScript(config.engine, {}))
-                db.exec(statement);
             db.exec(u"insert into usergq (usertel, list) values (?, ?)"_s, {u"13800138000"_s, list});
             transaction.commit();
             SchemaVersion::ensureCurrent(db, SchemaVersion::shippedSteps(config.engine));
@@ -192,8 +183,6 @@ private slots:
             QCOMPARE(loaded[1].songName, u"Mic \U0001F3A4"_s);
             QCOMPARE(SavedQueues::serialise(queue.entries()).size(), list.size());
         }
-        if (!pgDatabase.isEmpty())
-            Database(testServer()).exec(u"drop database if exists "_s + pgDatabase + u" with (force)"_s);
     }
 
     void wideMemoBytes()

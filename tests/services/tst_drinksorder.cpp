@@ -266,24 +266,11 @@ private slots:
     void priceUpgradeKeepsPricesExactly()
     {
         TestLibrary lib;
-        if (sqlite()) {
-            QFile::remove(lib.config().sqliteFile);
-        } else {
-            Database db(lib.config(), Database::CreateFile);
-            db.exec(u"drop schema public cascade"_s);
-            db.exec(u"create schema public"_s);
-        }
+        remakeAtVersion(lib, 2);
         const QStringList prices{u"12.35"_s, u"0.1"_s, u"7"_s, u"1234567.8901"_s, u"0.0001"_s};
         {
-            QList<SchemaVersion::Step> steps;
-            for (const SchemaVersion::Step &step : SchemaVersion::shippedSteps(TestLibrary::engineUnderTest())) {
-                if (step.version <= 2)
-                    steps.append(step);
-            }
             Database db(lib.config(), Database::CreateFile);
             WriteTransaction t(db);
-            for (const QString &statement : SchemaInstaller::libraryScript(db.config().engine, steps))
-                db.exec(statement);
             for (const QString &price : prices) {
                 // Written as numbers, as a program before the upgrade did.
                 db.exec(u"insert into usermenu (name, price, unit) values ('Drink', %1, 'Glass')"_s.arg(price));

@@ -22,17 +22,9 @@ bool sqlite()
 // Turns the test library into one of the first version, with a few rows.
 void makeFirstVersion(const TestLibrary &lib)
 {
-    if (sqlite()) {
-        QFile::remove(lib.config().sqliteFile);
-    } else {
-        Database db(lib.config(), Database::CreateFile);
-        db.exec(u"drop schema public cascade"_s);
-        db.exec(u"create schema public"_s);
-    }
+    remakeAtVersion(lib, SchemaVersion::BaseVersion);
     Database db(lib.config(), Database::CreateFile);
     WriteTransaction t(db);
-    for (const QString &statement : SchemaInstaller::libraryScript(db.config().engine, {}))
-        db.exec(statement);
     db.exec(u"insert into gxflb (swanid, name, py) values (1, ?, 'OB')"_s, {u"O'Brien"_s});
     db.exec(u"insert into vcdgqb (serial, songname, py, swanid) values (8, ?, 'YL', 1)"_s, {u"月亮代表我的心"_s});
     t.commit();

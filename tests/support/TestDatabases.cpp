@@ -2,6 +2,7 @@
 #include "shared/Database.h"
 #include "shared/IniFile.h"
 #include "shared/SchemaInstaller.h"
+#include "shared/SchemaVersion.h"
 #include "shared/SharedConfig.h"
 
 #include <QFile>
@@ -51,6 +52,27 @@ TestLibrary::TestLibrary()
     ini.setValue(SharedConfig::DatabaseSection, SharedConfig::NameKey, m_config.name);
     ini.setValue(SharedConfig::DatabaseSection, SharedConfig::UserKey, m_config.user);
     ini.save();
+}
+
+void remakeAtVersion(const TestLibrary &lib, int version)
+{
+    if (TestLibrary::engineUnderTest() == DatabaseConfig::SQLite) {
+        QFile::remove(lib.config().sqliteFile);
+    } else {
+        Database db(lib.config(), Database::CreateFile);
+        db.exec(QStringLiteral("drop schema public cascade"));
+        db.exec(QStringLiteral("create schema public"));
+    }
+    QList<SchemaVersion::Step> steps;
+    for (const SchemaVersion::Step &step : SchemaVersion::shippedSteps(lib.config().engine)) {
+        if (step.version <= version)
+            steps.append(step);
+    }
+    Database db(lib.config(), Database::CreateFile);
+    WriteTransaction transaction(db);
+    for (const QString &statement : SchemaInstaller::libraryScript(db.config().engine, steps))
+        db.exec(statement);
+    transaction.commit();
 }
 
 TestLibrary::~TestLibrary()

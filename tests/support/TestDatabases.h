@@ -27,5 +27,10 @@ private:
     QString m_pgDatabase;
 };
 
+// Empties the test library and makes it anew as a library of `version`: its
+// first tables and rows, then the shipped upgrades up to that version. For
+// tests of what an upgrade does to an older library.
+void remakeAtVersion(const TestLibrary &lib, int version);
+
 // The test server's address, from the fixture's port file.
 DatabaseConfig testServer(const QString &database = QStringLiteral("postgres"));
