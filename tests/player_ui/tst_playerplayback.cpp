@@ -3,7 +3,7 @@
 #include "PlayerFixture.h"
 #include "media/TestMedia.h"
 #include "player/media/MediaEngine.h"
-#include "player/ui/QueuePlayback.h"
+#include "player/playback/Sequencer.h"
 
 #include <QtTest>
 
@@ -30,10 +30,10 @@ private slots:
         // The first song of an empty queue starts at once; the second is announced.
         queueCode(*window, u"00008"_s);
         QTRY_COMPARE(engine->state(), MediaEngine::State::Playing);
-        QVERIFY(!window->playback()->isIdle());
+        QVERIFY(!window->sequencer()->isIdle());
         queueCode(*window, u"00003"_s);
         QCOMPARE(window->playQueue()->count(), 2);
-        QVERIFY(window->titleText().endsWith(u"Next Song: Danny Boy"_s));
+        QCOMPARE(window->titleText().section(u"Next Song:"_s, 1).trimmed(), u"O'Brien's Lament"_s);
 
         // Home: Enter is PLAY; the remote's F7 (Pause) and F6 (Play).
         Remote::key(*window, Qt::Key_F11);
@@ -49,7 +49,7 @@ private slots:
         QTRY_COMPARE(engine->state(), MediaEngine::State::Playing);
 
         // At the end of the last song the queue is empty and the player idle.
-        QTRY_VERIFY_WITH_TIMEOUT(window->playback()->isIdle(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(window->sequencer()->isIdle(), 30000);
         QCOMPARE(window->playQueue()->count(), 0);
     }
 
@@ -64,7 +64,7 @@ private slots:
         // Played entries stay; the sequencer's register walks on.
         QCOMPARE(window->playQueue()->count(), 2);
         QCOMPARE(window->playQueue()->playXH(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(window->playback()->isIdle(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(window->sequencer()->isIdle(), 30000);
         QCOMPARE(window->playQueue()->count(), 2);
     }
 };

@@ -15,48 +15,15 @@
 #include <QTableView>
 
 namespace {
-// Functions of the key map, by their place in it.
-enum Function {
-    VideoFullScreen = 0,
-    ExitProgram = 1,
-    Play = 2,
-    Pause = 3,
-    Repeat = 4,
-    NextSong = 5,
-    KaraokeChannel = 6,
-    MainMenu = 7,
-    OpenPlayList = 8,
-    Back = 9,
-    IncreaseVolume = 10,
-    DecreaseVolume = 11,
-    PlayListTop = 12,
-    PlayListDown = 13,
-    Delete = 14,
-};
-
-// The order in which the window compares its bindings: the first match wins.
-constexpr Function WindowOrder[] = {VideoFullScreen, Pause,        Play, Repeat,         NextSong,       KaraokeChannel,
-                                    MainMenu,        OpenPlayList, Back, IncreaseVolume, DecreaseVolume, ExitProgram};
-constexpr Function VideoOrder[] = {VideoFullScreen, Pause, Play, KaraokeChannel, IncreaseVolume, DecreaseVolume};
-
 constexpr int CodeEnter = 13;
-constexpr int CodeEsc = 27;
 constexpr int CodePageUp = 33;
 constexpr int CodePageDown = 34;
 constexpr int CodeLeft = 37;
-constexpr int CodeUp = 38;
 constexpr int CodeRight = 39;
-constexpr int CodeDown = 40;
-constexpr int CodeF1 = 112;
 
 bool altOnly(const QKeyEvent &key)
 {
     return (key.modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
-}
-
-bool ctrlOnly(const QKeyEvent &key)
-{
-    return (key.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
 }
 } // namespace
 
@@ -66,43 +33,14 @@ KeyDispatcher::KeyDispatcher(TFormMain &form)
 {
 }
 
-int KeyDispatcher::keyCode(int qtKey)
+bool KeyDispatcher::isNamed(RemoteFunction function, int code) const
 {
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12)
-        return CodeF1 + (qtKey - Qt::Key_F1);
-    switch (qtKey) {
-    case Qt::Key_Escape: return CodeEsc;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return CodeEnter;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Up: return CodeUp;
-    case Qt::Key_Down: return CodeDown;
-    case Qt::Key_Left: return CodeLeft;
-    case Qt::Key_Right: return CodeRight;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_End: return 35;
-    case Qt::Key_PageUp: return CodePageUp;
-    case Qt::Key_PageDown: return CodePageDown;
-    case Qt::Key_Space: return 32;
-    default: break;
-    }
-    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
-        return qtKey; // the platform's codes of digits and letters are their upper-case characters
-    return 0;
+    return code != 0 && m_keys.keyMap().isKey(function, code);
 }
 
-bool KeyDispatcher::isNamed(int index, int code) const
+bool KeyDispatcher::isCharacter(RemoteFunction function, QChar c) const
 {
-    const KeyMapFile::Binding &b = m_bindings[size_t(index)];
-    return code != 0 && b.kind == KeyMapFile::Binding::NamedKey && b.code == code;
-}
-
-bool KeyDispatcher::isCharacter(int index, QChar c) const
-{
-    const KeyMapFile::Binding &b = m_bindings[size_t(index)];
-    return b.kind == KeyMapFile::Binding::Character && b.code == c.unicode();
+    return m_keys.keyMap().isCharacter(function, c.unicode());
 }
 
 bool KeyDispatcher::eventFilter(QObject *watched, QEvent *event)
@@ -123,133 +61,56 @@ bool KeyDispatcher::eventFilter(QObject *watched, QEvent *event)
 
     // While the video fills the screen in its own window, only its keys apply.
     if (widget->window() != &m_form) {
-        if (!m_form.findChild<VideoBox *>() || !m_form.findChild<VideoBox *>()->isVideoFullScreen()
+        if (!m_form.isVideoFullScreen() || widget->window() != m_form.videoSurfaceWindow()
             || QApplication::activeModalWidget())
             return false;
-        bool taken = videoKeyDown(code);
-        if (typesCharacter)
-            taken = videoCharacter(character) || taken;
-        return taken;
+        const bool downTaken = run(m_keys.videoKeyDown(key.key()));
+        const bool characterTaken = typesCharacter && run(m_keys.videoCharacter(character));
+        return downTaken || characterTaken;
     }
+    // The quit dialog and the message boxes handle their own keys.
     if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != &m_form)
         return false;
 
-    bool downTaken = windowKeyDown(key, code);
+    const bool onHome = focus == m_form.homePage()->Edit_main;
+    bool downTaken = run(m_keys.mainKeyDown(key.key(), key.modifiers()));
     if (!downTaken)
-        downTaken = fieldKeyDown(focus, key, code);
+        downTaken = onHome ? run(m_keys.homeKeyDown(key.key())) : fieldKeyDown(focus, key, code);
     bool characterTaken = false;
     if (typesCharacter) {
-        characterTaken = windowCharacter(character);
-        if (!characterTaken)
-            characterTaken = fieldCharacter(m_form.focusWidget(), character);
+        characterTaken = run(m_keys.mainCharacter(character));
+        // The key-down may have moved the focus (HOME, BACK, ...).
+        QWidget *field = m_form.focusWidget();
+        if (!characterTaken && field == m_form.homePage()->Edit_main) {
+            run(m_keys.homeCharacter(character));
+            m_form.homePage()->Edit_main->clear();
+            characterTaken = true; // the HOME field is emptied after every character
+        } else if (!characterTaken) {
+            characterTaken = fieldCharacter(field, character);
+        }
     }
     return downTaken || characterTaken;
 }
 
-bool KeyDispatcher::runWindowFunction(int index)
+bool KeyDispatcher::run(KeyAction action)
 {
-    switch (Function(index)) {
-    case VideoFullScreen: m_form.VideoBoxDblClick(); break;
-    case Pause: m_form.Btn_stopClick(); break;
-    case Play: m_form.Btn_PlayClick(); break;
-    case Repeat: m_form.Btn_RePlayClick(); break;
-    case NextSong: m_form.Btn_NextPlayClick(); break;
-    case KaraokeChannel: m_form.Btn_ChannelClick(); break;
-    case MainMenu: m_form.Btn_MainClick(); break;
-    case OpenPlayList: m_form.Btn_ListClick(); break;
-    case Back: m_form.Btn_FHClick(); break;
-    case IncreaseVolume: m_form.stepVolume(1000); break;
-    case DecreaseVolume: m_form.stepVolume(-1000); break;
-    case ExitProgram: m_form.Menu_QuitClick(); break;
-    default: return false;
-    }
+    if (action == KeyAction::None)
+        return false;
+    m_form.runKeyAction(action);
     return true;
-}
-
-bool KeyDispatcher::windowKeyDown(const QKeyEvent &key, int code)
-{
-    if (ctrlOnly(key) && key.key() == Qt::Key_D) {
-        m_form.stepVolume(-1000);
-        return true;
-    }
-    if (ctrlOnly(key) && key.key() == Qt::Key_U) {
-        m_form.stepVolume(1000);
-        return true;
-    }
-    if (code == CodeF1)
-        return true;
-    for (Function f : WindowOrder) {
-        if (isNamed(f, code))
-            return runWindowFunction(f);
-    }
-    return false;
-}
-
-bool KeyDispatcher::windowCharacter(QChar c)
-{
-    for (Function f : WindowOrder) {
-        if (isCharacter(f, c))
-            return runWindowFunction(f);
-    }
-    return false;
-}
-
-bool KeyDispatcher::videoKeyDown(int code)
-{
-    const auto toggle = [this] {
-        m_form.VideoBoxDblClick();
-        if (!m_form.findChild<VideoBox *>()->isVideoFullScreen())
-            m_form.Btn_MainClick();
-        return true;
-    };
-    if (code == CodeEsc)
-        return toggle();
-    for (Function f : VideoOrder) {
-        if (isNamed(f, code))
-            return f == VideoFullScreen ? toggle() : runWindowFunction(f);
-    }
-    return false;
-}
-
-bool KeyDispatcher::videoCharacter(QChar c)
-{
-    for (Function f : VideoOrder) {
-        if (!isCharacter(f, c))
-            continue;
-        if (f == VideoFullScreen) {
-            m_form.VideoBoxDblClick();
-            if (!m_form.findChild<VideoBox *>()->isVideoFullScreen())
-                m_form.Btn_MainClick();
-            return true;
-        }
-        return runWindowFunction(f);
-    }
-    return false;
 }
 
 bool KeyDispatcher::fieldKeyDown(QWidget *field, const QKeyEvent &key, int code)
 {
     if (!field)
         return false;
-    HomePage *home = m_form.homePage();
     CodePadPanel *codePad = m_form.codePadPanel();
     NamePadPanel *namePad = m_form.namePadPanel();
     ArtistPanel *artists = m_form.artistPanel();
     SongListPage *songs = m_form.songListPage();
     PlayListPage *playList = m_form.playListPage();
-    const bool del = isNamed(Delete, code);
+    const bool del = isNamed(RemoteFunction::Delete, code);
 
-    if (field == home->Edit_main) {
-        if (code == CodeUp) {
-            m_form.homeVolumeUp();
-            return true;
-        }
-        if (code == CodeDown) {
-            m_form.stepVolume(-1000);
-            return true;
-        }
-        return false;
-    }
     if (field == codePad->Edit_bh) {
         if (del)
             m_form.Button_bh_delClick();
@@ -333,11 +194,11 @@ bool KeyDispatcher::fieldKeyDown(QWidget *field, const QKeyEvent &key, int code)
             default: break;
             }
         }
-        if (isNamed(PlayListTop, code)) {
+        if (isNamed(RemoteFunction::PlayListTop, code)) {
             m_form.Button_TopClick();
             return true;
         }
-        if (isNamed(PlayListDown, code)) {
+        if (isNamed(RemoteFunction::PlayListDown, code)) {
             m_form.Button_NextClick();
             return true;
         }
@@ -350,29 +211,14 @@ bool KeyDispatcher::fieldCharacter(QWidget *field, QChar c)
 {
     if (!field)
         return false;
-    HomePage *home = m_form.homePage();
     CodePadPanel *codePad = m_form.codePadPanel();
     NamePadPanel *namePad = m_form.namePadPanel();
     ArtistPanel *artists = m_form.artistPanel();
     SongListPage *songs = m_form.songListPage();
     PlayListPage *playList = m_form.playListPage();
     const bool enter = c.unicode() == CodeEnter;
-    const bool del = isCharacter(Delete, c);
+    const bool del = isCharacter(RemoteFunction::Delete, c);
 
-    if (field == home->Edit_main) {
-        switch (c.unicode()) {
-        case u'1': m_form.ButtonMain1Click(); break;
-        case u'2': m_form.ButtonMain2Click(); break;
-        case u'3': m_form.ButtonMain3Click(); break;
-        case u'4': m_form.ButtonMain4Click(); break;
-        case CodeEnter: m_form.Btn_PlayClick(); break;
-        case u'A':
-        case u'a': m_form.Btn_ChannelClick(); break;
-        default: break;
-        }
-        home->Edit_main->clear();
-        return true; // the field is emptied after every character
-    }
     if (field == codePad->Edit_bh) {
         if (enter)
             m_form.Button_bh_okClick();
@@ -437,11 +283,11 @@ bool KeyDispatcher::fieldCharacter(QWidget *field, QChar c)
         return false;
     }
     if (field == playList->epGrid_List) {
-        if (isCharacter(PlayListTop, c)) {
+        if (isCharacter(RemoteFunction::PlayListTop, c)) {
             m_form.Button_TopClick();
             return true;
         }
-        if (isCharacter(PlayListDown, c)) {
+        if (isCharacter(RemoteFunction::PlayListDown, c)) {
             m_form.Button_NextClick();
             return true;
         }

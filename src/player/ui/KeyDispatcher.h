@@ -1,5 +1,5 @@
 #pragma once
-#include "player/ui/PlayerStartup.h"
+#include "player/playback/KeyDispatch.h"
 
 #include <QObject>
 
@@ -9,9 +9,9 @@ class TFormMain;
 
 // The keyboard dispatch of the player's window. Installed on the
 // application, it sees every key before the focused control: first the
-// window's own bindings (volume, the fifteen remote functions), then the
-// fixed keys of the field that holds the focus on each page. A key nobody
-// takes goes on to the focused control.
+// window's own table and the HOME field's (KeyDispatch, shared with the
+// video window's), then the fixed keys of the field that holds the focus on
+// the other pages. A key nobody takes goes on to the focused control.
 //
 // A keystroke is looked at twice, as the remote's receiver delivers it: as a
 // key going down (named keys: F1..F12, Esc, arrows, ...) and as the
@@ -22,26 +22,23 @@ class KeyDispatcher : public QObject
 public:
     explicit KeyDispatcher(TFormMain &form);
 
-    void setBindings(const PlayerStartup::Bindings &bindings) { m_bindings = bindings; }
+    void setKeyMap(const KeyMap &map) { m_keys = KeyDispatch(map); }
+    const KeyDispatch &keys() const { return m_keys; }
 
     // The code a key-down carries for a Qt key, as the key map's words name
     // them (F1 = 112, Esc = 27, Delete = 46, ...); 0 for keys without one.
-    static int keyCode(int qtKey);
+    static int keyCode(int qtKey) { return KeyDispatch::keyCode(qtKey); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool windowKeyDown(const QKeyEvent &key, int code);
-    bool windowCharacter(QChar c);
-    bool videoKeyDown(int code);
-    bool videoCharacter(QChar c);
+    bool run(KeyAction action);
     bool fieldKeyDown(QWidget *field, const QKeyEvent &key, int code);
     bool fieldCharacter(QWidget *field, QChar c);
-    bool runWindowFunction(int index);
-    bool isNamed(int index, int code) const;
-    bool isCharacter(int index, QChar c) const;
+    bool isNamed(RemoteFunction function, int code) const;
+    bool isCharacter(RemoteFunction function, QChar c) const;
 
     TFormMain &m_form;
-    PlayerStartup::Bindings m_bindings{};
+    KeyDispatch m_keys;
 };

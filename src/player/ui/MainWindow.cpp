@@ -5,11 +5,17 @@
 #include "player/core/PlayQueue.h"
 #include "player/core/SavedQueues.h"
 #include "player/core/SongSearch.h"
+#include "player/media/Balancer.h"
 #include "player/media/GstMediaEngine.h"
+#include "player/media/PreferredFilters.h"
+#include "player/media/ToneBeep.h"
+#include "player/playback/PlaybackTexts.h"
+#include "player/playback/Sequencer.h"
 #include "player/media/VideoBox.h"
 #include "player/ui/ArtistPanel.h"
 #include "player/ui/BottomBar.h"
 #include "player/ui/CodePadPanel.h"
+#include "player/ui/DisplayModes.h"
 #include "player/ui/DesktopSession.h"
 #include "player/ui/HomePage.h"
 #include "player/ui/KeyDispatcher.h"
@@ -20,7 +26,6 @@
 #include "player/ui/PlayerUiLog.h"
 #include "player/ui/QueueModel.h"
 #include "player/ui/QueueViews.h"
-#include "player/ui/QueuePlayback.h"
 #include "player/ui/QuitForm.h"
 #include "player/ui/RoomServicesController.h"
 #include "player/ui/ServicesPage.h"
@@ -54,10 +59,17 @@ constexpr int VolumeMax = BottomBar::VolumeMax;
 }
 
 TFormMain::TFormMain(const QString &folder, const MediaOutputSettings &outputs, QWidget *parent)
+    : TFormMain(folder, outputs, std::make_unique<GstMediaEngine>(outputs), parent)
+{
+}
+
+TFormMain::TFormMain(const QString &folder, const MediaOutputSettings &outputs, std::unique_ptr<MediaEngine> engine,
+                     QWidget *parent)
     : QMainWindow(parent)
     , m_folder(folder)
     , m_outputs(outputs)
     , m_data(folder)
+    , m_engine(std::move(engine))
 {
     setObjectName(QStringLiteral("Stagelight"));
     setWindowTitle(PlayerTexts::Title);
@@ -74,6 +86,11 @@ TFormMain::~TFormMain()
             m_engine->clear();
         releaseDatabases();
     }
+    // The sequencer lets go of the engine and the components before they go.
+    delete m_sequencer;
+    m_sequencer = nullptr;
+    delete m_beep;
+    m_beep = nullptr;
 }
 
 // --- Lifecycle ---------------------------------------------------------
@@ -97,9 +114,8 @@ void TFormMain::FormCreate()
 
     DesktopSession::releaseMediaExtensionKeys();
 
-    // Media engine and the playback over the queue (the queue comes with the databases).
-    m_engine = std::make_unique<GstMediaEngine>(m_outputs);
-    m_videoBox->setEngine(m_engine.get());
+    // Media engine and the sequencer over the queue (the queue comes with the databases).
+    setUpPlayback();
     Timer_close.setSingleShot(true);
     Timer_close.setInterval(2500);
     connect(&Timer_close, &QTimer::timeout, this, &TFormMain::Timer_closeTimer);
@@ -120,17 +136,26 @@ void TFormMain::FormShow()
     showPage(PageDefault);
     openDatabases();
 
-    m_keys->setBindings(m_bindings = PlayerStartup::readBindings(m_folder));
+    const KeyMap keyMap = KeyMap::load(m_folder);
+    m_keys->setKeyMap(keyMap);
+    for (int f = 0; f < KeyMap::FunctionCount; ++f)
+        m_bindings[size_t(f)] = keyMap.binding(RemoteFunction(f));
     if (!m_data.settings().delbs)
         Btn_RePlay->setText(PlayerTexts::KeepModeRepeat);
     TrackBar1->setVisible(m_data.settings().showVol);
-    TrackBar1->setValue(m_data.settings().showVol ? 25000 : VolumeMax);
-    applyOutputLevel();
+    {
+        // The output level follows once, whether or not the bar moves.
+        QSignalBlocker block(TrackBar1);
+        TrackBar1->setValue(m_data.settings().showVol ? 25000 : VolumeMax);
+    }
+    TrackBar1Change(TrackBar1->value());
+    m_display->setSettings(m_data.settings().fullScreen, m_data.settings().twoDisplay);
+    m_display->startTwoDisplayTimer();
     Btn_MainClick();
 
     const QString logo = ProgramFolder::resolve(m_folder, QStringLiteral("Logoend.mpg"));
     if (QFileInfo::exists(logo))
-        m_playback->playLogo(logo);
+        playOutsideQueue(logo);
 }
 
 void TFormMain::openDatabases()
@@ -143,15 +168,7 @@ void TFormMain::openDatabases()
     if (m_data.settings().hideDesk)
         DesktopSession::ShowDesktop(false);
 
-    m_playback = new QueuePlayback(m_engine.get(), m_data.queue(), this);
-    if (PlayQueue *queue = m_data.queue()) {
-        queue->setPlaybackControl(m_playback);
-        connect(queue, &PlayQueue::nextSongChanged, this, &TFormMain::setTitleNext);
-    }
-    connect(m_playback, &QueuePlayback::idleChanged, this, [this](bool idle) {
-        if (idle)
-            Label_Title->setText(m_titleBase);
-    });
+    connectPlayback();
     m_songModel->setSearch(m_data.search());
     m_services->start();
 }
@@ -162,9 +179,14 @@ void TFormMain::releaseDatabases()
     m_songModel->setSearch(nullptr);
     m_songModel->close();
     m_queueViews->reopen(nullptr);
-    if (m_playback) {
-        m_playback->disconnect(this);
-        m_playback->setQueue(nullptr);
+    if (m_sequencer) {
+        // The queue goes with the databases: nothing may advance over it,
+        // and the sequencer, which holds the queue, goes first.
+        m_sequencer->takeOver();
+        if (m_data.queue())
+            m_data.queue()->setPlaybackControl(nullptr);
+        delete m_sequencer;
+        m_sequencer = nullptr;
     }
     m_data.release();
 }
@@ -197,6 +219,7 @@ void TFormMain::FormClose()
     }
     if (m_engine)
         m_engine->clear();
+    m_screenSaver.setInhibited(false);
     m_closed = true;
 }
 
@@ -277,6 +300,7 @@ void TFormMain::buildFrame()
     Btn_RePlay = m_bottom->Btn_RePlay;
     TrackBar1 = m_bottom->TrackBar1;
     m_videoBox = m_bottom->videoBox;
+    m_videoBox->setObjectName(QStringLiteral("VideoBox"));
 
     m_songModel = new SongListModel(this);
     m_songPage->cD8B1G1r2id1->setModel(m_songModel);
@@ -299,6 +323,35 @@ void TFormMain::buildMenu()
         m_skinGroup->addAction(action);
         connect(action, &QAction::triggered, this, [this, tag = entry.tag] { MenuWoodClick(tag); });
     }
+    m_channels = m_popup->addMenu(QStringLiteral("Audio"));
+    m_channels->setObjectName(QStringLiteral("Menu_Channels"));
+    auto *tracks = new QActionGroup(this);
+    const char *trackNames[] = {"Menu_Stereo", "Menu_AudioL", "Menu_AudioR"};
+    for (int t = 0; t < 3; ++t) {
+        QAction *item = m_channels->addAction(PlaybackTexts::TrackMenuItems[size_t(t)]);
+        item->setObjectName(QLatin1String(trackNames[t]));
+        item->setCheckable(true);
+        tracks->addAction(item);
+        m_trackItems[size_t(t)] = item;
+    }
+    m_trackItems[0]->setChecked(true);
+    connect(m_trackItems[0], &QAction::triggered, this, &TFormMain::Menu_StereoClick);
+    connect(m_trackItems[1], &QAction::triggered, this, &TFormMain::Menu_AudioLClick);
+    connect(m_trackItems[2], &QAction::triggered, this, &TFormMain::Menu_AudioRClick);
+
+    // The video's own menu: where it shows, and the transport.
+    m_videoMenu = new QMenu(this);
+    m_videoMenu->setObjectName(QStringLiteral("PopupMenuDVD"));
+    m_display = new DisplayModes(*m_videoBox, *this, this);
+    m_display->addMenuItems(*m_videoMenu);
+    m_videoMenu->addAction(QStringLiteral("Play"), this, &TFormMain::Btn_PlayClick)
+        ->setObjectName(QStringLiteral("Menu_DVDPlay"));
+    m_videoMenu->addAction(QStringLiteral("Pause"), this, &TFormMain::Btn_stopClick)
+        ->setObjectName(QStringLiteral("Menu_DVD_Pause"));
+    m_videoBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_videoBox, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { m_videoMenu->popup(m_videoBox->mapToGlobal(at)); });
+
     QAction *manager = m_popup->addAction(QStringLiteral("&Tunekeeper"), this, &TFormMain::MenuTunekeepClick);
     manager->setObjectName(QStringLiteral("MenuTunekeep"));
     m_popup->addSeparator();
@@ -321,7 +374,7 @@ void TFormMain::connectControls()
     connect(m_bottom->Btn_List, &QPushButton::clicked, this, &TFormMain::Btn_ListClick);
     connect(m_bottom->Btn_Main, &QPushButton::clicked, this, &TFormMain::Btn_MainClick);
     connect(m_bottom->Btn_FH, &QPushButton::clicked, this, &TFormMain::Btn_FHClick);
-    connect(TrackBar1, &QSlider::valueChanged, this, &TFormMain::applyOutputLevel);
+    connect(TrackBar1, &QSlider::valueChanged, this, &TFormMain::TrackBar1Change);
     connect(m_videoBox, &VideoBox::doubleClicked, this, &TFormMain::VideoBoxDblClick);
 
     connect(m_home->ButtonMain[0], &QPushButton::clicked, this, &TFormMain::ButtonMain1Click);
@@ -630,12 +683,12 @@ void TFormMain::ButtonMain4Click()
 
 void TFormMain::stopPlaybackForAlarm(const QString &alarmVideo)
 {
-    if (!m_playback)
+    if (!m_sequencer)
         return;
-    // The queue plays no more until the power-off; the alarm video replaces
-    // the song (a missing file only stops it).
-    m_playback->setQueue(nullptr);
-    m_playback->playLogo(alarmVideo);
+    // Every step of the queue stops (it waits for PLAY); the alarm video
+    // replaces the song (a missing file only stops it).
+    m_sequencer->takeOver();
+    playOutsideQueue(alarmVideo);
 }
 
 // --- Code pad ----------------------------------------------------------
@@ -1046,88 +1099,8 @@ void TFormMain::Timer_closeTimer()
     Timer_close.stop();
     m_playPage->FlatPanel_Save_Load->hide();
     m_playPage->epGrid_List->setFocus();
-    if (!m_saveAction && m_data.queue() && m_data.queue()->nextXH() > 1 && m_playback) {
+    if (!m_saveAction && m_data.queue() && m_data.queue()->nextXH() > 1 && m_sequencer) {
         m_data.queue()->setPlayXH(1);
-        m_playback->restart();
+        m_sequencer->restartFromTop();
     }
-}
-
-// --- Playback ----------------------------------------------------------
-
-MediaEngine *TFormMain::mediaEngine() const
-{
-    return m_engine.get();
-}
-
-void TFormMain::Btn_PlayClick()
-{
-    if (m_playback)
-        m_playback->play();
-}
-
-void TFormMain::Btn_stopClick()
-{
-    if (m_playback)
-        m_playback->pause();
-}
-
-void TFormMain::Btn_RePlayClick()
-{
-    if (m_playback)
-        m_playback->repeat();
-}
-
-void TFormMain::Btn_NextPlayClick()
-{
-    if (m_playback)
-        m_playback->next();
-}
-
-void TFormMain::Btn_ChannelClick()
-{
-    if (m_playback)
-        m_playback->switchAudio();
-}
-
-void TFormMain::VideoBoxDblClick()
-{
-    if (m_videoBox->isVideoFullScreen()) {
-        m_videoBox->showInPanel();
-        activateWindow();
-        focusPageCatcher();
-    } else {
-        m_videoBox->showVideoFullScreen(screen());
-    }
-}
-
-int TFormMain::volumePosition() const
-{
-    return TrackBar1->value();
-}
-
-void TFormMain::setVolumePosition(int position)
-{
-    TrackBar1->setValue(std::clamp(position, 0, VolumeMax));
-}
-
-void TFormMain::stepVolume(int delta)
-{
-    int position = TrackBar1->value() + delta;
-    if (delta > 0 && position >= 65500)
-        position = VolumeMax;
-    if (delta < 0 && position <= 0)
-        position = 0;
-    setVolumePosition(position);
-}
-
-void TFormMain::homeVolumeUp()
-{
-    setVolumePosition(std::min(TrackBar1->value() + 1000, VolumeMax));
-}
-
-void TFormMain::applyOutputLevel()
-{
-    if (m_engine)
-        m_engine->setOutputLevel(
-            ScreenLayout::roundHalfEven(qint64(TrackBar1->value()) * std::clamp(m_songVolume, 1, 100), 100));
 }

@@ -2,12 +2,15 @@
 #include "player/core/NamePad.h"
 #include "player/core/PlayerSettings.h"
 #include "player/media/MediaOutput.h"
+#include "player/media/ScreenSaverInhibitor.h"
+#include "player/playback/KeyDispatch.h"
 #include "player/ui/PlayerData.h"
 #include "player/ui/PlayerStartup.h"
 #include "player/ui/ScreenLayout.h"
 
 #include <QMainWindow>
 #include <QTimer>
+#include <array>
 #include <memory>
 
 class ArtistBrowser;
@@ -15,6 +18,7 @@ class ArtistPanel;
 class BottomBar;
 class CodePad;
 class CodePadPanel;
+class DisplayModes;
 class Database;
 class HomePage;
 class KeyDispatcher;
@@ -30,7 +34,10 @@ class QSlider;
 class QStackedWidget;
 class QueueModel;
 class QueueViews;
-class QueuePlayback;
+class Sequencer;
+class ToneBeep;
+class Balancer;
+struct PreferredFilterSlots;
 class RoomServicesController;
 class TFormQuit;
 class SavedQueues;
@@ -56,6 +63,9 @@ public:
     // `folder` is the program folder; the media engine plays into `outputs`.
     // Nothing touches a database before the window is first shown.
     TFormMain(const QString &folder, const MediaOutputSettings &outputs, QWidget *parent = nullptr);
+    // The same over a media engine of the caller's (tests script one).
+    TFormMain(const QString &folder, const MediaOutputSettings &outputs, std::unique_ptr<MediaEngine> engine,
+              QWidget *parent = nullptr);
     ~TFormMain() override;
 
     // Lifecycle.
@@ -78,7 +88,8 @@ public:
     void ButtonMain4Click();
     void Menu_QuitClick();
 
-    // The fire alarm takes the room over: what plays stops and `alarmVideo` plays.
+    // The fire alarm takes the room over: what plays stops (the queue waits
+    // for PLAY) and `alarmVideo` plays.
     void stopPlaybackForAlarm(const QString &alarmVideo);
 
     // Code pad.
@@ -130,11 +141,17 @@ public:
     void Btn_RePlayClick();
     void Btn_NextPlayClick();
     void Btn_ChannelClick();
+    void Menu_StereoClick();
+    void Menu_AudioLClick();
+    void Menu_AudioRClick();
     void VideoBoxDblClick();
+    void TrackBar1Change(int position);
 
-    // Volume: the bar and its steps.
-    void stepVolume(int delta);
-    void homeVolumeUp();
+    // What a key asks for (the key dispatch's answer), run on this window.
+    void runKeyAction(KeyAction action);
+    // The video fills a screen in a window of its own (its keys go to the video table).
+    bool isVideoFullScreen() const;
+    QWidget *videoSurfaceWindow() const;
 
     // Skins and the manager.
     void MenuWoodClick(int tag);
@@ -170,7 +187,13 @@ public:
     const NamePad &namePad() const { return m_namePad; }
     ArtistBrowser *artistBrowser() const { return m_data.artists(); }
     MediaEngine *mediaEngine() const;
-    QueuePlayback *playback() const { return m_playback; }
+    Sequencer *sequencer() const { return m_sequencer; }
+    DisplayModes *displayModes() const { return m_display; }
+    VideoBox *videoBox() const { return m_videoBox; }
+    QPushButton *channelButton() const;
+    QMenu *channelsMenu() const { return m_channels; }
+    // The screen saver is kept away (from the first watchdog tick until close).
+    bool isScreenSaverHeld() const { return m_screenSaver.isInhibited(); }
     QMenu *popupMenu() const { return m_popup; }
     TFormQuit *quitDialog() const { return m_quitDialog; }
     RoomServicesController *roomServices() const { return m_services; }
@@ -205,7 +228,11 @@ private:
     void showArtistSlots();
     void filterArtists(int filter, QPushButton *button);
     void syncNamePad();
-    void applyOutputLevel();
+    void setUpPlayback();
+    void connectPlayback();
+    void playOutsideQueue(const QString &path);
+    void showWarning(const QString &text);
+    void onTrackChanged(int track, const QString &caption, const QString &hint);
     void queueMove(int move);
     int currentQueueXh() const;
     void applySkin();
@@ -216,7 +243,6 @@ private:
 
     // Player-wide state.
     QString m_titleBase;
-    int m_songVolume = 90;
     int m_pageBeforeList = NoPage;
     quint8 m_pageLevel = 0;
     bool m_listFromPad = false;
@@ -233,7 +259,13 @@ private:
 
     // Media.
     std::unique_ptr<MediaEngine> m_engine;
-    QueuePlayback *m_playback = nullptr;
+    std::unique_ptr<Balancer> m_balancer;
+    std::unique_ptr<PreferredFilterSlots> m_slots;
+    Sequencer *m_sequencer = nullptr;
+    ToneBeep *m_beep = nullptr;
+    DisplayModes *m_display = nullptr;
+    ScreenSaverInhibitor m_screenSaver;
+    QString m_pendingVideo; // a logo or alarm video loading outside the queue
 
     // Controls.
     QWidget *Panel_Title = nullptr;
@@ -253,6 +285,9 @@ private:
     SongListModel *m_songModel = nullptr;
     QueueViews *m_queueViews = nullptr;
     QMenu *m_popup = nullptr;
+    QMenu *m_channels = nullptr;
+    QMenu *m_videoMenu = nullptr;
+    std::array<QAction *, 3> m_trackItems{};
     QActionGroup *m_skinGroup = nullptr;
     TFormQuit *m_quitDialog = nullptr;
     RoomServicesController *m_services = nullptr;

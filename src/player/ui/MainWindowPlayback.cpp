@@ -1,0 +1,247 @@
+// The main window's playback: the sequencer that plays the queue, the
+// transport buttons and keys, the audio track button and menu, the volume
+// bar, where the video shows, and videos played outside the queue.
+#include "player/core/PlayQueue.h"
+#include "player/media/Balancer.h"
+#include "player/media/MediaError.h"
+#include "player/media/PreferredFilters.h"
+#include "player/media/ToneBeep.h"
+#include "player/media/VideoBox.h"
+#include "player/playback/Sequencer.h"
+#include "player/ui/BottomBar.h"
+#include "player/ui/DisplayModes.h"
+#include "player/ui/MainWindow.h"
+#include "player/ui/PlayerTexts.h"
+#include "player/ui/PlayerUiLog.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
+
+void TFormMain::setUpPlayback()
+{
+    m_videoBox->setEngine(m_engine.get());
+    m_display->setEngine(m_engine.get());
+    m_balancer = std::make_unique<Balancer>();
+    m_slots.reset(new PreferredFilterSlots(PreferredFilterSlots::bind())); // bound in place: the slots do not move
+    m_beep = new ToneBeep(m_outputs, this);
+    connect(m_display, &DisplayModes::warning, this, &TFormMain::showWarning);
+    connect(m_display, &DisplayModes::returnedToPanel, this, [this] {
+        activateWindow();
+        focusPageCatcher();
+    });
+
+    // A logo or alarm video outside the queue runs once it is ready, unless
+    // the queue took the pipeline over in the meantime.
+    connect(m_engine.get(), &MediaEngine::renderReady, this, [this] {
+        if (m_pendingVideo.isEmpty())
+            return;
+        m_pendingVideo.clear();
+        if (m_sequencer && m_sequencer->isAdvancing())
+            return;
+        try {
+            m_engine->run();
+        } catch (const MediaError &e) {
+            qCWarning(lcPlayerUi).noquote() << "video not played:" << e.logText();
+        }
+    });
+    connect(m_engine.get(), &MediaEngine::renderFailed, this, [this](const QString &description) {
+        if (!m_pendingVideo.isEmpty())
+            qCWarning(lcPlayerUi).noquote() << "video not played:" << m_pendingVideo << description;
+        m_pendingVideo.clear();
+    });
+}
+
+void TFormMain::connectPlayback()
+{
+    PlayQueue *queue = m_data.queue();
+    if (!queue)
+        return; // no queue file: nothing to play (the failure was shown)
+    m_sequencer = new Sequencer(*m_engine, *queue,
+                                {m_balancer.get(), &m_slots->ftest, &m_slots->filter1, &m_slots->filter2,
+                                 &m_slots->filter3},
+                                this);
+    m_sequencer->setProgramFolder(m_folder);
+    m_sequencer->setTitleBase(m_titleBase);
+    queue->setPlaybackControl(m_sequencer);
+
+    connect(m_sequencer, &Sequencer::beepRequested, m_beep, &ToneBeep::beep);
+    connect(m_sequencer, &Sequencer::titleChanged, Label_Title, &QLabel::setText);
+    connect(m_sequencer, &Sequencer::queueEnded, m_display, &DisplayModes::leaveFullScreenAtQueueEnd);
+    connect(m_sequencer, &Sequencer::keepAwake, this, [this] { m_screenSaver.setInhibited(true); });
+    connect(m_sequencer, &Sequencer::songStarted, this, [this] { m_pendingVideo.clear(); });
+    connect(m_sequencer, &Sequencer::playbackFailed, this, [this](const QString &text) {
+        qCWarning(lcPlayerUi).noquote() << "playback:" << text;
+        auto *box = new QMessageBox(QMessageBox::Critical, PlayerTexts::Title, text, QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("PlaybackErrorBox"));
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
+    connect(&m_sequencer->audioTracks(), &AudioTracks::trackChanged, this, &TFormMain::onTrackChanged);
+    m_sequencer->TrackBar1Change(TrackBar1->value());
+}
+
+void TFormMain::playOutsideQueue(const QString &path)
+{
+    // Not part of the queue: the sequencer stays idle while it plays.
+    try {
+        m_engine->clear();
+        if (m_engine->isActive())
+            m_engine->deactivate();
+        m_engine->setMode(MediaEngine::Mode::File);
+        m_engine->activate();
+        m_pendingVideo = path;
+        m_engine->renderFileAsync(path);
+    } catch (const MediaError &e) {
+        m_pendingVideo.clear();
+        qCWarning(lcPlayerUi).noquote() << "video not played:" << e.logText();
+    }
+}
+
+void TFormMain::showWarning(const QString &text)
+{
+    qCWarning(lcPlayerUi).noquote() << text;
+    auto *box = new QMessageBox(QMessageBox::Warning, PlayerTexts::Title, text, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("WarningBox"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+MediaEngine *TFormMain::mediaEngine() const
+{
+    return m_engine.get();
+}
+
+void TFormMain::Btn_PlayClick()
+{
+    if (m_sequencer)
+        m_sequencer->Btn_PlayClick();
+}
+
+void TFormMain::Btn_stopClick()
+{
+    if (m_sequencer)
+        m_sequencer->Btn_stopClick();
+}
+
+void TFormMain::Btn_RePlayClick()
+{
+    if (m_sequencer)
+        m_sequencer->Btn_RePlayClick();
+}
+
+void TFormMain::Btn_NextPlayClick()
+{
+    if (m_sequencer)
+        m_sequencer->Btn_NextPlayClick();
+}
+
+void TFormMain::Btn_ChannelClick()
+{
+    if (m_sequencer)
+        m_sequencer->audioTracks().cycle();
+}
+
+void TFormMain::Menu_StereoClick()
+{
+    if (m_sequencer)
+        m_sequencer->audioTracks().selectTrack(1);
+}
+
+void TFormMain::Menu_AudioLClick()
+{
+    if (m_sequencer)
+        m_sequencer->audioTracks().selectTrack(2);
+}
+
+void TFormMain::Menu_AudioRClick()
+{
+    if (m_sequencer)
+        m_sequencer->audioTracks().selectTrack(3);
+}
+
+void TFormMain::onTrackChanged(int track, const QString &caption, const QString &hint)
+{
+    m_bottom->Btn_Channel->setText(caption);
+    m_bottom->Btn_Channel->setToolTip(hint);
+    if (track >= 1 && track <= 3)
+        m_trackItems[size_t(track - 1)]->setChecked(true);
+}
+
+QPushButton *TFormMain::channelButton() const
+{
+    return m_bottom->Btn_Channel;
+}
+
+void TFormMain::VideoBoxDblClick()
+{
+    m_display->VideoBoxDblClick();
+}
+
+bool TFormMain::isVideoFullScreen() const
+{
+    return m_videoBox->isVideoFullScreen();
+}
+
+QWidget *TFormMain::videoSurfaceWindow() const
+{
+    return m_videoBox->isVideoFullScreen() ? m_videoBox->window() : nullptr;
+}
+
+void TFormMain::TrackBar1Change(int position)
+{
+    if (m_sequencer)
+        m_sequencer->TrackBar1Change(position);
+    else
+        m_engine->setOutputLevel(position * Sequencer::InitialSongVolume / 100);
+}
+
+int TFormMain::volumePosition() const
+{
+    return TrackBar1->value();
+}
+
+void TFormMain::setVolumePosition(int position)
+{
+    TrackBar1->setValue(std::clamp(position, 0, BottomBar::VolumeMax));
+}
+
+void TFormMain::runKeyAction(KeyAction action)
+{
+    switch (action) {
+    case KeyAction::None:
+    case KeyAction::Swallow:
+        break;
+    case KeyAction::ToggleFullScreen: VideoBoxDblClick(); break;
+    case KeyAction::ToggleFullScreenAndHome:
+        m_display->videoKeyToggle();
+        if (!m_videoBox->isVideoFullScreen())
+            Btn_MainClick();
+        break;
+    case KeyAction::Pause: Btn_stopClick(); break;
+    case KeyAction::Play: Btn_PlayClick(); break;
+    case KeyAction::Repeat: Btn_RePlayClick(); break;
+    case KeyAction::Next: Btn_NextPlayClick(); break;
+    case KeyAction::Audio: Btn_ChannelClick(); break;
+    case KeyAction::Home: Btn_MainClick(); break;
+    case KeyAction::PlayList: Btn_ListClick(); break;
+    case KeyAction::Back: Btn_FHClick(); break;
+    case KeyAction::VolumeUp: TrackBar1->setValue(VolumeSteps::up(TrackBar1->value())); break;
+    case KeyAction::VolumeDown: TrackBar1->setValue(VolumeSteps::down(TrackBar1->value())); break;
+    case KeyAction::HomeVolumeUp: TrackBar1->setValue(VolumeSteps::homeUp(TrackBar1->value())); break;
+    case KeyAction::OpenQuitDialog: Menu_QuitClick(); break;
+    case KeyAction::OpenCodePage: ButtonMain1Click(); break;
+    case KeyAction::OpenNamePage: ButtonMain2Click(); break;
+    case KeyAction::OpenArtistPage: ButtonMain3Click(); break;
+    case KeyAction::OpenServicePage: ButtonMain4Click(); break;
+    case KeyAction::QuitShutDown:
+    case KeyAction::QuitClearPassword:
+    case KeyAction::QuitQuit:
+    case KeyAction::QuitClose:
+        break; // the quit dialog's own keys
+    }
+}
