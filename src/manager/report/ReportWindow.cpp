@@ -24,8 +24,14 @@ QPushButton *newButton(const QString &name, const QString &text)
 } // namespace
 
 TForm_Rep::TForm_Rep(QWidget *parent)
+    : TForm_Rep(LibrarySource(), parent)
+{
+}
+
+TForm_Rep::TForm_Rep(LibrarySource library, QWidget *parent)
     : QDialog(parent)
     , m_session(ProgramFolder::path())
+    , m_library(std::move(library))
 {
     setObjectName(QStringLiteral("Form_Rep"));
     setWindowTitle(QStringLiteral("Print"));
@@ -77,6 +83,8 @@ void TForm_Rep::SpeedButton3Click()
 
 const Database &TForm_Rep::database()
 {
+    if (m_library)
+        return m_library();
     // The window's own connection, opened at the first print and closed with the window.
     if (!m_database)
         m_database = std::make_unique<Database>(DatabaseConfig::library(ProgramFolder::path()));

@@ -3,6 +3,7 @@
 #include "manager/report/SongBookSession.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 class Database;
@@ -15,7 +16,14 @@ class TForm_Rep : public QDialog
 {
     Q_OBJECT
 public:
+    // Where the books' rows come from: the connection of the window that opens
+    // this one (in a read-only program folder, its private copy of the library).
+    using LibrarySource = std::function<const Database &()>;
+
+    // Opens its own connection to the program folder's library at the first print.
     explicit TForm_Rep(QWidget *parent = nullptr);
+    // Prints from `library`, which stays open when this window closes.
+    explicit TForm_Rep(LibrarySource library, QWidget *parent = nullptr);
     ~TForm_Rep() override;
 
     QGroupBox *GroupBox1;
@@ -43,5 +51,6 @@ private:
     void showError(const QString &message);
 
     SongBookSession m_session;
-    std::unique_ptr<Database> m_database;
+    LibrarySource m_library;
+    std::unique_ptr<Database> m_database; // the window's own, without a library source
 };

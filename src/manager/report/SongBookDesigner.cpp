@@ -7,6 +7,8 @@
 #include "manager/report/TextBoxEditor.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -67,8 +69,20 @@ SongBookDesigner::SongBookDesigner(const SongBookTemplate &layout, QString path,
     connect(buttons->button(QDialogButtonBox::Save), &QPushButton::clicked, this, &SongBookDesigner::save);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    // Under the fields of every tab, so a margin changed on the page tab shows
+    // its effect on the columns at once.
+    m_fitWarning = new QLabel;
+    m_fitWarning->setObjectName(QStringLiteral("fitWarning"));
+    m_fitWarning->setWordWrap(true);
+    m_fitWarning->setTextFormat(Qt::PlainText);
+    m_fitWarning->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_fitWarning->hide();
+    auto *fields = new QVBoxLayout;
+    fields->addWidget(tabs, 1);
+    fields->addWidget(m_fitWarning);
+
     auto *main = new QHBoxLayout;
-    main->addWidget(tabs, 3);
+    main->addLayout(fields, 3);
     main->addWidget(scroll, 2);
     auto *layoutBox = new QVBoxLayout(this);
     layoutBox->addLayout(main, 1);
@@ -80,6 +94,8 @@ SongBookDesigner::SongBookDesigner(const SongBookTemplate &layout, QString path,
 
     loadTemplate(layout);
     refreshPreview();
+    // What the fields show, after their own rounding, counts as unchanged.
+    m_saved = currentTemplate();
 }
 
 QWidget *SongBookDesigner::buildPageTab()
@@ -370,6 +386,19 @@ void SongBookDesigner::refreshPreview()
 {
     m_previewBook = m_sample(currentTemplate());
     m_preview->setBook(&m_previewBook);
+    const QString warning = fitWarning();
+    m_fitWarning->setText(warning);
+    m_fitWarning->setVisible(!warning.isEmpty());
+}
+
+bool SongBookDesigner::hasChanges() const
+{
+    return !(currentTemplate() == m_saved);
+}
+
+QString SongBookDesigner::fitWarning() const
+{
+    return currentTemplate().fitProblems().join(QLatin1Char('\n'));
 }
 
 void SongBookDesigner::showPicture()
@@ -410,12 +439,95 @@ void SongBookDesigner::choosePicture()
 
 bool SongBookDesigner::save()
 {
+    const QStringList problems = currentTemplate().fitProblems();
+    if (!problems.isEmpty()) {
+        qCWarning(lcSongBook).noquote() << "the columns do not fit the page:" << problems.join(QLatin1Char(' '));
+        const QMessageBox::StandardButton answer = QMessageBox::warning(
+            this, AppTitle,
+            problems.join(QLatin1Char('\n'))
+                + QStringLiteral("\n\nThe songs will not print as laid out. Save the template anyway?"),
+            QMessageBox::Save | QMessageBox::Cancel, QMessageBox::Cancel);
+        if (answer != QMessageBox::Save)
+            return false;
+    }
+    QString error;
+    if (writeTo(m_path, &error))
+        return true;
+    return offerAnotherFile(error);
+}
+
+bool SongBookDesigner::saveAs(const QString &file)
+{
+    QString error;
+    if (writeTo(file, &error))
+        return true;
+    QMessageBox::critical(this, AppTitle, error);
+    return false;
+}
+
+bool SongBookDesigner::writeTo(const QString &file, QString *error)
+{
     try {
-        SongBookTemplateFile::write(currentTemplate(), m_path);
-        qCInfo(lcSongBook) << "template saved to" << m_path;
+        const SongBookTemplate layout = currentTemplate();
+        SongBookTemplateFile::write(layout, file);
+        m_saved = layout;
+        qCInfo(lcSongBook) << "template saved to" << file;
         return true;
     } catch (const VenueError &e) {
-        QMessageBox::critical(this, AppTitle, e.userText());
+        qCWarning(lcSongBook).noquote() << e.logText();
+        *error = e.userText();
         return false;
     }
+}
+
+// The template's own file could not be written: says why in plain words and
+// lets the changes go to another file, or stay in the designer.
+bool SongBookDesigner::offerAnotherFile(const QString &why)
+{
+    const QFileInfo target(m_path);
+    const QFileInfo folder(target.absolutePath());
+    QString text = why;
+    if (!folder.isWritable() || (target.exists() && !target.isWritable()))
+        text = QStringLiteral("The template cannot be saved in %1: this account may not write to that folder.")
+                   .arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    qCWarning(lcSongBook).noquote() << text;
+    QMessageBox box(QMessageBox::Warning, AppTitle,
+                    text + QStringLiteral("\n\nYour changes are still here. Save them in another file, or keep editing."),
+                    QMessageBox::Save | QMessageBox::Cancel, this);
+    box.button(QMessageBox::Save)->setText(QStringLiteral("Save &elsewhere..."));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Keep editing"));
+    box.setDefaultButton(QMessageBox::Save);
+    if (box.exec() != QMessageBox::Save)
+        return false;
+    return chooseAnotherFile();
+}
+
+bool SongBookDesigner::chooseAnotherFile()
+{
+    const QString file = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save the template as"), QDir::home().filePath(SongBookTemplateFileName),
+        QStringLiteral("Song book templates (*.fr3);;All files (*)"));
+    return !file.isEmpty() && saveAs(file);
+}
+
+void SongBookDesigner::reject()
+{
+    if (hasChanges()) {
+        QMessageBox box(QMessageBox::Question, AppTitle,
+                        QStringLiteral("The template has changes that are not saved. Save them before closing?"),
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+        box.setDefaultButton(QMessageBox::Save);
+        switch (box.exec()) {
+        case QMessageBox::Save:
+            if (!save())
+                return;
+            break;
+        case QMessageBox::Discard:
+            qCInfo(lcSongBook) << "template changes discarded";
+            break;
+        default:
+            return;
+        }
+    }
+    QDialog::reject();
 }

@@ -34,9 +34,21 @@ public:
     // Embeds a picture file in the header; false when it is not a picture.
     bool setPictureFile(const QString &file);
 
+    // True when the fields differ from what was loaded or last saved.
+    bool hasChanges() const;
+    // The warning line about columns that do not fit the page; empty when they fit.
+    QString fitWarning() const;
+
 public slots:
-    // Writes the template to its file; on failure shows the message and returns false.
+    // Writes the template to its file. Columns that do not fit the page are
+    // written only after a confirmation; when the file cannot be written the
+    // message offers another file, and false means the designer stays open
+    // with every change.
     bool save();
+    // Writes the template to `file` instead of its own; false with the message shown on failure.
+    bool saveAs(const QString &file);
+    // Close, the close box and Esc: unsaved changes ask Save / Discard / Cancel.
+    void reject() override;
 
 private slots:
     void scheduleRefresh();
@@ -52,10 +64,14 @@ private:
     void loadColumns(const QList<BookColumn> &columns);
     QList<BookColumn> columnsFromTable() const;
     void showPicture();
+    bool writeTo(const QString &file, QString *error);
+    bool offerAnotherFile(const QString &why);
+    bool chooseAnotherFile();
 
     QString m_path;
     SampleBook m_sample;
     SongBookTemplate m_base; // keeps what the designer has no field for
+    SongBookTemplate m_saved; // as loaded or last written, to tell unsaved changes
     QByteArray m_picture;
     SongBook m_previewBook;
     QTimer m_refresh;
@@ -75,4 +91,5 @@ private:
     QTableWidget *m_columnTable;
     QComboBox *m_groupField;
     PageView *m_preview;
+    QLabel *m_fitWarning;
 };

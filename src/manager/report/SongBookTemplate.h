@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 // The layout of a song book, in millimetres. Positions inside a band are
 // measured from the band's top left corner, which sits on the left margin.
@@ -104,6 +105,13 @@ struct SongBookTemplate {
     double dataAreaHeight() const { return contentHeight() - headerHeight - footerHeight; }
     int rowsPerColumn() const;
     double cellsWidth() const;
+    // The width the page must offer: every column of songs but the last at
+    // its full width, the last one as wide as its cells.
+    double neededWidth() const;
+    double printableWidth() const { return paper.width() - margins.left() - margins.right(); }
+    // What keeps the columns from fitting the page, in plain sentences with
+    // the numbers; empty when everything fits.
+    QStringList fitProblems() const;
 
     bool operator==(const SongBookTemplate &) const = default;
 };

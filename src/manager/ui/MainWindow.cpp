@@ -187,7 +187,9 @@ void TForm_Auto::Menu_PasswordChangeClick()
 
 void TForm_Auto::Menu_PrintClick()
 {
-    TForm_Rep report(this);
+    // The books come from the library the lists show: in a read-only program
+    // folder that is the private copy, which the folder's file cannot replace.
+    TForm_Rep report([this]() -> const Database & { return m_data.open(); }, this);
     report.exec();
 }
 
