@@ -9,11 +9,21 @@
 #include "player/ui/ArtistPanel.h"
 #include "player/ui/MainWindow.h"
 #include "player/ui/NamePadPanel.h"
+#include "player/ui/QuitForm.h"
+#include "player/services/RoomIdentity.h"
+#include "player/ui/ReceiveInforForm.h"
+#include "player/ui/RoomServicesController.h"
+#include "player/ui/ServicesPage.h"
 #include "player/ui/SongListModel.h"
+#include "shared/Database.h"
 #include "shared/ProgramFolder.h"
 #include "widgets/SkinEngine.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QTabWidget>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +47,87 @@ void grab(QWidget *window, const QString &file)
     if (!picture.save(file))
         qFatal("cannot write %s", qPrintable(file));
     qInfo("%s %dx%d", qPrintable(file), picture.width(), picture.height());
+}
+
+// The whole screen: the player's window with the dialogs over it.
+void grabScreen(QWidget *window, const QString &file)
+{
+    settle();
+    const QPixmap picture = window->screen()->grabWindow(0, 0, 0, window->width(), window->height());
+    if (!picture.save(file))
+        qFatal("cannot write %s", qPrintable(file));
+    qInfo("%s %dx%d", qPrintable(file), picture.width(), picture.height());
+}
+
+void chooseDrink(QComboBox *combo, int index)
+{
+    if (index >= combo->count())
+        return;
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+// One poll of the desk, waited for.
+void pollDesk(RoomServicesController *services)
+{
+    QSignalSpy polled(services, &RoomServicesController::polled);
+    services->TimerFireAlarmTimer();
+    polled.wait(10000);
+}
+
+// The services page, the quit dialog, a desk message and the fire alarm.
+// The alarm is switched off again in the library afterwards.
+void shootServices(TFormMain &window, const QString &folder, const std::function<QString(const char *)> &name)
+{
+    RoomServicesController *services = window.roomServices();
+    ServicesPage *page = services->page();
+    window.ButtonMain4Click();
+    chooseDrink(page->ComboBox_JIUS, 0);
+    chooseDrink(page->ComboBox_JIUS, 2);
+    chooseDrink(page->ComboBox_JIUS, 1);
+    page->ListBox_Jius2->setCurrentRow(0);
+    services->Button_Jius_AddClick();
+    page->ListBox_Jius2->setCurrentRow(2);
+    services->Button_Jius_DownClick();
+    services->Button_Jius_DownClick();
+    page->ListBox_Jius1->setCurrentRow(1);
+    grab(&window, name("services-wine"));
+    page->PageControl_Jius->setCurrentIndex(1);
+    if (page->ComboBox_QT_HJ->count() > 1) {
+        page->ComboBox_QT_HJ->setCurrentIndex(1);
+        emit page->ComboBox_QT_HJ->activated(1);
+    }
+    grab(&window, name("services-call"));
+
+    window.Btn_MainClick();
+    window.Menu_QuitClick();
+    grabScreen(&window, name("quit"));
+    window.quitDialog()->reject();
+
+    const DatabaseConfig config = DatabaseConfig::library(folder);
+    const QString room = RoomIdentity::fromConfig(folder).current();
+    {
+        Database db(config);
+        db.exec(QStringLiteral("insert into managerinfor (roomno, sendinfor, hjsb, viewed) values (?, ?, ?, ?)"),
+                {room, QStringLiteral("Your fruit plate is on its way."), false, false});
+        db.exec(QStringLiteral("insert into managerinfor (roomno, sendinfor, hjsb, viewed) values (?, ?, ?, ?)"),
+                {room, QStringLiteral("Happy birthday, Mia! The cake comes at 9 <b>sharp</b>."), false, false});
+    }
+    pollDesk(services);
+    grabScreen(&window, name("message"));
+    services->Button_OKClick();
+
+    {
+        Database db(config);
+        db.exec(QStringLiteral("update systemset set firealarm = ?"), {true});
+    }
+    pollDesk(services);
+    {
+        Database db(config);
+        db.exec(QStringLiteral("update systemset set firealarm = ?"), {false});
+    }
+    grabScreen(&window, name("alarm"));
+    services->stop();
 }
 } // namespace
 
@@ -98,6 +189,7 @@ int main(int argc, char *argv[])
 
     window.Btn_ListClick();
     grab(&window, name("playlist"));
+    shootServices(window, folder, name);
     window.hide();
     return 0;
 }

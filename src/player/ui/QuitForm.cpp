@@ -1,7 +1,7 @@
 #include "player/ui/QuitForm.h"
 #include "player/services/PowerOff.h"
 #include "player/services/ServiceTexts.h"
-#include "player/ui/KeyDispatcher.h"
+#include "player/playback/KeyDispatch.h"
 #include "player/ui/PlayerTexts.h"
 #include "player/ui/PlayerUiLog.h"
 
@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -46,7 +47,7 @@ TFormQuit::TFormQuit(const QString &folder, QWidget *parent)
     Edit_PW1->setObjectName(QStringLiteral("Edit_PW1"));
     Edit_PW1->setEchoMode(QLineEdit::Password);
     Edit_PW1->setMaxLength(MaxPasswordLength);
-    Edit_PW1->setMinimumWidth(260);
+    Edit_PW1->setMinimumWidth(320);
     layout->addWidget(Edit_PW1);
     auto *row = new QHBoxLayout;
     Button_shutdown = new QPushButton(QStringLiteral("&ShutDown"), this);
@@ -59,6 +60,11 @@ TFormQuit::TFormQuit(const QString &folder, QWidget *parent)
     }
     layout->addLayout(row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    setStyleSheet(QStringLiteral("#TFormQuit { border: 2px solid #c8843a; }"
+                                 "#TFormQuit QLabel { font-size: 18px; }"
+                                 "#Edit_PW1 { font-size: 20px; min-height: 36px; }"
+                                 "#TFormQuit QPushButton { font-size: 16px; font-weight: bold; min-width: 130px;"
+                                 " min-height: 40px; }"));
     connect(Button_Quit, &QPushButton::clicked, this, &TFormQuit::Button_QuitClick);
     connect(Button_shutdown, &QPushButton::clicked, this, &TFormQuit::Button_shutdownClick);
     for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(Edit_PW1),
@@ -79,6 +85,9 @@ void TFormQuit::showEvent(QShowEvent *event)
             showBox(this, PlayerTexts::Title, e.userText(), QStringLiteral("ErrorBox"));
         }
     }
+    adjustSize();
+    if (const QScreen *screen = parentWidget() ? parentWidget()->screen() : this->screen())
+        move(screen->geometry().center() - rect().center());
     QDialog::showEvent(event);
     Edit_PW1->setFocus(Qt::OtherFocusReason);
 }
@@ -147,7 +156,7 @@ bool TFormQuit::eventFilter(QObject *watched, QEvent *event)
     if (watched != focusWidget() && !(focusWidget() == nullptr && watched == this))
         return false;
     const auto &key = *static_cast<QKeyEvent *>(event);
-    const int code = KeyDispatcher::keyCode(key.key());
+    const int code = KeyDispatch::keyCode(key.key());
     const bool exitDown = isNamed(ExitProgramKey, code);
     if (exitDown || (isNamed(DeleteKey, code))) {
         if (exitDown)

@@ -22,10 +22,6 @@ TFormReceiveInfor::TFormReceiveInfor(QWidget *parent)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setStyleSheet(QStringLiteral("QPlainTextEdit { color: navy; background: white; }"));
-    QFont memoFont = Memo1->font();
-    memoFont.setPixelSize(16);
-    Memo1->setFont(memoFont);
     layout->addWidget(Memo1);
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
@@ -33,8 +29,24 @@ TFormReceiveInfor::TFormReceiveInfor(QWidget *parent)
     Button_OK = new QPushButton(QStringLiteral("&OK"), this);
     Button_OK->setObjectName(QStringLiteral("Button_OK"));
     Button_OK->setAutoDefault(false);
+    Button_OK->setMinimumSize(110, 34);
     layout->addWidget(Button_OK, 0, Qt::AlignHCenter);
     connect(Button_OK, &QPushButton::clicked, this, &TFormReceiveInfor::okClicked);
+    applyLook();
+}
+
+void TFormReceiveInfor::applyLook()
+{
+    // A frame of its own (the alarm form has no window border), navy text on
+    // white; the alarm in larger letters inside a red frame.
+    const QString frame = m_alarm ? QStringLiteral("4px solid #d01e1e") : QStringLiteral("2px solid #c8843a");
+    const int textPx = m_alarm ? 22 : 17;
+    setStyleSheet(QStringLiteral("#FormReceiveInfor { border: %1; }"
+                                 "#Memo1 { color: navy; background: white; font-size: %2px;%3 }"
+                                 "#Button_OK { font-size: 15px; font-weight: bold; }")
+                      .arg(frame)
+                      .arg(textPx)
+                      .arg(m_alarm ? QStringLiteral(" font-weight: bold;") : QString()));
 }
 
 void TFormReceiveInfor::showLines(const QStringList &lines, const QStringList &ids)
@@ -59,6 +71,7 @@ void TFormReceiveInfor::setAlarmForm(bool alarm)
     setWindowFlags(flags);
     setWindowModality(alarm ? Qt::ApplicationModal : Qt::NonModal);
     Button_OK->setEnabled(!alarm);
+    applyLook();
     if (wasVisible)
         show();
 }

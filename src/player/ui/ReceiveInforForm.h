@@ -41,5 +41,6 @@ protected:
 
 private:
     void centreOnScreen();
+    void applyLook();
     bool m_alarm = false;
 };

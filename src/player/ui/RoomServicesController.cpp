@@ -42,7 +42,7 @@ RoomServicesController::RoomServicesController(TFormMain &form, const PlayerData
 {
     m_page = new ServicesPage(padsPage);
     m_page->hide();
-    ButtonMain4 = new QPushButton(QStringLiteral("4   ROOM SERVICES"), homePage);
+    ButtonMain4 = new QPushButton(QStringLiteral("4  SERVICES"), homePage);
     ButtonMain4->setObjectName(QStringLiteral("ButtonMain4"));
     ButtonMain4->setProperty("homeButton", true);
     ButtonMain4->setFocusPolicy(Qt::NoFocus);
