@@ -1,6 +1,7 @@
 #include "manager/ManagerCommands.h"
 
 #include "manager/GeneratorTexts.h"
+#include "shared/Console.h"
 #include "manager/LibraryGenerator.h"
 #include "manager/text/IMCode.h"
 #include "shared/Database.h"
@@ -16,21 +17,11 @@
 namespace ManagerCommands {
 
 namespace {
-QTextStream &out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
 
-QTextStream &err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
 
 int fail(const QString &message, int code = 1)
 {
-    err() << message << Qt::endl;
+    consoleErr() << message << Qt::endl;
     return code;
 }
 
@@ -62,9 +53,9 @@ int rebuild(const QStringList &args)
 
     LibraryGenerator generator(DatabaseConfig::library(ProgramFolder::path()), settings);
     GeneratorProgress progress;
-    progress.status = [](const QString &text) { out() << text << Qt::endl; };
+    progress.status = [](const QString &text) { consoleOut() << text << Qt::endl; };
     progress.mainFolderStarted = [&folders](int index, const QString &folder, const QStringList &artists) {
-        out() << QStringLiteral("Main folder %1 of %2: %3 (%4 artist folders)")
+        consoleOut() << QStringLiteral("Main folder %1 of %2: %3 (%4 artist folders)")
                      .arg(index + 1)
                      .arg(folders.size())
                      .arg(folder)
@@ -75,22 +66,22 @@ int rebuild(const QStringList &args)
     progress.songsFound = [&reported](int songs) {
         if (songs - reported >= 1000) {
             reported = songs;
-            out() << QStringLiteral("  %1 songs found").arg(songs) << Qt::endl;
+            consoleOut() << QStringLiteral("  %1 songs found").arg(songs) << Qt::endl;
         }
     };
     generator.setProgress(progress);
 
     const GeneratorResult result = generator.run();
     if (!result.message.isEmpty())
-        err() << result.message << Qt::endl;
+        consoleErr() << result.message << Qt::endl;
     if (result.outcome == GeneratorResult::Success)
-        out() << QStringLiteral("%1 songs, %2 artists").arg(result.songs).arg(result.artists) << Qt::endl;
+        consoleOut() << QStringLiteral("%1 songs, %2 artists").arg(result.songs).arg(result.artists) << Qt::endl;
     else if (result.outcome == GeneratorResult::NoSongs)
-        out() << QStringLiteral("No songs found; the library was left as it was.") << Qt::endl;
+        consoleOut() << QStringLiteral("No songs found; the library was left as it was.") << Qt::endl;
     if (!result.statusText.isEmpty())
-        out() << result.statusText << Qt::endl;
+        consoleOut() << result.statusText << Qt::endl;
     for (const QString &skipped : result.skippedNames)
-        err() << QStringLiteral("left out (name not UTF-8): %1").arg(skipped) << Qt::endl;
+        consoleErr() << QStringLiteral("left out (name not UTF-8): %1").arg(skipped) << Qt::endl;
     switch (result.outcome) {
     case GeneratorResult::Success:
         return result.skippedNames.isEmpty() ? 0 : 3;
@@ -110,7 +101,7 @@ int createDatabase()
     } catch (const VenueError &e) {
         return fail(e.userText());
     }
-    out() << QStringLiteral("Created the library tables in %1.").arg(config.describe()) << Qt::endl;
+    consoleOut() << QStringLiteral("Created the library tables in %1.").arg(config.describe()) << Qt::endl;
     return 0;
 }
 } // namespace
@@ -162,7 +153,7 @@ int run(const QStringList &arguments)
 {
     const QStringList args = applyFolderOption(arguments.mid(1));
     if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        out() << usage() << Qt::endl;
+        consoleOut() << usage() << Qt::endl;
         return 0;
     }
     if (args.value(0) == QLatin1String("--rebuild"))

@@ -1,6 +1,7 @@
 #include "servicedesk/DeskCommands.h"
 
 #include "player/services/Price.h"
+#include "shared/Console.h"
 #include "shared/Database.h"
 #include "shared/ProgramFolder.h"
 
@@ -18,17 +19,7 @@ namespace DeskCommands {
 
 namespace {
 
-QTextStream &out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
 
-QTextStream &err()
-{
-    static QTextStream stream(stderr);
-    return stream;
-}
 
 // Wrong use of the command line: the text, then the usage.
 struct UsageError {
@@ -93,7 +84,7 @@ int orders(const Database &db, const QStringList &args)
                                          "where id > ? order by id")
                               .arg(Price::columnAsText(QStringLiteral("price"))),
                           {after});
-    out() << "ID\tTime\tRoom\tDrink\tQuantity\tPrice\tAmount\n";
+    consoleOut() << "ID\tTime\tRoom\tDrink\tQuantity\tPrice\tAmount\n";
     Price total;
     bool totalKnown = true;
     int count = 0;
@@ -107,11 +98,11 @@ int orders(const Database &db, const QStringList &args)
             total = *sum;
         else
             totalKnown = false;
-        out() << q.value(0).toLongLong() << '\t' << timeText(q.value(1), db.config().engine) << '\t'
+        consoleOut() << q.value(0).toLongLong() << '\t' << timeText(q.value(1), db.config().engine) << '\t'
               << q.value(2).toString() << '\t' << q.value(3).toString() << '\t' << quantity << '\t'
               << priceText(q.value(4).toString()) << '\t' << (amount ? amount->toText() : QStringLiteral("-")) << '\n';
     }
-    out() << count << " order lines, total " << (totalKnown ? total.toText() : QStringLiteral("unknown")) << '\n';
+    consoleOut() << count << " order lines, total " << (totalKnown ? total.toText() : QStringLiteral("unknown")) << '\n';
     return Done;
 }
 
@@ -120,9 +111,9 @@ int calls(const Database &db, const QStringList &args)
     const qint64 after = afterOption(args);
     QSqlQuery q = db.exec(
         QStringLiteral("select id, calltime, roomno, information from usercall where id > ? order by id"), {after});
-    out() << "ID\tTime\tRoom\tMessage\n";
+    consoleOut() << "ID\tTime\tRoom\tMessage\n";
     while (q.next())
-        out() << q.value(0).toLongLong() << '\t' << timeText(q.value(1), db.config().engine) << '\t'
+        consoleOut() << q.value(0).toLongLong() << '\t' << timeText(q.value(1), db.config().engine) << '\t'
               << q.value(2).toString() << '\t' << q.value(3).toString() << '\n';
     return Done;
 }
@@ -140,7 +131,7 @@ int message(const Database &db, const QStringList &args)
     const QVariant id = db.scalar(
         QStringLiteral("insert into managerinfor (roomno, sendinfor) values (?, ?) returning id"), {room, text});
     qCInfo(lcServiceDesk).noquote() << "message" << id.toLongLong() << "for" << room;
-    out() << "Message " << id.toLongLong() << " for " << room << " stored.\n";
+    consoleOut() << "Message " << id.toLongLong() << " for " << room << " stored.\n";
     return Done;
 }
 
@@ -155,9 +146,9 @@ int messages(const Database &db, const QStringList &args)
         throw UsageError{QStringLiteral("unexpected \"%1\"").arg(args.join(QLatin1Char(' ')))};
     }
     QSqlQuery q = db.exec(sql + QStringLiteral(" order by id"), values);
-    out() << "ID\tTime\tRoom\tPicked up\tAcknowledged\tMessage\n";
+    consoleOut() << "ID\tTime\tRoom\tPicked up\tAcknowledged\tMessage\n";
     while (q.next())
-        out() << q.value(0).toLongLong() << '\t' << timeText(q.value(1), db.config().engine) << '\t'
+        consoleOut() << q.value(0).toLongLong() << '\t' << timeText(q.value(1), db.config().engine) << '\t'
               << q.value(2).toString() << '\t' << yesNo(q.value(3).toBool()) << '\t' << yesNo(q.value(4).toBool())
               << '\t' << q.value(5).toString() << '\n';
     return Done;
@@ -170,7 +161,7 @@ int alarm(const Database &db, const QStringList &args)
         QSqlQuery q = db.exec(QStringLiteral("select firealarm, fatsy from systemset order by id limit 1"));
         if (!q.next())
             throw DeskError(QStringLiteral("The library has no settings row."));
-        out() << "Fire alarm " << (q.value(0).toBool() ? "on" : "off") << ": " << q.value(1).toString() << '\n';
+        consoleOut() << "Fire alarm " << (q.value(0).toBool() ? "on" : "off") << ": " << q.value(1).toString() << '\n';
         return Done;
     }
     const QString state = args[0];
@@ -193,7 +184,7 @@ int alarm(const Database &db, const QStringList &args)
     if (changed == 0)
         throw DeskError(QStringLiteral("The library has no settings row."));
     qCWarning(lcServiceDesk).noquote() << "fire alarm" << state;
-    out() << "Fire alarm " << state << ".\n";
+    consoleOut() << "Fire alarm " << state << ".\n";
     return Done;
 }
 
@@ -203,9 +194,9 @@ int menu(const Database &db, const QStringList &args)
     if (verb == QLatin1String("list") && args.size() == 1) {
         QSqlQuery q = db.exec(QStringLiteral("select id, name, %1, unit from usermenu order by id")
                                   .arg(Price::columnAsText(QStringLiteral("price"))));
-        out() << "ID\tDrink\tPrice\tUnit\n";
+        consoleOut() << "ID\tDrink\tPrice\tUnit\n";
         while (q.next())
-            out() << q.value(0).toLongLong() << '\t' << q.value(1).toString() << '\t'
+            consoleOut() << q.value(0).toLongLong() << '\t' << q.value(1).toString() << '\t'
                   << priceText(q.value(2).toString()) << '\t' << q.value(3).toString() << '\n';
         return Done;
     }
@@ -221,14 +212,14 @@ int menu(const Database &db, const QStringList &args)
         const QVariant id =
             db.scalar(QStringLiteral("insert into usermenu (name, price, unit) values (?, ?, ?) returning id"),
                       {name, price->toStorageText(), args[3].trimmed()});
-        out() << "Added " << name << " at " << price->toText() << " (ID " << id.toLongLong() << ").\n";
+        consoleOut() << "Added " << name << " at " << price->toText() << " (ID " << id.toLongLong() << ").\n";
         return Done;
     }
     if (verb == QLatin1String("remove") && args.size() == 2) {
         const int removed = db.exec(QStringLiteral("delete from usermenu where name = ?"), {args[1]}).numRowsAffected();
         if (removed == 0)
             throw DeskError(QStringLiteral("No drink named \"%1\" is on the menu.").arg(args[1]));
-        out() << "Removed " << args[1] << " (" << removed << (removed == 1 ? " row" : " rows") << ").\n";
+        consoleOut() << "Removed " << args[1] << " (" << removed << (removed == 1 ? " row" : " rows") << ").\n";
         return Done;
     }
     throw UsageError{QStringLiteral("menu takes list, add NAME PRICE UNIT or remove NAME")};
@@ -259,7 +250,7 @@ static int runCommand(const QStringList &arguments)
         while (!args.isEmpty() && args.first().startsWith(QLatin1String("-"))) {
             const QString option = args.takeFirst();
             if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
-                out() << usage();
+                consoleOut() << usage();
                 return Done;
             }
             if (option == QLatin1String("--folder")) {
@@ -292,11 +283,11 @@ static int runCommand(const QStringList &arguments)
         const Database db(DatabaseConfig::library(ProgramFolder::path()));
         return handler(db, args);
     } catch (const UsageError &e) {
-        err() << "Servicedesk: " << e.text << "\n\n" << usage();
+        consoleErr() << "Servicedesk: " << e.text << "\n\n" << usage();
         return BadInput;
     } catch (const VenueError &e) {
         qCWarning(lcServiceDesk).noquote() << e.logText();
-        err() << "Servicedesk: " << e.userText() << '\n';
+        consoleErr() << "Servicedesk: " << e.userText() << '\n';
         return Failed;
     }
 }
@@ -304,8 +295,8 @@ static int runCommand(const QStringList &arguments)
 int run(const QStringList &arguments)
 {
     const int code = runCommand(arguments);
-    out().flush();
-    err().flush();
+    consoleOut().flush();
+    consoleErr().flush();
     return code;
 }
 
