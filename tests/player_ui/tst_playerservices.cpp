@@ -359,6 +359,35 @@ private slots:
         QCOMPARE(messageFlags(venue.folder(), other).viewed, false);
     }
 
+    void aLibraryThatIsGoneGivesOneNotice()
+    {
+        if (!sqlite())
+            QSKIP("the library file is moved away; a server that stops answering is the desk poll's own test");
+        ServicesVenue venue;
+        auto window = venue.player.openWindow();
+        RoomServicesController *services = window->roomServices();
+        services->setIntervals(100, DeskPoll::ShutDownInterval);
+        QSignalSpy polled(services, &RoomServicesController::polled);
+        QLabel *notice = services->noticeLabel();
+        QTRY_VERIFY(polled.size() >= 1);
+        QVERIFY(!notice->isVisible());
+
+        const QString file = DatabaseConfig::library(venue.folder()).sqliteFile;
+        QVERIFY(QFile::rename(file, file + u".away"_s));
+        QTRY_VERIFY(notice->isVisible());
+        QVERIFY(!notice->text().isEmpty());
+        // Polling goes on, and says it in the title bar only: no box at all.
+        const qsizetype gone = polled.size();
+        QTRY_VERIFY(polled.size() >= gone + 3);
+        QVERIFY(!box(*window, u"ErrorBox"_s));
+        QVERIFY(notice->isVisible());
+
+        QVERIFY(QFile::rename(file + u".away"_s, file));
+        QTRY_VERIFY(!notice->isVisible());
+        QCOMPARE(runDesk(venue.folder(), {u"message"_s, Room, u"Back again"_s}).exitCode, 0);
+        QTRY_COMPARE(services->messageWindow()->Memo1->toPlainText(), u"Back again"_s);
+    }
+
     void fireAlarmStopsTheSongAndPowersOff()
     {
         ServicesVenue venue(testMedia(u"video.mp4"_s));
