@@ -363,6 +363,31 @@ LibraryGenerator::Markers LibraryGenerator::readMarkers(const QStringList &files
     return m;
 }
 
+// A .CDG or .LRC file is the song; the audio file of the same base name in
+// the same folder is its sound, which the player finds by itself (the same
+// extensions, compared without regard to case). These are the base names, in
+// upper case, of the folder's .CDG/.LRC files that are not skipped.
+QSet<QString> LibraryGenerator::karaokeSongNames(const QStringList &files) const
+{
+    QSet<QString> names;
+    for (const QString &file : files) {
+        const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+        const QString extension = dot >= 0 ? file.mid(dot).toUpper() : QString();
+        if ((extension == QLatin1String(".CDG") || extension == QLatin1String(".LRC"))
+            && !m_skippedExtensions.contains(extension))
+            names.insert(file.left(dot).toUpper());
+    }
+    return names;
+}
+
+bool LibraryGenerator::isCompanionAudio(const QString &upperExtension)
+{
+    static const QSet<QString> audio = {
+        QStringLiteral(".MP3"), QStringLiteral(".OGG"), QStringLiteral(".WAV"), QStringLiteral(".FLAC"),
+        QStringLiteral(".M4A"), QStringLiteral(".AAC"), QStringLiteral(".OPUS"), QStringLiteral(".WMA")};
+    return audio.contains(upperExtension);
+}
+
 bool LibraryGenerator::scanSongFolder(const QString &path, const QStringList &files, int artistId, int channel)
 {
     checkCancel();
@@ -375,10 +400,14 @@ bool LibraryGenerator::scanSongFolder(const QString &path, const QStringList &fi
         if (QFileInfo(startFile).isFile())
             writeSong(markers.dvdName, startFile, markers, artistId, channel, true);
     } else {
+        const QSet<QString> lyricSongs = karaokeSongNames(files);
         for (const QString &file : files) {
             const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
             const QString extension = dot >= 0 ? file.mid(dot).toUpper() : QString();
             if (!extension.isEmpty() && m_skippedExtensions.contains(extension))
+                continue;
+            // The sound of a .CDG/.LRC song is played with it, not listed again.
+            if (dot >= 0 && isCompanionAudio(extension) && lyricSongs.contains(file.left(dot).toUpper()))
                 continue;
             writeSong(dot >= 0 ? file.left(dot) : file, base + file, markers, artistId, channel, false);
         }

@@ -87,6 +87,10 @@ private:
     int artistId(const QString &folderName);
     // Returns true for a DVD folder.
     bool scanSongFolder(const QString &path, const QStringList &files, int artistId, int channel);
+    // Karaoke songs: base names of a folder's .CDG/.LRC files, and whether an
+    // extension (upper case, with its dot) is one of their companion audio files.
+    QSet<QString> karaokeSongNames(const QStringList &files) const;
+    static bool isCompanionAudio(const QString &upperExtension);
     void noteUndecodable(const QString &dir, const QStringList &names);
     Markers readMarkers(const QStringList &files) const;
     void writeSong(const QString &songName, const QString &filePath, const Markers &markers, int artistId, int channel,
