@@ -349,12 +349,22 @@ private slots:
         QCOMPARE(messages->Memo1->toPlainText(), mine);
         QCOMPARE(messageFlags(venue.folder(), other).pickedUp, false);
 
+        // The close box only hides the window: a later message joins the earlier one.
+        messages->reject();
+        QVERIFY(!messages->isVisible());
+        const QString later = u"Ten minutes left"_s;
+        QCOMPARE(runDesk(venue.folder(), {u"message"_s, Room, later}).exitCode, 0);
+        QTRY_VERIFY(messages->isVisible());
+        QCOMPARE(messages->Memo1->toPlainText(), mine + u"\n"_s + later);
+        QCOMPARE(messageFlags(venue.folder(), mine).viewed, false);
+
         QSignalSpy acknowledged(services, &RoomServicesController::acknowledged);
         QTest::mouseClick(messages->Button_OK, Qt::LeftButton);
         QVERIFY(!messages->isVisible());
         QVERIFY(acknowledged.wait(5000));
         QCOMPARE(acknowledged.first().first().toBool(), true);
         QCOMPARE(messageFlags(venue.folder(), mine).viewed, true);
+        QCOMPARE(messageFlags(venue.folder(), later).viewed, true);
         QVERIFY(messages->Memo1->toPlainText().isEmpty());
         QCOMPARE(messageFlags(venue.folder(), other).viewed, false);
     }

@@ -114,7 +114,9 @@ void TFormQuit::Button_shutdownClick()
     if (!checkPassword())
         return;
     emit closeMainWindow();
-    if (!powerOff(m_folder, this))
+    if (powerOff(m_folder, this))
+        accept(); // nothing stays on the screen (and the program ends) when the command returns
+    else
         Edit_PW1->setText(ServiceTexts::PowerOffFailedField);
 }
 
