@@ -4,6 +4,7 @@
 // some of the artists and the fallback picture, and the key map with the
 // values the manager proposes.
 #include "player/core/PlayQueue.h"
+#include "player/media/MediaEngine.h"
 #include "player/ui/MainWindow.h"
 #include "shared/Database.h"
 #include "shared/IniFile.h"
@@ -110,10 +111,19 @@ public:
         file.save();
     }
 
-    // A window on the folder, shown and laid out at the design size.
-    std::unique_ptr<TFormMain> openWindow()
+    // A yes/no column of the settings row (the column name is the test's own).
+    void setSetting(const char *column, bool value)
     {
-        auto window = std::make_unique<TFormMain>(m_folder, MediaOutputSettings::discarding());
+        Database db(m_library.config());
+        db.exec(QStringLiteral("update systemset set ") + QLatin1String(column) + QStringLiteral(" = ?"), {value});
+    }
+
+    // A window on the folder, shown and laid out at the design size; on the
+    // real pipeline unless an engine is given.
+    std::unique_ptr<TFormMain> openWindow(std::unique_ptr<MediaEngine> engine = {})
+    {
+        auto window = engine ? std::make_unique<TFormMain>(m_folder, MediaOutputSettings::discarding(), std::move(engine))
+                             : std::make_unique<TFormMain>(m_folder, MediaOutputSettings::discarding());
         window->resize(1280, 800);
         window->show();
         window->activateWindow();

@@ -52,8 +52,11 @@ bool DisplayModes::isVideoFullScreen() const
 
 void DisplayModes::goFullScreen()
 {
-    if (!m_video.isVideoFullScreen())
+    if (!m_video.isVideoFullScreen()) {
         m_video.showVideoFullScreen();
+        // The video window takes the keys while it covers the screen.
+        m_video.window()->activateWindow();
+    }
     if (m_fullScreenItem)
         m_fullScreenItem->setChecked(true);
 }

@@ -48,8 +48,9 @@ bool KeyDispatcher::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto *widget = static_cast<QWidget *>(watched);
-    // The window's focused control, also while another application is active.
-    QWidget *focus = widget->window() == &m_form ? m_form.focusWidget() : QApplication::focusWidget();
+    // The focused control of the window the key came to, also while another
+    // application is active.
+    QWidget *focus = widget->window()->focusWidget();
     // A key propagating to the parents of the focused control was seen already.
     if (widget != focus && !(focus == nullptr && widget->isWindow()))
         return false;
