@@ -12,12 +12,15 @@
 #include "manager/report/SongBookTemplateFile.h"
 #include "support/TestDatabases.h"
 #include "manager/report/TextBoxEditor.h"
+#include "report/ModalSteps.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
@@ -224,6 +227,146 @@ private slots:
         QCOMPARE(saved.headerTexts, expected.headerTexts);
         QCOMPARE(saved.cells, expected.cells);
         QVERIFY(saved == expected);
+    }
+
+    // Close, Esc and the close box: unsaved changes ask Save / Discard /
+    // Cancel; Save writes the file and closes, Discard closes, Cancel stays.
+    // Without changes the designer closes at once. A save that fails keeps it open.
+    void designerCloseAsksForUnsavedChanges_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<int>("answer"); // QMessageBox::NoButton: no question expected
+        QTest::addColumn<bool>("unwritable");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<bool>("written");
+        const int save = QMessageBox::Save, discard = QMessageBox::Discard, cancel = QMessageBox::Cancel,
+                  none = QMessageBox::NoButton;
+        QTest::newRow("button, save") << "button" << true << save << false << true << true;
+        QTest::newRow("button, discard") << "button" << true << discard << false << true << false;
+        QTest::newRow("button, cancel") << "button" << true << cancel << false << false << false;
+        QTest::newRow("esc, save") << "esc" << true << save << false << true << true;
+        QTest::newRow("esc, cancel") << "esc" << true << cancel << false << false << false;
+        QTest::newRow("close box, discard") << "box" << true << discard << false << true << false;
+        QTest::newRow("close box, cancel") << "box" << true << cancel << false << false << false;
+        QTest::newRow("save fails") << "button" << true << save << true << false << false;
+        QTest::newRow("unchanged, button") << "button" << false << none << false << true << false;
+        QTest::newRow("unchanged, esc") << "esc" << false << none << false << true << false;
+        QTest::newRow("unchanged, close box") << "box" << false << none << false << true << false;
+    }
+
+    void designerCloseAsksForUnsavedChanges()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, edit);
+        QFETCH(int, answer);
+        QFETCH(bool, unwritable);
+        QFETCH(bool, closes);
+        QFETCH(bool, written);
+        QString path = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + u".fr3"_s);
+        if (unwritable) {
+            // Its folder is a plain file: no account can write there.
+            QFile blocker(m_dir.filePath(u"not-a-folder"_s));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            path = blocker.fileName() + u"/"_s + SongBookTemplateFileName;
+        }
+        SongBookDesigner designer(shipped(), path, [](const SongBookTemplate &t) { return bookOf(t, 10); });
+        designer.show();
+        QVERIFY(!designer.hasChanges());
+        if (edit)
+            field<QDoubleSpinBox>(&designer, u"rowHeight"_s)->setValue(7.25);
+        QCOMPARE(designer.hasChanges(), edit);
+
+        ModalSteps steps;
+        if (answer != QMessageBox::NoButton)
+            steps.box(QMessageBox::StandardButton(answer));
+        if (unwritable)
+            steps.box(QMessageBox::Cancel); // keep editing
+        if (how == u"button")
+            designer.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close)->click();
+        else if (how == u"esc")
+            QTest::keyClick(&designer, Qt::Key_Escape);
+        else
+            designer.close();
+        QCoreApplication::processEvents();
+
+        QVERIFY(steps.done());
+        if (answer != QMessageBox::NoButton)
+            QCOMPARE(steps.texts.value(0), u"The template has changes that are not saved. Save them before closing?"_s);
+        if (unwritable)
+            QVERIFY2(steps.texts.value(1).contains(u"Your changes are still here."_s), qPrintable(steps.texts.value(1)));
+        QCOMPARE(steps.texts.size(), int(answer != QMessageBox::NoButton) + int(unwritable));
+        QCOMPARE(designer.isVisible(), !closes);
+        QCOMPARE(QFile::exists(path), written);
+        if (written)
+            QCOMPARE(SongBookTemplateFile::read(path).rowHeight, 7.25);
+        // What stays open keeps every change.
+        if (!closes)
+            QCOMPARE(designer.currentTemplate().rowHeight, 7.25);
+        designer.hide();
+    }
+
+    // Columns wider than the page's printable width, cells wider than a
+    // column of songs, or a cell too narrow for a character: a warning line
+    // with the numbers, and a save that asks first. The shipped template fits.
+    void designerWarnsWhenColumnsDoNotFit_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("shipped template") << "" << QStringList();
+        QTest::newRow("wider cells") << "cell 1 width 70"
+                                     << QStringList{u"The columns need 216 mm; the page has 200 mm."_s,
+                                                    u"The cells of one column of songs need 116 mm, but a column of "
+                                                    u"songs is 100 mm wide: the columns would print over each other."_s};
+        QTest::newRow("wider margin") << "margin 15"
+                                      << QStringList{u"The columns need 200 mm; the page has 190 mm."_s};
+        QTest::newRow("narrower paper") << "paper 184.5"
+                                        << QStringList{u"The columns need 200 mm; the page has 174.5 mm."_s};
+        QTest::newRow("column too narrow") << "cell 2 width 2"
+                                           << QStringList{u"The column \"歌星\" is 2 mm wide: nothing can be written "
+                                                          u"in it at 9 pt (it needs at least 3.2 mm)."_s};
+        QTest::newRow("one column of songs") << "columns 1" << QStringList();
+    }
+
+    void designerWarnsWhenColumnsDoNotFit()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, expected);
+        const QString path = m_dir.filePath(u"fit-"_s + QString::fromLatin1(QTest::currentDataTag()) + u".fr3"_s);
+        SongBookDesigner designer(shipped(), path, [](const SongBookTemplate &t) { return bookOf(t, 10); });
+        auto *warning = field<QLabel>(&designer, u"fitWarning"_s);
+        QVERIFY(warning->isHidden());
+
+        const QStringList words = change.split(u' ');
+        if (words.value(0) == u"cell")
+            field<QTableWidget>(&designer, u"columnTable"_s)->item(words.at(1).toInt(), 1)->setText(words.at(3));
+        else if (words.value(0) == u"margin")
+            field<QDoubleSpinBox>(&designer, u"marginLeft"_s)->setValue(words.at(1).toDouble());
+        else if (words.value(0) == u"paper")
+            field<QDoubleSpinBox>(&designer, u"paperWidth"_s)->setValue(words.at(1).toDouble());
+        else if (words.value(0) == u"columns")
+            field<QSpinBox>(&designer, u"columnCount"_s)->setValue(words.at(1).toInt());
+
+        const QString text = expected.join(u'\n');
+        QCOMPARE(designer.fitWarning(), text);
+        QTRY_COMPARE(warning->text(), text);
+        QCOMPARE(warning->isHidden(), expected.isEmpty());
+
+        // Saving asks first; Cancel writes nothing and keeps the changes.
+        ModalSteps steps;
+        if (!expected.isEmpty())
+            steps.box(QMessageBox::Cancel);
+        QCOMPARE(designer.save(), expected.isEmpty());
+        QVERIFY(steps.done());
+        QCOMPARE(QFile::exists(path), expected.isEmpty());
+        if (!expected.isEmpty()) {
+            QVERIFY(steps.texts.value(0).startsWith(text + u"\n\n"_s));
+            QVERIFY(designer.hasChanges());
+            steps.box(QMessageBox::Save); // save anyway
+            QVERIFY(designer.save());
+            QVERIFY(QFile::exists(path));
+            QVERIFY(!designer.hasChanges());
+        }
     }
 
     void designerEmbedsAPicture()
