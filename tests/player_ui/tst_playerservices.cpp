@@ -191,6 +191,11 @@ private slots:
         QVERIFY(page->isVisible());
         QCOMPARE(page->ListBox_Jius1->count(), 0);
         QCOMPARE(services->lineCount(), 0);
+        // The remote's arrows open the menu instead of ordering what they pass over.
+        QTest::keyClick(page->ComboBox_JIUS, Qt::Key_Down);
+        QTest::keyClick(page->ComboBox_JIUS, Qt::Key_Down);
+        QCOMPARE(page->ListBox_Jius1->count(), 0);
+        page->ComboBox_JIUS->hidePopup();
         // BACK returns home.
         window->Btn_FHClick();
         QCOMPARE(window->currentPage(), int(TFormMain::PageDefault));

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -112,6 +113,20 @@ ServicesPage::ServicesPage(QWidget *parent)
     call->setColumnStretch(1, 1);
     call->setRowStretch(5, 1);
     PageControl_Jius->addTab(TabSheet_HJ, ServiceTexts::CallTab);
+    ComboBox_JIUS->installEventFilter(this);
+    ComboBox_QT_HJ->installEventFilter(this);
+}
+
+bool ServicesPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == ComboBox_JIUS || watched == ComboBox_QT_HJ)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            static_cast<QComboBox *>(watched)->showPopup();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ServicesPage::applyLayout(const ScreenLayout &l)

@@ -44,4 +44,9 @@ public:
     QLineEdit *Edit_QT_HJ;
     QPushButton *Button_HJ_zt;
     QLabel *Label_QT_HJts;
+
+protected:
+    // Up and Down on a closed drop-down open its list, so that a remote's
+    // arrows browse without choosing (choosing a drink adds a line).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
