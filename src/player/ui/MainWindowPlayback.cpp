@@ -71,7 +71,11 @@ void TFormMain::connectPlayback()
     connect(m_sequencer, &Sequencer::titleChanged, Label_Title, &QLabel::setText);
     connect(m_sequencer, &Sequencer::queueEnded, m_display, &DisplayModes::leaveFullScreenAtQueueEnd);
     connect(m_sequencer, &Sequencer::keepAwake, this, [this] { m_screenSaver.setInhibited(true); });
-    connect(m_sequencer, &Sequencer::songStarted, this, [this] { m_pendingVideo.clear(); });
+    connect(m_sequencer, &Sequencer::songStarted, this, [this](const QString &file) {
+        m_pendingVideo.clear();
+        qCInfo(lcPlayerUi).noquote() << "playing" << file;
+    });
+    connect(m_sequencer, &Sequencer::queueEnded, this, [] { qCInfo(lcPlayerUi) << "the play queue ended"; });
     connect(m_sequencer, &Sequencer::playbackFailed, this, [this](const QString &text) {
         qCWarning(lcPlayerUi).noquote() << "playback:" << text;
         auto *box = new QMessageBox(QMessageBox::Critical, PlayerTexts::Title, text, QMessageBox::Ok, this);

@@ -1,0 +1,112 @@
+#!/bin/sh
+# The real Stagebox on a venue folder of its own, on a virtual display, with
+# real keys typed into its window: "1" opens the code pad, three song codes
+# each followed by Enter queue three short songs, the first starts by
+# itself and the queue plays to its end. Once in each play mode:
+#   delete mode: every played entry leaves the queue file;
+#   keep mode:   NEXT (F9) during the first song, and all three entries stay.
+# Usage: stagebox_plays_queue.sh PROGRAM_FOLDER MEDIA_DIR XVFB_SCRIPT
+set -eu
+program=$1
+media=$2
+xvfb=$3
+
+if [ "${STAGEBOX_UNDER_XVFB:-}" != 1 ]; then
+    STAGEBOX_UNDER_XVFB=1 exec sh "$xvfb" sh "$0" "$@"
+fi
+
+venue=
+player=
+cleanup() {
+    if [ -n "$player" ]; then
+        kill "$player" 2>/dev/null || true
+        wait "$player" 2>/dev/null || true
+    fi
+    [ -z "$venue" ] || rm -rf "$venue"
+}
+trap cleanup EXIT INT TERM
+fail() {
+    echo "FAIL ($mode mode): $*" >&2
+    echo "--- Stagebox's log:" >&2
+    cat "$venue/stagebox.log" >&2 || true
+    exit 1
+}
+
+# Waits up to $1 tenths of a second for the log to hold the line $2.
+wait_log() {
+    for _ in $(seq 1 "$1"); do
+        grep -q "$2" "$venue/stagebox.log" && return 0
+        kill -0 "$player" 2>/dev/null || fail "Stagebox ended"
+        sleep 0.1
+    done
+    return 1
+}
+
+queued() {
+    sqlite3 "$venue/Musictempdata.dat" "select count(*) from tmp_musiclist"
+}
+
+run_mode() {
+    mode=$1
+    venue=$(mktemp -d)
+    cp "$program/ORBDataBaseEN.dat" "$program/Musictempdata.dat" "$venue/"
+    cp "$media/stereo.mpg" "$media/stereo.mp4" "$media/stereo.wav" "$venue/" # three seconds each
+    delbs=0
+    [ "$mode" = delete ] && delbs=1
+    sqlite3 "$venue/ORBDataBaseEN.dat" <<SQL
+insert into gxflb (swanid, name, py, sex, zh, serial) values (1, 'Test Artist', 'TA', 0, 0, 1);
+insert into vcdgqb (serial, songname, filepath, py, swanid, yyid, channel, volume) values
+  (1, 'First Song', '$venue/stereo.mpg', 'FS', 1, 0, 1, 85),
+  (2, 'Second Song', '$venue/stereo.mp4', 'SS', 1, 0, 1, 85),
+  (3, 'Third Song', '$venue/stereo.wav', 'TS', 1, 0, 1, 85);
+update systemset set delbs = $delbs, twodisplay = 0;
+SQL
+    cat >"$venue/ztManagercfg.dat" <<CONFIG
+[Media]
+VideoSink=ximagesink
+AudioSink=fakesink sync=true
+CONFIG
+
+    "$program/Stagebox" --folder "$venue" >"$venue/stagebox.log" 2>&1 &
+    player=$!
+
+    window=
+    for _ in $(seq 1 100); do
+        window=$(xdotool search --name '^Stagelight$' 2>/dev/null | head -n 1) || true
+        [ -n "$window" ] && break
+        kill -0 "$player" 2>/dev/null || fail "Stagebox ended at start"
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no Stagelight window"
+    sleep 0.5 # the first showing lays the pages out and opens the databases
+
+    xdotool windowfocus --sync "$window"
+    xdotool key --delay 60 1 0 0 0 0 1 Return 0 0 0 0 2 Return 0 0 0 0 3 Return
+    [ "$(queued)" = 3 ] || sleep 1
+    [ "$(queued)" = 3 ] || fail "the codes did not queue three songs: $(queued)"
+
+    wait_log 100 "playing $venue/stereo.mpg" || fail "the first song did not start by itself"
+    if [ "$mode" = keep ]; then
+        xdotool windowfocus --sync "$window"
+        xdotool key F9
+    fi
+    wait_log 200 "the play queue ended" || fail "the queue did not play to its end"
+
+    order=$(grep -o "playing $venue/[a-z0-9.]*" "$venue/stagebox.log" | sed 's|.*/||' | tr '\n' ' ')
+    [ "$order" = "stereo.mpg stereo.mp4 stereo.wav " ] || fail "songs played: $order"
+    case $mode in
+    delete) [ "$(queued)" = 0 ] || fail "played entries left in the queue: $(queued)" ;;
+    keep) [ "$(queued)" = 3 ] || fail "the queue lost entries: $(queued)" ;;
+    esac
+    echo "$mode mode: played $order; $(queued) entries left"
+
+    kill "$player"
+    wait "$player" 2>/dev/null || true
+    player=
+    rm -rf "$venue"
+    venue=
+}
+
+run_mode delete
+run_mode keep
+echo "PASS"
