@@ -432,7 +432,7 @@ private slots:
         QCOMPARE(alarm->Memo1->toPlainText(), text);
         // The alarm video (three seconds) replaces the song.
         QTRY_VERIFY(engine->durationMs() > 0 && engine->durationMs() < 5000);
-        QCOMPARE(engine->state(), MediaEngine::State::Playing);
+        QTRY_COMPARE(engine->state(), MediaEngine::State::Playing); // it runs once it is ready
         // Nobody dismisses it.
         QTest::keyClick(alarm, Qt::Key_Escape);
         QVERIFY(alarm->isVisible());
