@@ -376,8 +376,6 @@ private slots:
 
     void aLibraryThatIsGoneGivesOneNotice()
     {
-        if (!sqlite())
-            QSKIP("the library file is moved away; a server that stops answering is the desk poll's own test");
         ServicesVenue venue;
         auto window = venue.player.openWindow();
         RoomServicesController *services = window->roomServices();
@@ -387,8 +385,19 @@ private slots:
         QTRY_VERIFY(polled.size() >= 1);
         QVERIFY(!notice->isVisible());
 
-        const QString file = DatabaseConfig::library(venue.folder()).sqliteFile;
-        QVERIFY(QFile::rename(file, file + u".away"_s));
+        // The file moved away, or the database renamed on the server (its sessions ended).
+        const DatabaseConfig config = DatabaseConfig::library(venue.folder());
+        const auto rename = [&](const QString &from, const QString &to) {
+            if (sqlite()) {
+                QVERIFY(QFile::rename(config.sqliteFile + from, config.sqliteFile + to));
+                return;
+            }
+            Database admin(testServer());
+            admin.exec(u"select pg_terminate_backend(pid) from pg_stat_activity where datname = ?"_s,
+                       {config.name + from});
+            admin.exec(u"alter database %1 rename to %2"_s.arg(config.name + from, config.name + to));
+        };
+        rename(QString(), u"_away"_s);
         QTRY_VERIFY(notice->isVisible());
         QVERIFY(!notice->text().isEmpty());
         // Polling goes on, and says it in the title bar only: no box at all.
@@ -397,7 +406,7 @@ private slots:
         QVERIFY(!box(*window, u"ErrorBox"_s));
         QVERIFY(notice->isVisible());
 
-        QVERIFY(QFile::rename(file + u".away"_s, file));
+        rename(u"_away"_s, QString());
         QTRY_VERIFY(!notice->isVisible());
         QCOMPARE(runDesk(venue.folder(), {u"message"_s, Room, u"Back again"_s}).exitCode, 0);
         QTRY_COMPARE(services->messageWindow()->Memo1->toPlainText(), u"Back again"_s);
