@@ -54,6 +54,8 @@ run_mode() {
     delbs=0
     [ "$mode" = delete ] && delbs=1
     sqlite3 "$venue/ORBDataBaseEN.dat" <<SQL
+delete from vcdgqb;
+delete from gxflb;
 insert into gxflb (swanid, name, py, sex, zh, serial) values (1, 'Test Artist', 'TA', 0, 0, 1);
 insert into vcdgqb (serial, songname, filepath, py, swanid, yyid, channel, volume) values
   (1, 'First Song', '$venue/stereo.mpg', 'FS', 1, 0, 1, 85),
@@ -61,6 +63,7 @@ insert into vcdgqb (serial, songname, filepath, py, swanid, yyid, channel, volum
   (3, 'Third Song', '$venue/stereo.wav', 'TS', 1, 0, 1, 85);
 update systemset set delbs = $delbs, twodisplay = 0;
 SQL
+    sqlite3 "$venue/Musictempdata.dat" "delete from tmp_musiclist"
     cat >"$venue/ztManagercfg.dat" <<CONFIG
 [Media]
 VideoSink=ximagesink
