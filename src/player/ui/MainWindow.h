@@ -224,7 +224,6 @@ private:
     void openDatabases();
     void releaseDatabases();
     void reopenQueueViews(int cursorXh = 0);
-    void setTitleNext(const QString &songName);
     void showArtistSlots();
     void filterArtists(int filter, QPushButton *button);
     void syncNamePad();
