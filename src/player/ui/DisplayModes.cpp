@@ -75,16 +75,23 @@ void DisplayModes::Menu_FullscrClick()
 {
     if (pipelineActive() && !m_twoDisplay)
         goFullScreen();
-    else if (m_fullScreenItem && !m_video.isVideoFullScreen() && m_normalScreenItem)
-        m_normalScreenItem->setChecked(true); // the click ticked it; nothing changed
+    else
+        showTick(); // the click ticked the item; nothing changed
 }
 
 void DisplayModes::Menu_Fullscr_ReClick()
 {
     if (pipelineActive() && !m_twoDisplay)
         goNormal();
-    else if (m_fullScreenItem && m_video.isVideoFullScreen())
-        m_fullScreenItem->setChecked(true);
+    else
+        showTick();
+}
+
+void DisplayModes::showTick()
+{
+    QAction *item = m_video.isVideoFullScreen() ? m_fullScreenItem : m_normalScreenItem;
+    if (item)
+        item->setChecked(true);
 }
 
 void DisplayModes::VideoBoxDblClick()

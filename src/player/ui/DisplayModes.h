@@ -65,6 +65,7 @@ private:
     bool pipelineActive() const;
     void goFullScreen();
     void goNormal();
+    void showTick();
 
     VideoBox &m_video;
     QWidget &m_window;

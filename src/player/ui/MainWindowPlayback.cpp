@@ -201,7 +201,7 @@ void TFormMain::TrackBar1Change(int position)
     if (m_sequencer)
         m_sequencer->TrackBar1Change(position);
     else
-        m_engine->setOutputLevel(position * Sequencer::InitialSongVolume / 100);
+        m_engine->setOutputLevel(ScreenLayout::roundHalfEven(qint64(position) * Sequencer::InitialSongVolume, 100));
 }
 
 int TFormMain::volumePosition() const
