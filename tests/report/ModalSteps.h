@@ -2,8 +2,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QList>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -16,7 +19,8 @@
 class ModalSteps
 {
 public:
-    using Step = std::function<bool(QWidget *)>;
+    // Says whether the window is the one it expects; answers it when `act`.
+    using Step = std::function<bool(QWidget *, bool act)>;
 
     ModalSteps()
     {
@@ -28,10 +32,10 @@ public:
     // Presses `button` in the next message box.
     ModalSteps &box(QMessageBox::StandardButton button)
     {
-        m_steps.append([this, button](QWidget *modal) {
+        m_steps.append([this, button](QWidget *modal, bool act) {
             auto *box = qobject_cast<QMessageBox *>(modal);
-            if (!box)
-                return false;
+            if (!box || !act)
+                return box != nullptr;
             texts.append(box->text());
             if (QAbstractButton *b = box->button(button))
                 b->click();
@@ -45,11 +49,16 @@ public:
     // Chooses `file` in the next file dialog.
     ModalSteps &file(const QString &path)
     {
-        m_steps.append([path](QWidget *modal) {
+        m_steps.append([path](QWidget *modal, bool act) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
-            if (!dialog)
-                return false;
-            dialog->selectFile(path);
+            if (!dialog || !act)
+                return dialog != nullptr;
+            const QFileInfo file(path);
+            dialog->setDirectory(file.absolutePath());
+            // Typed into the name field, as a user does: a name only selected
+            // would give way to the dialog's first one when its folder loads.
+            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(file.fileName());
             static_cast<QDialog *>(dialog)->accept(); // public in QDialog, overridden by the file dialog
             return true;
         });
@@ -61,17 +70,17 @@ public:
     template <typename T>
     ModalSteps &window(std::function<void(T *)> step)
     {
-        m_steps.append([step](QWidget *modal) {
+        m_steps.append([step](QWidget *modal, bool act) {
             auto *w = qobject_cast<T *>(modal);
-            if (!w)
-                return false;
+            if (!w || !act)
+                return w != nullptr;
             step(w);
             return true;
         });
         return start();
     }
 
-    bool done() const { return m_steps.isEmpty(); }
+    bool done() const { return m_steps.isEmpty() && !m_answering; }
 
     QStringList texts;
 
@@ -86,17 +95,24 @@ private:
     void poll()
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (m_steps.isEmpty() || !modal || !modal->isVisible())
+        if (m_steps.isEmpty() || !modal || !modal->isVisible() || modal == m_answering)
             return;
-        // A step may open the next window inside itself (a loop of its own):
-        // it is taken off first, so the next step answers that window.
+        if (!m_steps.first()(modal, false))
+            return;
+        // The answer runs from a timer of its own: a window it opens runs a
+        // loop inside it, and this timer must fire there to answer that one.
         const Step step = m_steps.takeFirst();
-        if (!step(modal))
-            m_steps.prepend(step);
-        else if (m_steps.isEmpty())
+        m_answering = modal;
+        QTimer::singleShot(0, &m_timer, [this, step, window = QPointer<QWidget>(modal)] {
+            if (window)
+                step(window, true);
+            m_answering = nullptr;
+        });
+        if (m_steps.isEmpty())
             m_timer.stop();
     }
 
     QList<Step> m_steps;
     QTimer m_timer;
+    QPointer<QWidget> m_answering; // the window whose answer is under way
 };
