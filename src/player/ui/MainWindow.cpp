@@ -138,8 +138,6 @@ void TFormMain::FormShow()
 
     const KeyMap keyMap = KeyMap::load(m_folder);
     m_keys->setKeyMap(keyMap);
-    for (int f = 0; f < KeyMap::FunctionCount; ++f)
-        m_bindings[size_t(f)] = keyMap.binding(RemoteFunction(f));
     if (!m_data.settings().delbs)
         Btn_RePlay->setText(PlayerTexts::KeepModeRepeat);
     TrackBar1->setVisible(m_data.settings().showVol);
@@ -671,7 +669,7 @@ void TFormMain::Menu_QuitClick()
         connect(m_quitDialog, &TFormQuit::closeMainWindow, this, &QWidget::close);
     }
     m_quitDialog->setLibrary(m_data.library());
-    m_quitDialog->setBindings(m_bindings);
+    m_quitDialog->setKeys(m_keys->keys());
     m_quitDialog->open();
 }
 

@@ -163,7 +163,6 @@ public:
     int pageLevel() const { return m_pageLevel; }
     bool listFromPad() const { return m_listFromPad; }
     int pageBeforeList() const { return m_pageBeforeList; }
-    const PlayerStartup::Bindings &bindings() const { return m_bindings; }
     const PlayerSettings &settings() const { return m_data.settings(); }
     QString skinName() const { return m_skinName; }
     int hue() const { return m_hue; }
@@ -247,7 +246,6 @@ private:
     bool m_listFromPad = false;
     QString m_skinName;
     int m_hue = 0;
-    PlayerStartup::Bindings m_bindings{};
     bool m_shownOnce = false;
     bool m_closed = false;
     bool m_saveAction = true;

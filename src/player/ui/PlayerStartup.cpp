@@ -54,26 +54,6 @@ MediaOutputSettings mediaOutputs(const QString &folder)
                                          file.value(MediaSection, AudioSinkKey));
 }
 
-Bindings readBindings(const QString &folder)
-{
-    Bindings bindings{};
-    const std::optional<QStringList> values = KeyMapFile::load(folder);
-    if (!values)
-        return bindings;
-    for (size_t i = 0; i < bindings.size() && qsizetype(i) < values->size(); ++i)
-        bindings[i] = KeyMapFile::decodeValue(values->at(qsizetype(i)));
-    return bindings;
-}
-
-int bindingIndex(const char *key)
-{
-    for (size_t i = 0; i < KeyMapFile::Keys.size(); ++i) {
-        if (qstrcmp(KeyMapFile::Keys[i].key, key) == 0)
-            return int(i);
-    }
-    return -1;
-}
-
 bool compactQueueFile(const QString &folder)
 {
     const DatabaseConfig config = DatabaseConfig::queue(folder);

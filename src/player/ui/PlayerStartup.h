@@ -1,9 +1,7 @@
 #pragma once
 #include "player/media/MediaOutput.h"
-#include "shared/KeyMapFile.h"
 
 #include <QString>
-#include <array>
 
 // What the player reads and writes beside its databases at start and close:
 // its skin in the shared configuration file, the media sinks, the key map,
@@ -25,12 +23,6 @@ void writeSkin(const QString &folder, const QString &skinName, int hue);
 
 // The sinks of [Media] VideoSink / AudioSink, the platform's where unset.
 MediaOutputSettings mediaOutputs(const QString &folder);
-
-// The fifteen bindings in the key map's order; all unbound without a file.
-using Bindings = std::array<KeyMapFile::Binding, KeyMapFile::Keys.size()>;
-Bindings readBindings(const QString &folder);
-// The index of a function in the key map's order ("Delete" -> 14); -1 when unknown.
-int bindingIndex(const char *key);
 
 // Compacts the closed queue file: a compacted copy goes to "New" + the
 // file's name, which is then copied over the queue file (and stays). Every

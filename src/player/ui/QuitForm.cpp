@@ -16,11 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-const int ExitProgramKey = PlayerStartup::bindingIndex("Exit program");
-const int DeleteKey = PlayerStartup::bindingIndex("Delete");
-constexpr int CodeEnter = 13;
-constexpr int CodeEsc = 27;
-
 void showBox(QWidget *parent, const QString &caption, const QString &text, const QString &name)
 {
     auto *box = new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
@@ -134,22 +129,6 @@ bool TFormQuit::powerOff(const QString &folder, QWidget *parent)
     }
 }
 
-bool TFormQuit::isNamed(int index, int code) const
-{
-    if (index < 0)
-        return false;
-    const KeyMapFile::Binding &b = m_bindings[size_t(index)];
-    return code != 0 && b.kind == KeyMapFile::Binding::NamedKey && b.code == code;
-}
-
-bool TFormQuit::isCharacter(int index, QChar c) const
-{
-    if (index < 0)
-        return false;
-    const KeyMapFile::Binding &b = m_bindings[size_t(index)];
-    return b.kind == KeyMapFile::Binding::Character && b.code == c.unicode();
-}
-
 bool TFormQuit::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -158,34 +137,28 @@ bool TFormQuit::eventFilter(QObject *watched, QEvent *event)
     if (watched != focusWidget() && !(focusWidget() == nullptr && watched == this))
         return false;
     const auto &key = *static_cast<QKeyEvent *>(event);
-    const int code = KeyDispatch::keyCode(key.key());
-    const bool exitDown = isNamed(ExitProgramKey, code);
-    if (exitDown || (isNamed(DeleteKey, code))) {
-        if (exitDown)
-            Button_shutdownClick();
-        else
-            Edit_PW1->clear();
-        return true;
+    // The key-down step first; only a key it leaves gives its character.
+    KeyAction action = m_keys.quitKeyDown(key.key());
+    if (action == KeyAction::None) {
+        const QString text = key.text();
+        if (text.isEmpty() || (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier)))
+            return false;
+        action = m_keys.quitCharacter(text.front());
     }
-    const QString text = key.text();
-    if (text.isEmpty() || (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier)))
-        return false;
-    const QChar c = text.front();
-    if (c.unicode() == CodeEnter) {
-        Button_QuitClick();
-        return true;
-    }
-    if (c.unicode() == CodeEsc) {
-        QDialog::reject();
-        return true;
-    }
-    if (isCharacter(ExitProgramKey, c)) {
+    switch (action) {
+    case KeyAction::QuitShutDown:
         Button_shutdownClick();
         return true;
-    }
-    if (isCharacter(DeleteKey, c)) {
+    case KeyAction::QuitClearPassword:
         Edit_PW1->clear();
         return true;
+    case KeyAction::QuitQuit:
+        Button_QuitClick();
+        return true;
+    case KeyAction::QuitClose:
+        QDialog::reject();
+        return true;
+    default:
+        return false;
     }
-    return false;
 }

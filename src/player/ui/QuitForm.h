@@ -1,6 +1,6 @@
 #pragma once
+#include "player/playback/KeyDispatch.h"
 #include "player/services/QuitCheck.h"
-#include "player/ui/PlayerStartup.h"
 
 #include <QDialog>
 
@@ -25,7 +25,8 @@ public:
 
     // The library to read the password from (none while it is closed).
     void setLibrary(const Database *library) { m_library = library; }
-    void setBindings(const PlayerStartup::Bindings &bindings) { m_bindings = bindings; }
+    // The remote's keys, as the main window read them at start-up.
+    void setKeys(const KeyDispatch &keys) { m_keys = keys; }
 
     void Button_QuitClick();
     void Button_shutdownClick();
@@ -50,11 +51,9 @@ protected:
 
 private:
     bool checkPassword();
-    bool isNamed(int index, int code) const;
-    bool isCharacter(int index, QChar c) const;
 
     QString m_folder;
     const Database *m_library = nullptr;
     QuitCheck m_check{nullptr};
-    PlayerStartup::Bindings m_bindings{};
+    KeyDispatch m_keys;
 };
