@@ -70,7 +70,8 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(ManagerMessages::Title);
-    QApplication::setApplicationDisplayName(ManagerMessages::Title);
+    // No display name: the desktop would append it to every caption, and the
+    // captions are to read exactly as they are.
     ManagerCommands::applyFolderOption(arguments.mid(1));
 
     Skins::useCjkCapableFont(app);

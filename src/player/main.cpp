@@ -14,7 +14,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(PlayerTexts::Title);
-    QApplication::setApplicationDisplayName(PlayerTexts::Title);
+    // No display name: the desktop would append it to every caption
+    // (" — Stagelight"), and the captions are to read exactly as they are.
     const QStringList args = app.arguments();
     const qsizetype folderArg = args.indexOf(QStringLiteral("--folder"));
     if (folderArg > 0 && folderArg + 1 < args.size())
