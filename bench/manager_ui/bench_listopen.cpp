@@ -2,15 +2,16 @@
 // and prints how long opening, showing the first rows and jumping to the last
 // row take, how many pages of rows were read, and the same once ordered by a column.
 //   bench_manager_ui_listopen [N]   (VENUE_TEST_ENGINE=postgresql with VENUE_TEST_PG_DIR for PostgreSQL)
-#include "shared/Database.h"
 #include "manager/core/GridSource.h"
-#include "manager/ui/ListPage.h"
 #include "manager/core/SqlPagedModel.h"
+#include "manager/ui/ListPage.h"
+#include "shared/Database.h"
 #include "support/TestDatabases.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTableView>
+
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -27,10 +28,11 @@ int main(int argc, char *argv[])
     {
         Database db(lib.config());
         WriteTransaction t(db);
-        QSqlQuery insert = db.prepare(u"insert into vcdgqb (serial, songname, filepath, py, zsid, yyid) values (?, ?, ?, ?, ?, 1)"_s);
+        QSqlQuery insert =
+            db.prepare(u"insert into vcdgqb (serial, songname, filepath, py, zsid, yyid) values (?, ?, ?, ?, ?, 1)"_s);
         for (int i = 1; i <= rows; ++i)
-            Database::run(insert, {i, QString(u"Song number %1"_s).arg(i), QString(u"/media/Songs1/Artist/%1.mpg"_s).arg(i),
-                                   u"SN"_s, 10});
+            Database::run(insert, {i, QString(u"Song number %1"_s).arg(i),
+                                   QString(u"/media/Songs1/Artist/%1.mpg"_s).arg(i), u"SN"_s, 10});
         t.commit();
     }
     std::printf("engine %s, %d songs written in %.1f s\n",
@@ -55,7 +57,8 @@ int main(int argc, char *argv[])
     view.setCurrentIndex(model.index(model.rowCount() - 1, 0));
     QApplication::processEvents();
     const QString last = model.index(model.rowCount() - 1, 1).data().toString();
-    std::printf("jump to last row: %lld ms (%s, %d pages read)\n", timer.elapsed(), qPrintable(last), model.pagesRead());
+    std::printf("jump to last row: %lld ms (%s, %d pages read)\n", timer.elapsed(), qPrintable(last),
+                model.pagesRead());
 
     timer.restart();
     view.scrollTo(model.index(rows / 2, 0));
@@ -68,8 +71,9 @@ int main(int argc, char *argv[])
         page.sortByColumn(column);
         QApplication::processEvents();
         const QString first = model.index(0, 1).data().toString();
-        std::printf("order by %s: %lld ms (first %s)\n", qPrintable(model.headerData(column, Qt::Horizontal).toString()),
-                    timer.elapsed(), qPrintable(first));
+        std::printf("order by %s: %lld ms (first %s)\n",
+                    qPrintable(model.headerData(column, Qt::Horizontal).toString()), timer.elapsed(),
+                    qPrintable(first));
         timer.restart();
         view.scrollToBottom();
         view.setCurrentIndex(model.index(model.rowCount() - 1, 0));

@@ -29,7 +29,8 @@ void put(std::vector<std::uint8_t> &data, std::uint8_t instruction, std::initial
 std::vector<std::uint8_t> busySong(int seconds)
 {
     std::vector<std::uint8_t> data;
-    put(data, CdgDecoder::ColoursLow, {0x00, 0x00, 0x3C, 0x00, 0x03, 0x30, 0x00, 0x0F, 0x3F, 0x30, 0x0F, 0x3F, 0x33, 0x0F, 0x3F, 0x3F});
+    put(data, CdgDecoder::ColoursLow,
+        {0x00, 0x00, 0x3C, 0x00, 0x03, 0x30, 0x00, 0x0F, 0x3F, 0x30, 0x0F, 0x3F, 0x33, 0x0F, 0x3F, 0x3F});
     put(data, CdgDecoder::MemoryPreset, {1});
     std::uint32_t n = 0;
     while (data.size() < std::size_t(seconds) * CdgDecoder::PacketsPerSecond * CdgDecoder::PacketSize) {
@@ -38,9 +39,11 @@ std::vector<std::uint8_t> busySong(int seconds)
         if (n % 150 == 149)
             put(data, CdgDecoder::ScrollCopy, {0, std::uint8_t(0x20 | (n % 6)), std::uint8_t(0x20 | (n % 12))});
         else if (n % 3 == 0)
-            put(data, CdgDecoder::TileXor, {0, 5, row, column, 0x2A, 0x15, 0x2A, 0x15, 0x2A, 0x15, 0x2A, 0x15, 0x2A, 0x15, 0x2A, 0x15});
+            put(data, CdgDecoder::TileXor,
+                {0, 5, row, column, 0x2A, 0x15, 0x2A, 0x15, 0x2A, 0x15, 0x2A, 0x15, 0x2A, 0x15, 0x2A, 0x15});
         else
-            put(data, CdgDecoder::TileNormal, {2, 7, row, column, 0x3F, 0x21, 0x21, 0x21, 0x21, 0x3F, 0x3F, 0x21, 0x21, 0x21, 0x21, 0x3F});
+            put(data, CdgDecoder::TileNormal,
+                {2, 7, row, column, 0x3F, 0x21, 0x21, 0x21, 0x21, 0x3F, 0x3F, 0x21, 0x21, 0x21, 0x21, 0x3F});
         ++n;
     }
     return data;
@@ -71,11 +74,10 @@ int main()
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
     }
     const double frames = double(packets) / PacketsPerFrame;
-    std::printf("CD+G decode: %zu packets (%d s of song, every packet an instruction), %.0f frames\n",
-                packets, SongSeconds, frames);
+    std::printf("CD+G decode: %zu packets (%d s of song, every packet an instruction), %.0f frames\n", packets,
+                SongSeconds, frames);
     std::printf("  best of 5: %.3f s = %.0f frames/s, %.0f× the 25 frames/s the screen needs "
                 "(%.0f× real time) [checksum %llu]\n",
-                best, frames / best, frames / best / 25, SongSeconds / best,
-                static_cast<unsigned long long>(checksum));
+                best, frames / best, frames / best / 25, SongSeconds / best, static_cast<unsigned long long>(checksum));
     return 0;
 }

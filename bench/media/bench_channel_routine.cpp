@@ -11,8 +11,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-template <typename F>
-double bestSecondsPerRun(F &&run, int repeats)
+template <typename F> double bestSecondsPerRun(F &&run, int repeats)
 {
     double best = 1e30;
     for (int round = 0; round < 7; ++round) {
@@ -29,8 +28,7 @@ double bestSecondsPerRun(F &&run, int repeats)
 
 int main()
 {
-    std::printf("%-10s %-6s %12s %12s %8s\n", "buffer", "width", "routine MB/s", "memcpy MB/s",
-                "ratio");
+    std::printf("%-10s %-6s %12s %12s %8s\n", "buffer", "width", "routine MB/s", "memcpy MB/s", "ratio");
     for (std::size_t size : {std::size_t(4608), std::size_t(65536), std::size_t(1 << 20)}) {
         std::vector<std::uint8_t> buffer(size), source(size), target(size);
         for (std::size_t i = 0; i < size; ++i)
@@ -51,8 +49,8 @@ int main()
                     asm volatile("" : : "r"(buffer.data()) : "memory");
                 },
                 repeats);
-            std::printf("%-10zu %-6d %12.0f %12.0f %7.2fx\n", size, width,
-                        size / routine / 1e6, size / copy / 1e6, copy / routine);
+            std::printf("%-10zu %-6d %12.0f %12.0f %7.2fx\n", size, width, size / routine / 1e6, size / copy / 1e6,
+                        copy / routine);
         }
     }
     std::printf("ratio > 1: the routine is faster than memcpy of the same buffer\n");

@@ -7,8 +7,6 @@
 #include "player/media/GstMediaEngine.h"
 #include "player/media/MediaPlatform.h"
 
-#include <gst/gst.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <gst/gst.h>
 
 #include <algorithm>
 #include <atomic>
@@ -78,8 +78,7 @@ double plainPlaybinMs(const QString &file)
     GstElement *videoSink = gst_element_factory_make("fakesink", nullptr);
     g_object_set(sink, "sync", TRUE, nullptr);
     g_object_set(videoSink, "sync", TRUE, nullptr);
-    g_object_set(pipeline, "uri", uri.constData(), "audio-sink", sink, "video-sink", videoSink,
-                 nullptr);
+    g_object_set(pipeline, "uri", uri.constData(), "audio-sink", sink, "video-sink", videoSink, nullptr);
     std::atomic<bool> first{false};
     GstPad *pad = gst_element_get_static_pad(sink, "sink");
     gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, markFirstBuffer, &first, nullptr);
@@ -103,11 +102,10 @@ double gstLaunchMs(const QString &file)
     process.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer timer;
     timer.start();
-    const QStringList arguments{
-        QStringLiteral("-v"), QStringLiteral("playbin"),
-        QStringLiteral("uri=") + QUrl::fromLocalFile(file).toString(),
-        QStringLiteral("audio-sink=fakesink sync=true silent=false name=audiosink"),
-        QStringLiteral("video-sink=fakesink sync=true")};
+    const QStringList arguments{QStringLiteral("-v"), QStringLiteral("playbin"),
+                                QStringLiteral("uri=") + QUrl::fromLocalFile(file).toString(),
+                                QStringLiteral("audio-sink=fakesink sync=true silent=false name=audiosink"),
+                                QStringLiteral("video-sink=fakesink sync=true")};
     process.start(QStringLiteral("gst-launch-1.0"), arguments);
     QByteArray output;
     double ms = -1;
@@ -138,8 +136,7 @@ int main(int argc, char **argv)
             return 1;
     }
     const int runs = 21;
-    std::printf("%-14s %12s %12s %8s %16s\n", "file", "player ms", "playbin ms", "ratio",
-                "gst-launch ms");
+    std::printf("%-14s %12s %12s %8s %16s\n", "file", "player ms", "playbin ms", "ratio", "gst-launch ms");
     for (const char *name : {"stereo.wav", "stereo.mp3", "stereo.mp4", "stereo.mkv", "streams3.mpg"}) {
         const QString file = QDir(folder).absoluteFilePath(QString::fromLatin1(name));
         playerMs(file); // warm the registry and caches for both

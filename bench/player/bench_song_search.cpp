@@ -25,27 +25,30 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
+
 #include <algorithm>
-#include <map>
 #include <cstdio>
 #include <ctime>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QStringList ChineseWords{
-    u"我"_s, u"你"_s, u"他"_s, u"的"_s, u"爱"_s, u"心"_s, u"情"_s, u"梦"_s, u"想"_s, u"雨"_s, u"花"_s, u"月亮"_s,
-    u"天空"_s, u"朋友"_s, u"回家"_s, u"永远"_s, u"长大"_s, u"重来"_s, u"音乐"_s, u"快乐"_s, u"时光"_s, u"后来"_s,
-    u"海阔天空"_s, u"青春"_s, u"故乡"_s, u"北京"_s, u"长江"_s, u"离别"_s, u"思念"_s, u"一个人"_s, u"不要"_s,
-    u"说"_s, u"再见"_s, u"明天"_s, u"会"_s, u"更好"_s, u"夜"_s, u"风"_s, u"星星"_s, u"流星雨"_s, u"恋人"_s,
-    u"勇敢"_s, u"地方"_s, u"红"_s, u"蓝"_s, u"没有"_s, u"谁"_s, u"给"_s, u"晚安"_s, u"万水千山"_s, u"王"_s,
-    u"温柔"_s, u"吻别"_s, u"忘记"_s, u"问"_s, u"童话"_s, u"甜蜜蜜"_s, u"小"_s, u"城"_s, u"故事"_s};
-const QStringList EnglishWords{
-    u"Love"_s, u"Baby"_s, u"Forever"_s, u"I"_s, u"You"_s, u"Rock"_s, u"Hello"_s, u"Heart"_s, u"Night"_s,
-    u"Dream"_s, u"Wanted"_s, u"Wonderful"_s, u"World"_s, u"Sky"_s, u"Rain"_s, u"Moon"_s, u"River"_s, u"Yesterday"_s,
-    u"Tonight"_s, u"Dancing"_s, u"Queen"_s, u"Star"_s, u"Blue"_s, u"Time"_s, u"My"_s, u"The"_s, u"Of"_s,
-    u"Sweet"_s, u"Home"_s, u"Angel"_s, u"Fire"_s, u"Summer"_s, u"Girl"_s, u"Boy"_s, u"Happy"_s, u"Remix"_s};
+    u"我"_s,   u"你"_s,   u"他"_s,     u"的"_s,     u"爱"_s,       u"心"_s,   u"情"_s,   u"梦"_s,   u"想"_s,
+    u"雨"_s,   u"花"_s,   u"月亮"_s,   u"天空"_s,   u"朋友"_s,     u"回家"_s, u"永远"_s, u"长大"_s, u"重来"_s,
+    u"音乐"_s, u"快乐"_s, u"时光"_s,   u"后来"_s,   u"海阔天空"_s, u"青春"_s, u"故乡"_s, u"北京"_s, u"长江"_s,
+    u"离别"_s, u"思念"_s, u"一个人"_s, u"不要"_s,   u"说"_s,       u"再见"_s, u"明天"_s, u"会"_s,   u"更好"_s,
+    u"夜"_s,   u"风"_s,   u"星星"_s,   u"流星雨"_s, u"恋人"_s,     u"勇敢"_s, u"地方"_s, u"红"_s,   u"蓝"_s,
+    u"没有"_s, u"谁"_s,   u"给"_s,     u"晚安"_s,   u"万水千山"_s, u"王"_s,   u"温柔"_s, u"吻别"_s, u"忘记"_s,
+    u"问"_s,   u"童话"_s, u"甜蜜蜜"_s, u"小"_s,     u"城"_s,       u"故事"_s};
+const QStringList EnglishWords{u"Love"_s,    u"Baby"_s,    u"Forever"_s, u"I"_s,     u"You"_s,    u"Rock"_s,
+                               u"Hello"_s,   u"Heart"_s,   u"Night"_s,   u"Dream"_s, u"Wanted"_s, u"Wonderful"_s,
+                               u"World"_s,   u"Sky"_s,     u"Rain"_s,    u"Moon"_s,  u"River"_s,  u"Yesterday"_s,
+                               u"Tonight"_s, u"Dancing"_s, u"Queen"_s,   u"Star"_s,  u"Blue"_s,   u"Time"_s,
+                               u"My"_s,      u"The"_s,     u"Of"_s,      u"Sweet"_s, u"Home"_s,   u"Angel"_s,
+                               u"Fire"_s,    u"Summer"_s,  u"Girl"_s,    u"Boy"_s,   u"Happy"_s,  u"Remix"_s};
 const QStringList Surnames{u"王"_s, u"李"_s, u"张"_s, u"刘"_s, u"陈"_s, u"杨"_s, u"周"_s, u"吴"_s, u"邓"_s, u"林"_s};
 const QStringList GivenNames{u"杰伦"_s, u"丽君"_s, u"菲"_s, u"学友"_s, u"德华"_s, u"慧"_s, u"明"_s, u"红"_s, u"小龙"_s};
 
@@ -87,7 +90,7 @@ QString makeArtist(QRandomGenerator &random, int i)
     if (i % 3 == 0)
         return EnglishWords[random.bounded(int(EnglishWords.size()))] + u" Band "_s + QString::number(i);
     return Surnames[random.bounded(int(Surnames.size()))] + GivenNames[random.bounded(int(GivenNames.size()))]
-        + QString::number(i);
+           + QString::number(i);
 }
 
 // Fills the library in one transaction: row by row through one prepared
@@ -119,20 +122,22 @@ Library fill(const Database &db, const Options &o)
     const QString artistHead = u"insert into gxflb (swanid, name, py, sex, zh, serial) values "_s;
     for (int i = 1; i <= o.artists; ++i) {
         const QString name = makeArtist(random, i);
-        values << i << name << initialsKey(name, 0x0804) << bool(i % 2) << (i % 3 == 0) << QVariant(QMetaType(QMetaType::Int));
+        values << i << name << initialsKey(name, 0x0804) << bool(i % 2) << (i % 3 == 0)
+               << QVariant(QMetaType(QMetaType::Int));
         if (values.size() >= Batch * 6)
             flush(artistHead, 6);
     }
     flush(artistHead, 6);
 
-    const QString songHead = u"insert into vcdgqb (serial, songname, filepath, py, zsid, yyid, swanid, channel, volume) values "_s;
+    const QString songHead =
+        u"insert into vcdgqb (serial, songname, filepath, py, zsid, yyid, swanid, channel, volume) values "_s;
     lib.serials.reserve(o.songs);
     for (int i = 1; i <= o.songs; ++i) {
         const QString title = makeTitle(random);
         const QString key = initialsKey(title, 0x0804);
         // One song in fifty has no artist.
-        const QVariant artist = random.bounded(50) == 0 ? QVariant(QMetaType(QMetaType::Int))
-                                                        : QVariant(1 + random.bounded(o.artists));
+        const QVariant artist =
+            random.bounded(50) == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(1 + random.bounded(o.artists));
         values << i << title << u"/media/Main/"_s + title + u".mpg"_s << key << qMin(int(title.size()), 10)
                << 1 + random.bounded(5) << artist << 1 + random.bounded(2) << 85;
         if (values.size() >= Batch * 9)
@@ -252,8 +257,7 @@ void runSearches(const Database &db, const Library &lib, const Options &o, const
     // A server's work shows only in wall time, on both sides.
     const bool sqlite = db.config().engine == DatabaseConfig::SQLite;
     std::printf("%-11s %-16s %6s | %-9s %8s %8s | %-9s %8s %8s | %-14s %8s %8s | %s\n", engine, "search", "rows",
-                "ours", "p50 ms", "p99 ms", "ours", "p50 ms", "p99 ms", "shell", "p50 ms", "p99 ms",
-                "p99 / shell p99");
+                "ours", "p50 ms", "p99 ms", "ours", "p50 ms", "p99 ms", "shell", "p50 ms", "p99 ms", "p99 / shell p99");
     for (const Kind &kind : std::as_const(kinds)) {
         // One pass to warm the caches, as a room that has been open a while.
         for (const SongFilter &f : kind.filters)

@@ -3,9 +3,9 @@
 // the same tree with find and inserting the same rows in one transaction with
 // the sqlite3 shell.
 //   bench_rebuild [SONGS] [ARTISTS]
-#include "shared/Database.h"
-#include "manager/text/IMCode.h"
 #include "manager/LibraryGenerator.h"
+#include "manager/text/IMCode.h"
+#include "shared/Database.h"
 #include "shared/SchemaInstaller.h"
 
 #include <QCoreApplication>
@@ -14,13 +14,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-const QStringList Words{u"月亮"_s, u"朋友"_s, u"Love"_s, u"晴天"_s, u"愛情"_s, u"海阔天空"_s, u"Hello"_s, u"Rock"_s, u"后来"_s, u"时光"_s,
-                        u"长城"_s, u"我的"_s, u"Forever"_s, u"心"_s, u"雨"_s};
+const QStringList Words{u"月亮"_s, u"朋友"_s, u"Love"_s, u"晴天"_s, u"愛情"_s,    u"海阔天空"_s, u"Hello"_s, u"Rock"_s,
+                        u"后来"_s, u"时光"_s, u"长城"_s, u"我的"_s, u"Forever"_s, u"心"_s,       u"雨"_s};
 
 QString title(int i)
 {
@@ -31,7 +32,8 @@ void makeTree(const QString &root, int songs, int artists)
 {
     const int perArtist = songs / artists;
     for (int a = 0; a < artists; ++a) {
-        const QString artist = QStringLiteral("%1/Main/%2歌手%3%4/").arg(root, Words[a % Words.size()]).arg(a).arg(a % 4);
+        const QString artist =
+            QStringLiteral("%1/Main/%2歌手%3%4/").arg(root, Words[a % Words.size()]).arg(a).arg(a % 4);
         QDir().mkpath(artist);
         for (int s = 0; s < perArtist; ++s) {
             QFile f(artist + title(a * perArtist + s) + QStringLiteral(".mpg"));
@@ -40,7 +42,10 @@ void makeTree(const QString &root, int songs, int artists)
     }
 }
 
-double seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; }
+double seconds(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e9;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -81,12 +86,13 @@ int main(int argc, char *argv[])
         Database db(DatabaseConfig::sqlite(floorDb), Database::CreateFile);
         SchemaInstaller::install(db, SchemaInstaller::Library);
     }
-    const QString floorScript = QString(
-        "{ echo 'begin;'; find '%1/Main' -mindepth 2 -maxdepth 2 -type f | sort | "
-        "awk -F/ '{n=$NF; sub(/\\.[^.]*$/, \"\", n); gsub(/\\x27/, \"\", n); p=$0; gsub(/\\x27/, \"\", p); "
-        "printf \"insert into vcdgqb (serial,songname,filepath,py,zsid,yyid,swanid) values (%d,\\x27%s\\x27,\\x27%s\\x27,\\x27%s\\x27,%d,1,1);\\n\", "
-        u"NR, n, p, n, (length(n) > 10 ? 10 : length(n))}'; echo 'commit;'; } | sqlite3 '%2'"_s)
-        .arg(dir.path(), floorDb);
+    const QString floorScript =
+        QString(
+            "{ echo 'begin;'; find '%1/Main' -mindepth 2 -maxdepth 2 -type f | sort | "
+            "awk -F/ '{n=$NF; sub(/\\.[^.]*$/, \"\", n); gsub(/\\x27/, \"\", n); p=$0; gsub(/\\x27/, \"\", p); "
+            "printf \"insert into vcdgqb (serial,songname,filepath,py,zsid,yyid,swanid) values (%d,\\x27%s\\x27,\\x27%s\\x27,\\x27%s\\x27,%d,1,1);\\n\", "
+            u"NR, n, p, n, (length(n) > 10 ? 10 : length(n))}'; echo 'commit;'; } | sqlite3 '%2'"_s)
+            .arg(dir.path(), floorDb);
     t.restart();
     const int rc = QProcess::execute(u"sh"_s, {u"-c"_s, floorScript});
     const double floor = seconds(t);
@@ -99,8 +105,8 @@ int main(int argc, char *argv[])
 
     std::printf("rebuild: %d songs, %d artists in %.2f s = %.0f songs/s\n", result.songs, result.artists, ours,
                 result.songs / ours);
-    std::printf("floor (find + sqlite3 shell, one transaction): %d rows in %.2f s = %.0f songs/s\n", floorRows,
-                floor, floorRows / floor);
+    std::printf("floor (find + sqlite3 shell, one transaction): %d rows in %.2f s = %.0f songs/s\n", floorRows, floor,
+                floorRows / floor);
     std::printf("ratio rebuild/floor: %.2f (target: 2.0 or less)\n", ours / floor);
     return 0;
 }

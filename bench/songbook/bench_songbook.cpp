@@ -1,11 +1,11 @@
 // Makes a SQLite library of 100,000 songs (or the count given) and prints the
 // seconds each step of the song book takes: query, PDF, and the table exports.
 // Run with QT_QPA_PLATFORM=offscreen when there is no display.
+#include "manager/report/SongBookExport.h"
+#include "manager/report/SongBookSession.h"
 #include "shared/Database.h"
 #include "shared/ProgramFolder.h"
 #include "shared/SchemaInstaller.h"
-#include "manager/report/SongBookExport.h"
-#include "manager/report/SongBookSession.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTextStream>
+
 #include <ctime>
 
 using namespace Qt::StringLiterals;
@@ -24,7 +25,8 @@ void fill(const Database &db, int songs)
     const int artists = std::max(1, songs / 50);
     QSqlQuery artist = db.prepare(u"insert into gxflb (name, py, sex, zh, serial) values (?, ?, ?, ?, ?)"_s);
     for (int i = 1; i <= artists; ++i)
-        Database::run(artist, {QStringLiteral("歌星 Artist %1").arg(i, 5, 10, QLatin1Char('0')), u"GX"_s, i % 2 == 0, false, i});
+        Database::run(
+            artist, {QStringLiteral("歌星 Artist %1").arg(i, 5, 10, QLatin1Char('0')), u"GX"_s, i % 2 == 0, false, i});
     QSqlQuery song = db.prepare(u"insert into vcdgqb (serial, songname, py, yyid, swanid) values (?, ?, ?, ?, ?)"_s);
     for (int i = 1; i <= songs; ++i) {
         // Every 97th song has no artist row, as after a hand edit.
@@ -68,10 +70,10 @@ int main(int argc, char **argv)
     SongBookSession session(folder);
     for (SongOrder order : {SongOrder::ByCode, SongOrder::ByArtist}) {
         const SongBook book = session.prepare(db, order);
-        out << book.title() << ": query and preparation " << seconds(timer) << ", " << book.pageCount()
-            << " pages\n";
+        out << book.title() << ": query and preparation " << seconds(timer) << ", " << book.pageCount() << " pages\n";
         SongBookExport::writePdf(book, folder + u"book.pdf"_s);
-        out << u"  PDF "_s << seconds(timer) << u" ("_s << QFileInfo(folder + u"book.pdf"_s).size() / 1024 << u" KiB)\n"_s;
+        out << u"  PDF "_s << seconds(timer) << u" ("_s << QFileInfo(folder + u"book.pdf"_s).size() / 1024
+            << u" KiB)\n"_s;
         if (order != SongOrder::ByCode)
             continue;
         SongBookExport::writeXlsx(book, folder + u"book.xlsx"_s);

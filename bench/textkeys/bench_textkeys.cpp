@@ -19,18 +19,18 @@ namespace {
 // Words of the kind song titles are made of, in simplified characters that
 // Big5 also has no trouble with after conversion where it can.
 const char *const Words[] = {
-    "我", "你", "他", "的", "爱", "心", "情", "梦", "想", "雨", "花", "月亮", "天空", "朋友",
-    "回家", "永远", "长大", "成长", "重来", "重逢", "音乐", "快乐", "银行", "时光", "后来",
-    "海阔天空", "青春", "故乡", "北京", "长江", "长城", "离别", "思念", "一个人", "不要",
-    "说", "再见", "明天", "会", "更好", "夜", "风", "星星", "流星雨", "恋人", "勇敢", "地方",
-    "红", "蓝", "绿", "了", "没有", "谁", "还", "给", "佛", "调", "弹", "行", "乐",
+    "我",   "你",       "他",   "的",   "爱",   "心",   "情",   "梦",     "想",   "雨",     "花",   "月亮",
+    "天空", "朋友",     "回家", "永远", "长大", "成长", "重来", "重逢",   "音乐", "快乐",   "银行", "时光",
+    "后来", "海阔天空", "青春", "故乡", "北京", "长江", "长城", "离别",   "思念", "一个人", "不要", "说",
+    "再见", "明天",     "会",   "更好", "夜",   "风",   "星星", "流星雨", "恋人", "勇敢",   "地方", "红",
+    "蓝",   "绿",       "了",   "没有", "谁",   "还",   "给",   "佛",     "调",   "弹",     "行",   "乐",
 };
-const char *const Latin[] = {"Love", "Baby", "2000", "Forever", "I", "You", "Rock", "DJ",
-                             "F4", "Hello", "(Live)", "Remix", "Ｖ", "①"};
+const char *const Latin[] = {"Love", "Baby", "2000",  "Forever", "I",     "You", "Rock",
+                             "DJ",   "F4",   "Hello", "(Live)",  "Remix", "Ｖ",  "①"};
 
 QStringList makeTitles(int count)
 {
-    QRandomGenerator random(20240101);   // fixed seed: the same titles every run
+    QRandomGenerator random(20240101); // fixed seed: the same titles every run
     const int words = int(std::size(Words));
     const int latin = int(std::size(Latin));
     QStringList titles;
@@ -52,15 +52,14 @@ QStringList makeTitles(int count)
     return titles;
 }
 
-template <typename Run>
-void report(const char *what, qsizetype count, Run run)
+template <typename Run> void report(const char *what, qsizetype count, Run run)
 {
     QElapsedTimer timer;
     timer.start();
     qsizetype letters = run();
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    std::printf("%-40s %10.0f keys/s  (%lld keys, %.3f s, %lld letters)\n", what,
-                double(count) / seconds, (long long)count, seconds, (long long)letters);
+    std::printf("%-40s %10.0f keys/s  (%lld keys, %.3f s, %lld letters)\n", what, double(count) / seconds,
+                (long long)count, seconds, (long long)letters);
 }
 
 } // namespace
@@ -68,8 +67,8 @@ void report(const char *what, qsizetype count, Run run)
 int main(int argc, char **argv)
 {
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const QString dictionaryFile = argc > 2 ? QString::fromLocal8Bit(argv[2])
-                                            : QStringLiteral(SOURCE_DATA_DIR "/polyphone.db");
+    const QString dictionaryFile =
+        argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(SOURCE_DATA_DIR "/polyphone.db");
     const QStringList titles = makeTitles(count);
 
     QElapsedTimer load;
@@ -78,8 +77,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot read %s\n", qPrintable(dictionaryFile));
         return 1;
     }
-    std::printf("dictionary: %lld words loaded in %.1f ms\n",
-                (long long)polyphoneDictionary().size(), double(load.nsecsElapsed()) / 1e6);
+    std::printf("dictionary: %lld words loaded in %.1f ms\n", (long long)polyphoneDictionary().size(),
+                double(load.nsecsElapsed()) / 1e6);
 
     const auto keys = [&](quint16 language) {
         return [&titles, language] {

@@ -382,9 +382,9 @@ QSet<QString> LibraryGenerator::karaokeSongNames(const QStringList &files) const
 
 bool LibraryGenerator::isCompanionAudio(const QString &upperExtension)
 {
-    static const QSet<QString> audio = {
-        QStringLiteral(".MP3"), QStringLiteral(".OGG"), QStringLiteral(".WAV"), QStringLiteral(".FLAC"),
-        QStringLiteral(".M4A"), QStringLiteral(".AAC"), QStringLiteral(".OPUS"), QStringLiteral(".WMA")};
+    static const QSet<QString> audio = {QStringLiteral(".MP3"),  QStringLiteral(".OGG"), QStringLiteral(".WAV"),
+                                        QStringLiteral(".FLAC"), QStringLiteral(".M4A"), QStringLiteral(".AAC"),
+                                        QStringLiteral(".OPUS"), QStringLiteral(".WMA")};
     return audio.contains(upperExtension);
 }
 

@@ -1,9 +1,9 @@
 #include "manager/ManagerCommands.h"
 
 #include "manager/GeneratorTexts.h"
-#include "shared/Console.h"
 #include "manager/LibraryGenerator.h"
 #include "manager/text/IMCode.h"
+#include "shared/Console.h"
 #include "shared/Database.h"
 #include "shared/FilterList.h"
 #include "shared/ProgramFolder.h"
@@ -17,7 +17,6 @@
 namespace ManagerCommands {
 
 namespace {
-
 
 int fail(const QString &message, int code = 1)
 {
@@ -56,11 +55,11 @@ int rebuild(const QStringList &args)
     progress.status = [](const QString &text) { consoleOut() << text << Qt::endl; };
     progress.mainFolderStarted = [&folders](int index, const QString &folder, const QStringList &artists) {
         consoleOut() << QStringLiteral("Main folder %1 of %2: %3 (%4 artist folders)")
-                     .arg(index + 1)
-                     .arg(folders.size())
-                     .arg(folder)
-                     .arg(artists.size())
-              << Qt::endl;
+                            .arg(index + 1)
+                            .arg(folders.size())
+                            .arg(folder)
+                            .arg(artists.size())
+                     << Qt::endl;
     };
     int reported = 0;
     progress.songsFound = [&reported](int songs) {

@@ -19,8 +19,6 @@ namespace DeskCommands {
 
 namespace {
 
-
-
 // Wrong use of the command line: the text, then the usage.
 struct UsageError {
     QString text;
@@ -99,10 +97,12 @@ int orders(const Database &db, const QStringList &args)
         else
             totalKnown = false;
         consoleOut() << q.value(0).toLongLong() << '\t' << timeText(q.value(1), db.config().engine) << '\t'
-              << q.value(2).toString() << '\t' << q.value(3).toString() << '\t' << quantity << '\t'
-              << priceText(q.value(4).toString()) << '\t' << (amount ? amount->toText() : QStringLiteral("-")) << '\n';
+                     << q.value(2).toString() << '\t' << q.value(3).toString() << '\t' << quantity << '\t'
+                     << priceText(q.value(4).toString()) << '\t' << (amount ? amount->toText() : QStringLiteral("-"))
+                     << '\n';
     }
-    consoleOut() << count << " order lines, total " << (totalKnown ? total.toText() : QStringLiteral("unknown")) << '\n';
+    consoleOut() << count << " order lines, total " << (totalKnown ? total.toText() : QStringLiteral("unknown"))
+                 << '\n';
     return Done;
 }
 
@@ -114,7 +114,7 @@ int calls(const Database &db, const QStringList &args)
     consoleOut() << "ID\tTime\tRoom\tMessage\n";
     while (q.next())
         consoleOut() << q.value(0).toLongLong() << '\t' << timeText(q.value(1), db.config().engine) << '\t'
-              << q.value(2).toString() << '\t' << q.value(3).toString() << '\n';
+                     << q.value(2).toString() << '\t' << q.value(3).toString() << '\n';
     return Done;
 }
 
@@ -149,8 +149,8 @@ int messages(const Database &db, const QStringList &args)
     consoleOut() << "ID\tTime\tRoom\tPicked up\tAcknowledged\tMessage\n";
     while (q.next())
         consoleOut() << q.value(0).toLongLong() << '\t' << timeText(q.value(1), db.config().engine) << '\t'
-              << q.value(2).toString() << '\t' << yesNo(q.value(3).toBool()) << '\t' << yesNo(q.value(4).toBool())
-              << '\t' << q.value(5).toString() << '\n';
+                     << q.value(2).toString() << '\t' << yesNo(q.value(3).toBool()) << '\t'
+                     << yesNo(q.value(4).toBool()) << '\t' << q.value(5).toString() << '\n';
     return Done;
 }
 
@@ -197,7 +197,7 @@ int menu(const Database &db, const QStringList &args)
         consoleOut() << "ID\tDrink\tPrice\tUnit\n";
         while (q.next())
             consoleOut() << q.value(0).toLongLong() << '\t' << q.value(1).toString() << '\t'
-                  << priceText(q.value(2).toString()) << '\t' << q.value(3).toString() << '\n';
+                         << priceText(q.value(2).toString()) << '\t' << q.value(3).toString() << '\n';
         return Done;
     }
     if (verb == QLatin1String("add") && args.size() == 4) {

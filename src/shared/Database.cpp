@@ -1,10 +1,12 @@
 #include "shared/Database.h"
+
 #include "shared/Logging.h"
 #include "shared/SchemaVersion.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
+
 #include <atomic>
 
 namespace {
@@ -52,8 +54,8 @@ Database::Database(const DatabaseConfig &config, OpenMode mode)
     , m_connectionName(QStringLiteral("venue-db-%1").arg(++connectionCounter))
 {
     const bool sqlite = config.engine == DatabaseConfig::SQLite;
-    QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"),
-                                                m_connectionName);
+    QSqlDatabase db =
+        QSqlDatabase::addDatabase(sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), m_connectionName);
     try {
         if (!db.isValid())
             throw SqlError(QStringLiteral("The database driver for %1 is not installed.")

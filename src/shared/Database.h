@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+
 #include <stdexcept>
 
 // A database failure. Its user text is the engine's own message (or ours,
@@ -16,8 +17,7 @@ class SqlError : public VenueError
 public:
     explicit SqlError(const QString &message, const QString &statement = {})
         : VenueError(message, statement)
-    {
-    }
+    {}
     QString message() const { return userText(); }
 };
 

@@ -1,4 +1,5 @@
 #include "shared/DatabaseConfig.h"
+
 #include "shared/IniFile.h"
 #include "shared/ProgramFolder.h"
 #include "shared/SharedConfig.h"
@@ -40,5 +41,6 @@ QString DatabaseConfig::describe() const
         return sqliteFile;
     if (!service.isEmpty())
         return QStringLiteral("PostgreSQL service %1").arg(service);
-    return QStringLiteral("PostgreSQL database %1 on %2").arg(name, host.isEmpty() ? QStringLiteral("localhost") : host);
+    return QStringLiteral("PostgreSQL database %1 on %2")
+        .arg(name, host.isEmpty() ? QStringLiteral("localhost") : host);
 }

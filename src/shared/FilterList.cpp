@@ -1,4 +1,5 @@
 #include "shared/FilterList.h"
+
 #include "shared/IniFile.h"
 #include "shared/ProgramFolder.h"
 

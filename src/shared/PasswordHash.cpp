@@ -1,6 +1,7 @@
 #include "shared/PasswordHash.h"
 
 #include <sodium.h>
+
 #include <stdexcept>
 
 namespace PasswordHash {

@@ -1,9 +1,11 @@
 #include "shared/PlayerLink.h"
+
 #include "shared/Logging.h"
 
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+
 #include <unistd.h>
 
 namespace {

@@ -19,8 +19,7 @@ QString defaultServerName();
 // Asks a running player to close and waits for its answer. Returns true when
 // no player runs or it has closed; false with `error` when it did not answer
 // within `timeoutMs`.
-bool askPlayerToClose(int timeoutMs = 15000, QString *error = nullptr,
-                      const QString &serverName = defaultServerName());
+bool askPlayerToClose(int timeoutMs = 15000, QString *error = nullptr, const QString &serverName = defaultServerName());
 
 // Asks a running player to come to the front; false when none runs.
 bool bringPlayerToFront(const QString &serverName = defaultServerName());

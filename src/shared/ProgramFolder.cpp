@@ -24,8 +24,8 @@ QString matchSegment(const QString &dir, const QString &segment)
 {
     if (QFileInfo::exists(dir + segment))
         return segment;
-    const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                    | QDir::NoDotAndDotDot, QDir::Name);
+    const QStringList entries =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &entry : entries) {
         if (entry.compare(segment, Qt::CaseInsensitive) == 0)
             return entry;

@@ -1,4 +1,5 @@
 #include "shared/SchemaInstaller.h"
+
 #include "shared/SchemaVersion.h"
 
 #include <QFile>
@@ -43,7 +44,7 @@ QStringList libraryScript(DatabaseConfig::Engine engine, const QList<SchemaVersi
     // The tables as first released, then every upgrade since: a new library
     // is made the same way an old one is brought up to date.
     QStringList script = statements(readResource(folder + QStringLiteral("/library.sql")))
-        + statements(readResource(QStringLiteral("library_rows.sql")));
+                         + statements(readResource(QStringLiteral("library_rows.sql")));
     for (const SchemaVersion::Step &step : steps)
         script += step.statements;
     script.append(QStringLiteral("update schemainfo set version = %1").arg(SchemaVersion::latest(steps)));

@@ -1,6 +1,7 @@
 #pragma once
 #include "shared/Database.h"
 #include "shared/SchemaVersion.h"
+
 #include <QStringList>
 
 // Creates the tables and shipped rows of a new database from the SQL files

@@ -1,4 +1,5 @@
 #include "shared/SchemaVersion.h"
+
 #include "shared/Database.h"
 #include "shared/Logging.h"
 #include "shared/SchemaInstaller.h"
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <algorithm>
 
 namespace SchemaVersion {

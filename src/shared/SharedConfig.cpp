@@ -1,4 +1,5 @@
 #include "shared/SharedConfig.h"
+
 #include "shared/ProgramFolder.h"
 
 namespace SharedConfig {

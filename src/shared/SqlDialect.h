@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/DatabaseConfig.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +11,9 @@
 class SqlDialect
 {
 public:
-    explicit SqlDialect(DatabaseConfig::Engine engine) : m_engine(engine) {}
+    explicit SqlDialect(DatabaseConfig::Engine engine)
+        : m_engine(engine)
+    {}
 
     DatabaseConfig::Engine engine() const { return m_engine; }
 

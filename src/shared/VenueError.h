@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+
 #include <stdexcept>
 
 // The one error type of both programs. It carries two texts: the one a user
@@ -13,8 +14,7 @@ public:
         : std::runtime_error(userText.toStdString())
         , m_userText(userText)
         , m_detail(detail)
-    {
-    }
+    {}
 
     const QString &userText() const { return m_userText; }
     const QString &detail() const { return m_detail; }

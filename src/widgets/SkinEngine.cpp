@@ -131,8 +131,8 @@ void apply(QApplication &app, const Colours &colours, const QString &extraSheet)
 void useCjkCapableFont(QApplication &app)
 {
     QFont font = app.font();
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Droid Sans Fallback")});
+    font.setFamilies(
+        {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Droid Sans Fallback")});
     app.setFont(font);
 }
 

@@ -12,16 +12,16 @@ namespace SkinEngine {
 
 struct Colours {
     QColor window;
-    QColor panel;         // group boxes, tab pages, pads
-    QColor base;          // entry fields, lists, grids
+    QColor panel; // group boxes, tab pages, pads
+    QColor base;  // entry fields, lists, grids
     QColor text;
     QColor button;
     QColor buttonText;
     QColor highlight;
     QColor highlightText;
-    QColor accent;        // frames, selected tab, headers
+    QColor accent; // frames, selected tab, headers
     QColor accentText;
-    int radius = 4;       // corner radius of buttons and frames, pixels
+    int radius = 4; // corner radius of buttons and frames, pixels
 };
 
 // Every colour turned by `degrees` around the hue circle; greys stay grey.

@@ -12,8 +12,7 @@
 class CdgWriter
 {
 public:
-    struct Rgb4
-    {
+    struct Rgb4 {
         int r, g, b; // 0..15 each
     };
 
@@ -56,9 +55,9 @@ public:
     // hCommand/vCommand: 0 none, 1 right/down, 2 left/up; offsets 0..5 / 0..11.
     void scroll(bool preset, int colour, int hCommand, int hOffset, int vCommand, int vOffset)
     {
-        packet(preset ? CdgDecoder::ScrollPreset : CdgDecoder::ScrollCopy,
-               {std::uint8_t(colour), std::uint8_t((hCommand << 4) | hOffset),
-                std::uint8_t((vCommand << 4) | vOffset)});
+        packet(
+            preset ? CdgDecoder::ScrollPreset : CdgDecoder::ScrollCopy,
+            {std::uint8_t(colour), std::uint8_t((hCommand << 4) | hOffset), std::uint8_t((vCommand << 4) | vOffset)});
     }
     // Empty packets up to the time `ms` from the start.
     void waitUntil(int ms)
@@ -69,8 +68,7 @@ public:
     }
 
 private:
-    template<typename Bytes>
-    void packet(std::uint8_t instruction, const Bytes &data)
+    template <typename Bytes> void packet(std::uint8_t instruction, const Bytes &data)
     {
         QByteArray p(CdgDecoder::PacketSize, '\0');
         p[0] = char(CdgDecoder::CdgMode);

@@ -6,8 +6,7 @@
 
 // The karaoke files the tests play and the fuzzing corpus starts from. Times
 // are part of the tests' contract.
-namespace KaraokeFiles
-{
+namespace KaraokeFiles {
 
 // CD+G, 3 s: red screen with a blue border; at 1.0 s a green tile at row 5,
 // column 10 (memory x 60..65, y 60..71); at 1.5 s the same tile XOR colour 1
@@ -16,7 +15,8 @@ namespace KaraokeFiles
 inline QByteArray cdgSong()
 {
     CdgWriter w;
-    w.colours(0, {{{0, 0, 0}, {15, 0, 0}, {0, 15, 0}, {0, 0, 15}, {15, 15, 0}, {0, 15, 15}, {15, 0, 15}, {15, 15, 15}}});
+    w.colours(0,
+              {{{0, 0, 0}, {15, 0, 0}, {0, 15, 0}, {0, 0, 15}, {15, 15, 0}, {0, 15, 15}, {15, 0, 15}, {15, 15, 15}}});
     w.memoryPreset(1);
     w.borderPreset(3);
     w.waitUntil(1000);
@@ -48,8 +48,8 @@ inline QByteArray karSong()
     MidiWriter w;
     w.addTrack({MidiWriter::tempo(0, 500000), MidiWriter::tempo(1440, 250000)});
     w.addTrack({MidiWriter::text(0, "@KMIDI KARAOKE FILE"), MidiWriter::text(0, "@TTest song"),
-                MidiWriter::text(480, "\\Hel"), MidiWriter::text(720, "lo"),
-                MidiWriter::text(960, "/world"), MidiWriter::text(2400, "\\again")});
+                MidiWriter::text(480, "\\Hel"), MidiWriter::text(720, "lo"), MidiWriter::text(960, "/world"),
+                MidiWriter::text(2400, "\\again")});
     QList<MidiWriter::Event> melody{MidiWriter::program(0, 0)};
     const int notes[] = {60, 64, 67, 72, 67};
     // 0.5 s a note up to tick 1440, then 0.25 s (tempo doubled)
@@ -64,8 +64,7 @@ inline QByteArray karSong()
 
 } // namespace KaraokeFiles
 
-namespace KaraokeFiles
-{
+namespace KaraokeFiles {
 
 // A typical karaoke arrangement, 2 s: piano melody, a four-note string
 // chord with bass, and drums, all at velocity 100.
@@ -80,7 +79,7 @@ inline QByteArray karArrangement()
         for (int note : chord)
             events.append({tick, QByteArray(1, char(0x91)) + char(note) + char(100)});
         events.append({tick, QByteArray(1, char(0x90)) + char(72 + 2 * beat) + char(100)});
-        events.append({tick, QByteArray("\x99\x24\x64", 3)}); // bass drum
+        events.append({tick, QByteArray("\x99\x24\x64", 3)});       // bass drum
         events.append({tick + 240, QByteArray("\x99\x26\x64", 3)}); // snare
         for (int note : chord)
             events.append({tick + 470, QByteArray(1, char(0x81)) + char(note) + char(0)});

@@ -8,13 +8,14 @@
 class MidiWriter
 {
 public:
-    struct Event
-    {
+    struct Event {
         quint32 tick;
         QByteArray bytes; // the event after its delta time
     };
 
-    explicit MidiWriter(int ticksPerQuarter = 480) : m_division(ticksPerQuarter) {}
+    explicit MidiWriter(int ticksPerQuarter = 480)
+        : m_division(ticksPerQuarter)
+    {}
 
     static Event tempo(quint32 tick, quint32 usPerQuarter)
     {

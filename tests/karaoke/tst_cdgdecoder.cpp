@@ -20,7 +20,7 @@ CdgDecoder decoded(const QByteArray &data)
 
 // Rows 0..11 of a tile: the left half set, the right half clear.
 constexpr std::array<std::uint8_t, 12> LeftHalf = {0x38, 0x38, 0x38, 0x38, 0x38, 0x38,
-                                                  0x38, 0x38, 0x38, 0x38, 0x38, 0x38};
+                                                   0x38, 0x38, 0x38, 0x38, 0x38, 0x38};
 
 } // namespace
 
@@ -121,11 +121,13 @@ private slots:
     void shownPicture()
     {
         CdgWriter writer;
-        writer.colours(0, {{{0, 0, 0}, {15, 0, 0}, {0, 15, 0}, {0, 0, 15}, {1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}}});
-        writer.colours(8, {{{15, 15, 15}, {3, 3, 3}, {5, 5, 5}, {6, 6, 6}, {7, 7, 7}, {8, 8, 8}, {9, 9, 9}, {2, 4, 8}}});
+        writer.colours(
+            0, {{{0, 0, 0}, {15, 0, 0}, {0, 15, 0}, {0, 0, 15}, {1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}}});
+        writer.colours(8,
+                       {{{15, 15, 15}, {3, 3, 3}, {5, 5, 5}, {6, 6, 6}, {7, 7, 7}, {8, 8, 8}, {9, 9, 9}, {2, 4, 8}}});
         writer.memoryPreset(1);
         writer.borderPreset(3);
-        writer.solidTile(5, 10, 15);  // memory x 60..65, y 60..71
+        writer.solidTile(5, 10, 15);         // memory x 60..65, y 60..71
         writer.scroll(false, 0, 0, 3, 0, 5); // offsets only, no move
         writer.transparent(2);
         const CdgDecoder decoder = decoded(writer.data());
@@ -142,11 +144,11 @@ private slots:
             const std::uint8_t *p = &rgba[std::size_t(y * CdgDecoder::Width + x) * 4];
             return quint32(p[3]) << 24 | quint32(p[0]) << 16 | quint32(p[1]) << 8 | p[2];
         };
-        QCOMPARE(pixel(0, 0), 0xFF0000FFu);      // border, blue
+        QCOMPARE(pixel(0, 0), 0xFF0000FFu); // border, blue
         QCOMPARE(pixel(299, 100), 0xFF0000FFu);
-        QCOMPARE(pixel(57, 55), 0xFF224488u);    // memory (60, 60) shown 3 left, 5 up
-        QCOMPARE(pixel(62, 66), 0xFF224488u);    // memory (65, 71): the tile's last pixel
-        QCOMPARE(pixel(63, 67), 0xFFFF0000u);    // memory (66, 72): just past it, red
+        QCOMPARE(pixel(57, 55), 0xFF224488u); // memory (60, 60) shown 3 left, 5 up
+        QCOMPARE(pixel(62, 66), 0xFF224488u); // memory (65, 71): the tile's last pixel
+        QCOMPARE(pixel(63, 67), 0xFFFF0000u); // memory (66, 72): just past it, red
     }
 
     // Any bytes decode without harm and leave indices in range.

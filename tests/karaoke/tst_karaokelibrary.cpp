@@ -22,24 +22,17 @@ private slots:
         QTest::addColumn<QStringList>("songs");  // file names listed, in order
         QTest::newRow("CD+G, LRC and a plain song")
             << QStringList{u"Song.cdg"_s, u"Song.mp3"_s, u"Other.lrc"_s, u"Other.ogg"_s, u"Plain.mp3"_s}
-            << QStringList{}
-            << QStringList{u"Other.lrc"_s, u"Plain.mp3"_s, u"Song.cdg"_s};
+            << QStringList{} << QStringList{u"Other.lrc"_s, u"Plain.mp3"_s, u"Song.cdg"_s};
         QTest::newRow("case of names and extensions")
-            << QStringList{u"LOUD.CDG"_s, u"loud.Mp3"_s, u"Quiet.LRC"_s, u"QUIET.flac"_s}
-            << QStringList{}
+            << QStringList{u"LOUD.CDG"_s, u"loud.Mp3"_s, u"Quiet.LRC"_s, u"QUIET.flac"_s} << QStringList{}
             << QStringList{u"LOUD.CDG"_s, u"Quiet.LRC"_s};
         QTest::newRow("another base name or a video stays a song")
-            << QStringList{u"Song.cdg"_s, u"Song 2.mp3"_s, u"Song.mpg"_s, u"Song.cdg.mp3"_s}
-            << QStringList{}
+            << QStringList{u"Song.cdg"_s, u"Song 2.mp3"_s, u"Song.mpg"_s, u"Song.cdg.mp3"_s} << QStringList{}
             << QStringList{u"Song 2.mp3"_s, u"Song.cdg"_s, u"Song.cdg.mp3"_s, u"Song.mpg"_s};
         QTest::newRow("KAR has its own sound: the audio stays")
-            << QStringList{u"Midi.kar"_s, u"Midi.mp3"_s}
-            << QStringList{}
-            << QStringList{u"Midi.kar"_s, u"Midi.mp3"_s};
+            << QStringList{u"Midi.kar"_s, u"Midi.mp3"_s} << QStringList{} << QStringList{u"Midi.kar"_s, u"Midi.mp3"_s};
         QTest::newRow("a skipped .CDG leaves its audio a song")
-            << QStringList{u"Song.cdg"_s, u"Song.mp3"_s}
-            << QStringList{u".CDG"_s}
-            << QStringList{u"Song.mp3"_s};
+            << QStringList{u"Song.cdg"_s, u"Song.mp3"_s} << QStringList{u".CDG"_s} << QStringList{u"Song.mp3"_s};
     }
     void companionAudioIsNoSong()
     {

@@ -10,13 +10,13 @@
 #include "player/karaoke/LyricsRenderer.h"
 #include "player/media/GstMediaEngine.h"
 
-#include <gst/app/gstappsink.h>
-
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <gst/app/gstappsink.h>
 
 #include <cmath>
 
@@ -91,8 +91,7 @@ int pixelsOf(const QImage &image, QRgb colour)
     return count;
 }
 
-struct Played
-{
+struct Played {
     bool ready = false;
     QString failure;
     bool completed = false;
@@ -272,15 +271,13 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<QString>("failure"); // empty: plays to its end
-        QTest::newRow("CD+G without its audio") << u"Alone.cdg"_s << KaraokeFiles::cdgSong()
-                                                << u"There is no audio file beside"_s;
-        QTest::newRow("LRC without its audio") << u"Alone.lrc"_s << KaraokeFiles::lrcSong()
-                                               << u"There is no audio file beside"_s;
+        QTest::newRow("CD+G without its audio")
+            << u"Alone.cdg"_s << KaraokeFiles::cdgSong() << u"There is no audio file beside"_s;
+        QTest::newRow("LRC without its audio")
+            << u"Alone.lrc"_s << KaraokeFiles::lrcSong() << u"There is no audio file beside"_s;
         QTest::newRow("missing CD+G file") << u"Gone.cdg"_s << QByteArray() << u"Could not open the song file"_s;
-        QTest::newRow("truncated KAR") << u"Short.kar"_s << KaraokeFiles::karSong().left(60)
-                                       << u"?"_s;
-        QTest::newRow("KAR of noise") << u"Noise.kar"_s << QByteArray(500, char(0x9C))
-                                      << u"?"_s;
+        QTest::newRow("truncated KAR") << u"Short.kar"_s << KaraokeFiles::karSong().left(60) << u"?"_s;
+        QTest::newRow("KAR of noise") << u"Noise.kar"_s << QByteArray(500, char(0x9C)) << u"?"_s;
         QByteArray noise = KaraokeFiles::cdgSong();
         for (qsizetype i = 0; i < noise.size(); i += 7)
             noise[i] = char(i * 31);
@@ -296,7 +293,8 @@ private slots:
         if (!contents.isEmpty())
             writeFile(dir.filePath(file), contents);
         if (failure.isEmpty())
-            QVERIFY(QFile::copy(testMedia(u"stereo.wav"_s), dir.filePath(QFileInfo(file).completeBaseName() + u".ogg"_s)));
+            QVERIFY(
+                QFile::copy(testMedia(u"stereo.wav"_s), dir.filePath(QFileInfo(file).completeBaseName() + u".ogg"_s)));
         GstMediaEngine engine(MediaOutputSettings::discarding());
         QSignalSpy ready(&engine, &MediaEngine::renderReady);
         QSignalSpy failed(&engine, &MediaEngine::renderFailed);

@@ -68,10 +68,8 @@ private slots:
         QTest::addColumn<QString>("screenshot");
         // CD+G shown twice its size (as a screen would scale it), at 1.7 s:
         // red screen, blue border, the tile turned blue by XOR.
-        QTest::newRow("CD+G") << u"Song.cdg"_s
-                              << u"videoscale ! video/x-raw,width=600,height=432 ! ximagesink"_s
-                              << QSize(600, 432) << qint64(1600) << qRgb(255, 0, 0)
-                              << u"karaoke-cdg.png"_s;
+        QTest::newRow("CD+G") << u"Song.cdg"_s << u"videoscale ! video/x-raw,width=600,height=432 ! ximagesink"_s
+                              << QSize(600, 432) << qint64(1600) << qRgb(255, 0, 0) << u"karaoke-cdg.png"_s;
         QTest::newRow("LRC") << u"Lyric song.lrc"_s << u"ximagesink"_s << QSize(640, 360) << qint64(2100)
                              << LyricsRenderer::Sung << u"karaoke-lrc.png"_s;
         QTest::newRow("KAR") << u"Midi song.kar"_s << u"ximagesink"_s << QSize(640, 360) << qint64(600)

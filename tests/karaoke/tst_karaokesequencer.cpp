@@ -86,7 +86,8 @@ private slots:
         QCOMPARE(withFilter, QStringList());
         QCOMPARE(completedWhile, QStringList{u"Midi song.kar"_s});
         // 3-second songs: the position bar ends them before their sound ends.
-        QVERIFY2(lastPosition.value(u"Song.cdg"_s) < 2500, qPrintable(QString::number(lastPosition.value(u"Song.cdg"_s))));
+        QVERIFY2(lastPosition.value(u"Song.cdg"_s) < 2500,
+                 qPrintable(QString::number(lastPosition.value(u"Song.cdg"_s))));
         QVERIFY2(lastPosition.value(u"Lyric song.lrc"_s) < 2500,
                  qPrintable(QString::number(lastPosition.value(u"Lyric song.lrc"_s))));
         QVERIFY(lastPosition.value(u"Midi song.kar"_s) > 1800);

@@ -35,20 +35,17 @@ private slots:
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("lines");
-        QTest::newRow("stamps of every precision")
-            << QByteArray("[00:01]a\n[00:02.5]b\n[00:03.25]c\n[01:04.125]d\n")
-            << u"1000:a@1000|2500:b@2500|3250:c@3250|64125:d@64125"_s;
+        QTest::newRow("stamps of every precision") << QByteArray("[00:01]a\n[00:02.5]b\n[00:03.25]c\n[01:04.125]d\n")
+                                                   << u"1000:a@1000|2500:b@2500|3250:c@3250|64125:d@64125"_s;
         QTest::newRow("several stamps on one line, out of order")
             << QByteArray("[00:05.00][00:01.00]chorus\n[00:03.00]verse\n")
             << u"1000:chorus@1000|3000:verse@3000|5000:chorus@5000"_s;
         QTest::newRow("offset shows lines earlier, wherever it stands")
-            << QByteArray("[00:01.00]a\n[offset:+500]\n[00:00.20]b\n")
-            << u"0:b@0|500:a@500"_s;
+            << QByteArray("[00:01.00]a\n[offset:+500]\n[00:00.20]b\n") << u"0:b@0|500:a@500"_s;
         QTest::newRow("negative offset shows them later")
             << QByteArray("[offset:-250]\n[00:01.00]a\n") << u"1250:a@1250"_s;
-        QTest::newRow("per-word times")
-            << QByteArray("[00:10.00]<00:10.00>Hel<00:10.50>lo <00:11.20>you\n")
-            << u"10000:Hel@10000+lo @10500+you@11200"_s;
+        QTest::newRow("per-word times") << QByteArray("[00:10.00]<00:10.00>Hel<00:10.50>lo <00:11.20>you\n")
+                                        << u"10000:Hel@10000+lo @10500+you@11200"_s;
         QTest::newRow("text before the first word time belongs to the line")
             << QByteArray("[00:02.00]Oh <00:02.40>yes\n") << u"2000:Oh @2000+yes@2400"_s;
         QTest::newRow("tags, blank and unstamped lines skipped, CRLF")

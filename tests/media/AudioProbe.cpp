@@ -48,8 +48,7 @@ AudioProbe::AudioProbe(GstElement *pipeline, const char *elementName, const char
     m_pad = gst_element_get_static_pad(element, padName);
     gst_object_unref(element);
     if (m_pad)
-        m_probeId = gst_pad_add_probe(m_pad, GST_PAD_PROBE_TYPE_BUFFER, &AudioProbe::onBuffer,
-                                      this, nullptr);
+        m_probeId = gst_pad_add_probe(m_pad, GST_PAD_PROBE_TYPE_BUFFER, &AudioProbe::onBuffer, this, nullptr);
 }
 
 AudioProbe::~AudioProbe()
@@ -151,8 +150,7 @@ int strongestTone(const std::vector<float> &samples, const QList<double> &freque
     return best;
 }
 
-std::vector<float> joined(const std::vector<ProbedBuffer> &buffers, bool leftChannel,
-                          GstClockTime from)
+std::vector<float> joined(const std::vector<ProbedBuffer> &buffers, bool leftChannel, GstClockTime from)
 {
     std::vector<float> all;
     for (const ProbedBuffer &b : buffers) {

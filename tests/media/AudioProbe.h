@@ -1,16 +1,15 @@
 #pragma once
-#include <gst/gst.h>
-
 #include <QList>
 #include <QString>
+
+#include <gst/gst.h>
 
 #include <mutex>
 #include <vector>
 
 // One audio buffer seen at a pad: its stream time, format, and the first two
 // channels as floats in -1..1.
-struct ProbedBuffer
-{
+struct ProbedBuffer {
     GstClockTime pts = GST_CLOCK_TIME_NONE;
     QString format;
     int channels = 0;
@@ -53,5 +52,4 @@ double tonePower(const std::vector<float> &samples, double frequency, int rate);
 // Index of the strongest of `frequencies` in the samples.
 int strongestTone(const std::vector<float> &samples, const QList<double> &frequencies, int rate);
 // The samples of several buffers joined, taking only buffers at or after `from`.
-std::vector<float> joined(const std::vector<ProbedBuffer> &buffers, bool leftChannel,
-                          GstClockTime from = 0);
+std::vector<float> joined(const std::vector<ProbedBuffer> &buffers, bool leftChannel, GstClockTime from = 0);

@@ -3,9 +3,9 @@
 // channels independently); mode changes heard promptly; the component's life
 // cycle across activations.
 #include "media/AudioProbe.h"
+#include "media/TestMedia.h"
 #include "player/media/Balancer.h"
 #include "player/media/GstMediaEngine.h"
-#include "media/TestMedia.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -13,8 +13,7 @@
 namespace {
 
 // A pipeline with the channel filter attached, rendered and prerolled.
-struct FilteredPlayback
-{
+struct FilteredPlayback {
     GstMediaEngine engine{MediaOutputSettings::discarding()};
     Balancer balancer;
 
@@ -60,8 +59,7 @@ private slots:
                 QTest::addRow("%s %s", fmt, modes[mode])
                     << QStringLiteral("stereo_%1.wav").arg(QString::fromLatin1(fmt).toLower())
                     << QString::fromLatin1(fmt) << mode;
-        for (const char *file : {"stereo.mp3", "stereo.mp4", "stereo.mkv", "stereo.avi",
-                                 "stereo.ts", "stereo.mpg"})
+        for (const char *file : {"stereo.mp3", "stereo.mp4", "stereo.mkv", "stereo.avi", "stereo.ts", "stereo.mpg"})
             for (int mode = 1; mode < 3; ++mode)
                 QTest::addRow("%s %s", file, modes[mode]) << QString::fromLatin1(file) << QString() << mode;
     }
@@ -149,15 +147,13 @@ private slots:
         QVERIFY(waitForSeconds(probe, 0.5));
 
         const auto buffers = probe.buffers();
-        auto firstSwitched = std::find_if(buffers.begin(), buffers.end(),
-                                          [](const ProbedBuffer &b) { return b.halvesEqual; });
+        auto firstSwitched =
+            std::find_if(buffers.begin(), buffers.end(), [](const ProbedBuffer &b) { return b.halvesEqual; });
         QVERIFY(firstSwitched != buffers.end());
-        QVERIFY(std::all_of(firstSwitched, buffers.end(),
-                            [](const ProbedBuffer &b) { return b.halvesEqual; }));
+        QVERIFY(std::all_of(firstSwitched, buffers.end(), [](const ProbedBuffer &b) { return b.halvesEqual; }));
         const qint64 switchedMs = qint64(firstSwitched->pts / GST_MSECOND);
         qInfo("mode changed at %lld ms, first switched sample at %lld ms", heardMs, switchedMs);
-        QVERIFY2(switchedMs - heardMs <= 200,
-                 qPrintable(QStringLiteral("lag %1 ms").arg(switchedMs - heardMs)));
+        QVERIFY2(switchedMs - heardMs <= 200, qPrintable(QStringLiteral("lag %1 ms").arg(switchedMs - heardMs)));
     }
 
     // Each activation gets a fresh element in stereo, whatever mode is

@@ -36,19 +36,14 @@ private slots:
         QTest::newRow("8-bit stereo unchanged") << 8 << 0 << b8 << b8;
         QTest::newRow("8-bit right onto left") << 8 << 1 << b8 << Bytes{2, 2, 4, 4};
         QTest::newRow("8-bit left onto right") << 8 << 2 << b8 << Bytes{1, 1, 3, 3};
-        QTest::newRow("8-bit odd length keeps last byte")
-            << 8 << 1 << counting(5) << Bytes{2, 2, 4, 4, 5};
+        QTest::newRow("8-bit odd length keeps last byte") << 8 << 1 << counting(5) << Bytes{2, 2, 4, 4, 5};
         QTest::newRow("16-bit stereo unchanged") << 16 << 0 << b16 << b16;
-        QTest::newRow("16-bit right onto left")
-            << 16 << 1 << b16 << Bytes{3, 4, 3, 4, 7, 8, 7, 8};
-        QTest::newRow("16-bit left onto right")
-            << 16 << 2 << b16 << Bytes{1, 2, 1, 2, 5, 6, 5, 6};
-        QTest::newRow("16-bit incomplete frame untouched")
-            << 16 << 2 << counting(7) << Bytes{1, 2, 1, 2, 5, 6, 7};
+        QTest::newRow("16-bit right onto left") << 16 << 1 << b16 << Bytes{3, 4, 3, 4, 7, 8, 7, 8};
+        QTest::newRow("16-bit left onto right") << 16 << 2 << b16 << Bytes{1, 2, 1, 2, 5, 6, 5, 6};
+        QTest::newRow("16-bit incomplete frame untouched") << 16 << 2 << counting(7) << Bytes{1, 2, 1, 2, 5, 6, 7};
         QTest::newRow("24-bit 12 bytes: exactly two frames")
             << 24 << 1 << b24 << Bytes{4, 5, 6, 4, 5, 6, 10, 11, 12, 10, 11, 12};
-        QTest::newRow("24-bit left onto right")
-            << 24 << 2 << b24 << Bytes{1, 2, 3, 1, 2, 3, 7, 8, 9, 7, 8, 9};
+        QTest::newRow("24-bit left onto right") << 24 << 2 << b24 << Bytes{1, 2, 3, 1, 2, 3, 7, 8, 9, 7, 8, 9};
         QTest::newRow("24-bit 11 bytes: one frame")
             << 24 << 1 << counting(11) << Bytes{4, 5, 6, 4, 5, 6, 7, 8, 9, 10, 11};
         QTest::newRow("32-bit right onto left")
@@ -77,8 +72,7 @@ private slots:
         std::vector<float> samples;
         for (const auto &f : frames)
             samples.insert(samples.end(), {f[0], f[1]});
-        applyChannelMode(reinterpret_cast<std::uint8_t *>(samples.data()),
-                         samples.size() * sizeof(float), 32, 2);
+        applyChannelMode(reinterpret_cast<std::uint8_t *>(samples.data()), samples.size() * sizeof(float), 32, 2);
         for (std::size_t i = 0; i < samples.size(); i += 2)
             QCOMPARE(memcmp(&samples[i], &samples[i + 1], sizeof(float)), 0);
     }
@@ -98,8 +92,7 @@ private slots:
                         std::copy_n(&expected[off + src], frame / 2, &expected[off + dst]);
                     applyChannelMode(data.data(), data.size(), width, std::uint8_t(mode));
                     QVERIFY2(data == expected,
-                             qPrintable(QStringLiteral("width %1 mode %2 frames %3")
-                                            .arg(width).arg(mode).arg(frames)));
+                             qPrintable(QStringLiteral("width %1 mode %2 frames %3").arg(width).arg(mode).arg(frames)));
                 }
     }
 };

@@ -1,8 +1,8 @@
 // Media classification with MediaInfo on every container the tests make, the
 // classification rules on their own, and the output level arithmetic.
+#include "media/TestMedia.h"
 #include "player/media/MediaClassifier.h"
 #include "player/media/OutputLevel.h"
-#include "media/TestMedia.h"
 
 #include <QTest>
 
@@ -18,21 +18,35 @@ private slots:
         QTest::addColumn<QString>("codecStart"); // first characters of the video codec
         QTest::addColumn<bool>("multiStream");
         QTest::addColumn<bool>("programStream");
-        QTest::newRow("wav") << "stereo.wav" << "WAVE" << 1 << "" << false << false;
-        QTest::newRow("mp3") << "stereo.mp3" << "MPEG AUDIO" << 1 << "" << false << false;
-        QTest::newRow("mp4") << "stereo.mp4" << "MPEG-4" << 1 << "AVC" << false << false;
-        QTest::newRow("mkv") << "stereo.mkv" << "MATROSKA" << 1 << "AVC" << true << false;
-        QTest::newRow("avi") << "stereo.avi" << "AVI" << 1 << "MPEG-4" << true << false;
+        QTest::newRow("wav") << "stereo.wav"
+                             << "WAVE" << 1 << "" << false << false;
+        QTest::newRow("mp3") << "stereo.mp3"
+                             << "MPEG AUDIO" << 1 << "" << false << false;
+        QTest::newRow("mp4") << "stereo.mp4"
+                             << "MPEG-4" << 1 << "AVC" << false << false;
+        QTest::newRow("mkv") << "stereo.mkv"
+                             << "MATROSKA" << 1 << "AVC" << true << false;
+        QTest::newRow("avi") << "stereo.avi"
+                             << "AVI" << 1 << "MPEG-4" << true << false;
         // MPEG-2 video makes any file a program-stream case.
-        QTest::newRow("ts") << "stereo.ts" << "MPEG-TS" << 1 << "MPEG-2" << true << true;
-        QTest::newRow("ps one stream") << "stereo.mpg" << "MPEG-PS" << 1 << "MPEG-2" << false << true;
-        QTest::newRow("ps two streams") << "streams2.mpg" << "MPEG-PS" << 2 << "MPEG-2" << false << true;
-        QTest::newRow("mkv three streams") << "streams3.mkv" << "MATROSKA" << 3 << "MPEG-4" << true << false;
-        QTest::newRow("ts three streams") << "streams3.ts" << "MPEG-TS" << 3 << "MPEG-2" << true << true;
-        QTest::newRow("dvd folder") << "VIDEO_TS/VIDEO_TS.IFO" << "MPEG-PS" << 1 << "MPEG-2" << false << true;
-        QTest::newRow("dvd folder, other case") << "VIDEO_TS/video_ts.ifo" << "MPEG-PS" << 1 << "MPEG-2" << false << true;
-        QTest::newRow("random bytes") << "random.mp3" << "" << 0 << "" << false << false;
-        QTest::newRow("empty") << "empty.mp3" << "" << 0 << "" << false << false;
+        QTest::newRow("ts") << "stereo.ts"
+                            << "MPEG-TS" << 1 << "MPEG-2" << true << true;
+        QTest::newRow("ps one stream") << "stereo.mpg"
+                                       << "MPEG-PS" << 1 << "MPEG-2" << false << true;
+        QTest::newRow("ps two streams") << "streams2.mpg"
+                                        << "MPEG-PS" << 2 << "MPEG-2" << false << true;
+        QTest::newRow("mkv three streams") << "streams3.mkv"
+                                           << "MATROSKA" << 3 << "MPEG-4" << true << false;
+        QTest::newRow("ts three streams") << "streams3.ts"
+                                          << "MPEG-TS" << 3 << "MPEG-2" << true << true;
+        QTest::newRow("dvd folder") << "VIDEO_TS/VIDEO_TS.IFO"
+                                    << "MPEG-PS" << 1 << "MPEG-2" << false << true;
+        QTest::newRow("dvd folder, other case") << "VIDEO_TS/video_ts.ifo"
+                                                << "MPEG-PS" << 1 << "MPEG-2" << false << true;
+        QTest::newRow("random bytes") << "random.mp3"
+                                      << "" << 0 << "" << false << false;
+        QTest::newRow("empty") << "empty.mp3"
+                               << "" << 0 << "" << false << false;
     }
 
     void containers()
@@ -97,7 +111,7 @@ private slots:
         QTest::newRow("half rounds to even down") << 1 << 50 << 0;       // 0.5
         QTest::newRow("one and a half") << 3 << 50 << 2;                 // 1.5
         QTest::newRow("below half") << 25000 << 33 << 8250;
-        QTest::newRow("above half") << 1001 << 7 << 70;                  // 70.07
+        QTest::newRow("above half") << 1001 << 7 << 70; // 70.07
         QTest::newRow("zero bar") << 0 << 80 << 0;
     }
 

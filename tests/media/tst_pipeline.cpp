@@ -1,10 +1,10 @@
 // The pipeline's operations on real files: states, completion, failures with
 // their texts and codes, the output level, preferred filter slots.
 #include "media/AudioProbe.h"
+#include "media/TestMedia.h"
 #include "player/media/GstMediaEngine.h"
 #include "player/media/OutputLevel.h"
 #include "player/media/PreferredFilters.h"
-#include "media/TestMedia.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -104,8 +104,8 @@ private slots:
         QTest::addColumn<QString>("orText"); // a second text the platform may give
         QTest::newRow("missing") << QStringLiteral("no such file.mp3")
                                  << QStringLiteral("Resource not found. ($80030003).") << QString();
-        QTest::newRow("empty") << QStringLiteral("empty.mp3")
-                               << QStringLiteral("Stream contains no data. ($80040004).") << QString();
+        QTest::newRow("empty") << QStringLiteral("empty.mp3") << QStringLiteral("Stream contains no data. ($80040004).")
+                               << QString();
         QTest::newRow("random bytes") << QStringLiteral("random.mp3")
                                       << QStringLiteral("Could not determine type of stream. ($80040004).")
                                       << QString();
@@ -116,10 +116,9 @@ private slots:
         QTest::newRow("truncated") << QStringLiteral("truncated.mp4")
                                    << QStringLiteral("This file contains no playable streams. ($80040009).")
                                    << QStringLiteral("The file did not get ready to play in time. ($80000002).");
-        QTest::newRow("unsupported")
-            << QStringLiteral("document.mp3")
-            << QStringLiteral("Your GStreamer installation is missing a plug-in. ($8001000c).")
-            << QString();
+        QTest::newRow("unsupported") << QStringLiteral("document.mp3")
+                                     << QStringLiteral("Your GStreamer installation is missing a plug-in. ($8001000c).")
+                                     << QString();
     }
 
     void failuresCarryTextAndCode()
@@ -137,8 +136,7 @@ private slots:
         } catch (const MediaError &error) {
             if (orText.isEmpty() || error.text() != orText)
                 QCOMPARE(error.text(), text);
-            QCOMPARE(error.text(), QStringLiteral("%1 ($%2).").arg(error.description())
-                                       .arg(error.code(), 0, 16));
+            QCOMPARE(error.text(), QStringLiteral("%1 ($%2).").arg(error.description()).arg(error.code(), 0, 16));
         }
         QCOMPARE(engine.state(), MediaEngine::State::Stopped);
         // The failure is reported once, by render, not again as a stream error.
@@ -236,8 +234,8 @@ private slots:
         QVERIFY(defaults.videoSink == QLatin1String("glimagesink")
                 || defaults.videoSink == QLatin1String("ximagesink"));
         QCOMPARE(defaults.audioSink, QStringLiteral("autoaudiosink"));
-        const MediaOutputSettings chosen = MediaOutputSettings::resolved(
-            QStringLiteral("ximagesink"), QStringLiteral("pulsesink device=room"));
+        const MediaOutputSettings chosen =
+            MediaOutputSettings::resolved(QStringLiteral("ximagesink"), QStringLiteral("pulsesink device=room"));
         QCOMPARE(chosen.videoSink, QStringLiteral("ximagesink"));
         QCOMPARE(chosen.audioSink, QStringLiteral("pulsesink device=room"));
     }

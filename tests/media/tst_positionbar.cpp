@@ -1,8 +1,8 @@
 // The position bar follows a real pipeline: it ticks while playing, in whole
 // seconds, and stops ticking when the pipeline stops.
+#include "media/TestMedia.h"
 #include "player/media/GstMediaEngine.h"
 #include "player/media/PositionBar.h"
-#include "media/TestMedia.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -2,8 +2,8 @@
 // stream where there is one; otherwise the stream playing stays. Checked by
 // the tone of the samples reaching the audio output after the switch.
 #include "media/AudioProbe.h"
-#include "player/media/GstMediaEngine.h"
 #include "media/TestMedia.h"
+#include "player/media/GstMediaEngine.h"
 
 #include <QTest>
 
@@ -20,8 +20,7 @@ private slots:
             for (int streams : {2, 3})
                 for (int track = 1; track <= 3; ++track)
                     QTest::addRow("%s, %d streams, track %d", ext, streams, track)
-                        << QStringLiteral("streams%1.%2").arg(streams).arg(QLatin1String(ext))
-                        << streams << track;
+                        << QStringLiteral("streams%1.%2").arg(streams).arg(QLatin1String(ext)) << streams << track;
     }
 
     void trackPlaysItsStream()

@@ -2,8 +2,8 @@
 // full screen, the cursor timer, double clicks, and the screen saver kept
 // away while video plays (against a screen-saver service this test puts on
 // its private session bus).
-#include "player/media/GstMediaEngine.h"
 #include "media/TestMedia.h"
+#include "player/media/GstMediaEngine.h"
 #include "player/media/VideoBox.h"
 
 #include <QApplication>
@@ -89,8 +89,8 @@ private slots:
         box.resize(200, 100);
         box.show();
         QWidget *surface = box.videoSurface();
-        QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(surface, &move);
         QVERIFY(!box.isCursorHidden());
         QTRY_VERIFY_WITH_TIMEOUT(box.isCursorHidden(), VideoBox::CursorHideMs + 2000);
@@ -105,8 +105,8 @@ private slots:
         VideoBox box;
         box.show();
         QSignalSpy clicks(&box, &VideoBox::doubleClicked);
-        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(box.videoSurface(), &click);
         QCOMPARE(clicks.count(), 1);
     }

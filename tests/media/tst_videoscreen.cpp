@@ -2,8 +2,8 @@
 // shows in its panel, then letter-boxed full screen on the second monitor,
 // and back. Screenshots of both go to MEDIA_SCREENSHOT_DIR (default: the
 // working folder).
-#include "player/media/GstMediaEngine.h"
 #include "media/TestMedia.h"
+#include "player/media/GstMediaEngine.h"
 #include "player/media/VideoBox.h"
 
 #include <QApplication>
@@ -20,7 +20,7 @@ namespace {
 int colourBarsSeen(const QImage &image)
 {
     const QList<QColor> bars{QColor(255, 255, 0), QColor(0, 255, 255), QColor(0, 255, 0),
-                             QColor(255, 0, 255), QColor(255, 0, 0), QColor(0, 0, 255)};
+                             QColor(255, 0, 255), QColor(255, 0, 0),   QColor(0, 0, 255)};
     QList<int> counts(bars.size(), 0);
     for (int y = 0; y < image.height(); y += 4)
         for (int x = 0; x < image.width(); x += 4) {

@@ -7,6 +7,7 @@
 #include "support/TestDatabases.h"
 
 #include <QFile>
+
 #include <memory>
 
 class QueueTestDatabase

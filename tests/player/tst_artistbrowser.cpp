@@ -2,8 +2,8 @@
 // last page, photos found whatever their letter case, the fallback picture,
 // searches by initials or name, gender and group filters.
 #include "player/core/ArtistBrowser.h"
-#include "support/TestDatabases.h"
 #include "shared/Database.h"
+#include "support/TestDatabases.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,10 +31,10 @@ struct Artist {
 const QList<Artist> &artists()
 {
     static const QList<Artist> list{
-        {u"Alan"_s, u"AL"_s, true, false, 5},      {u"Abba"_s, u"AB"_s, false, true, 5},
-        {u"Bella"_s, u"BL"_s, false, false, 5},    {u"周杰伦"_s, u"ZJL"_s, true, false, 5},
-        {u"O'Brien"_s, u"OB"_s, true, false, 5},   {u"AC/DC"_s, u"ACDC"_s, true, true, 5},
-        {u"Carla"_s, u"CL"_s, false, false, 5},    {u"Dina"_s, u"DN"_s, false, false, 5},
+        {u"Alan"_s, u"AL"_s, true, false, 5},    {u"Abba"_s, u"AB"_s, false, true, 5},
+        {u"Bella"_s, u"BL"_s, false, false, 5},  {u"周杰伦"_s, u"ZJL"_s, true, false, 5},
+        {u"O'Brien"_s, u"OB"_s, true, false, 5}, {u"AC/DC"_s, u"ACDC"_s, true, true, 5},
+        {u"Carla"_s, u"CL"_s, false, false, 5},  {u"Dina"_s, u"DN"_s, false, false, 5},
         {u"Zed"_s, u"ZD"_s, true, false, 1},
     };
     return list;
@@ -124,14 +124,21 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("language");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("initials on a chinese system") << "search" << "a" << 0x0804 << QStringList{u"Abba"_s, u"AC/DC"_s, u"Alan"_s};
-        QTest::newRow("initials, two letters") << "search" << "AB" << 0x0404 << QStringList{u"Abba"_s};
-        QTest::newRow("names elsewhere") << "search" << "o'" << 0x0409 << QStringList{u"O'Brien"_s};
-        QTest::newRow("percent is text") << "search" << "%" << 0x0409 << QStringList{};
-        QTest::newRow("female") << "Female" << "" << 0 << QStringList{u"Abba"_s, u"Bella"_s, u"Carla"_s, u"Dina"_s};
-        QTest::newRow("male, serial first") << "Male" << "" << 0
-                                            << QStringList{u"Zed"_s, u"AC/DC"_s, u"Alan"_s, u"O'Brien"_s, u"周杰伦"_s};
-        QTest::newRow("group") << "Group" << "" << 0 << QStringList{u"Abba"_s, u"AC/DC"_s};
+        QTest::newRow("initials on a chinese system") << "search"
+                                                      << "a" << 0x0804 << QStringList{u"Abba"_s, u"AC/DC"_s, u"Alan"_s};
+        QTest::newRow("initials, two letters") << "search"
+                                               << "AB" << 0x0404 << QStringList{u"Abba"_s};
+        QTest::newRow("names elsewhere") << "search"
+                                         << "o'" << 0x0409 << QStringList{u"O'Brien"_s};
+        QTest::newRow("percent is text") << "search"
+                                         << "%" << 0x0409 << QStringList{};
+        QTest::newRow("female") << "Female"
+                                << "" << 0 << QStringList{u"Abba"_s, u"Bella"_s, u"Carla"_s, u"Dina"_s};
+        QTest::newRow("male, serial first")
+            << "Male"
+            << "" << 0 << QStringList{u"Zed"_s, u"AC/DC"_s, u"Alan"_s, u"O'Brien"_s, u"周杰伦"_s};
+        QTest::newRow("group") << "Group"
+                               << "" << 0 << QStringList{u"Abba"_s, u"AC/DC"_s};
     }
 
     void searchesAndFilters()

@@ -17,13 +17,34 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("pair");
-        QTest::newRow("23 01 14 give WAN") << "" << "230114" << "WAN" << "";
-        QTest::newRow("01 and 26 are A and Z") << "" << "0126" << "AZ" << "";
-        QTest::newRow("00 deletes the last character") << "MO" << "00" << "M" << "";
-        QTest::newRow("00 on an empty text") << "" << "00" << "" << "";
-        QTest::newRow("27 and 99 do nothing") << "A" << "2799" << "A" << "";
-        QTest::newRow("a single digit waits") << "A" << "2" << "A" << "2";
-        QTest::newRow("other characters play no part") << "" << "2x3*" << "W" << "";
+        QTest::newRow("23 01 14 give WAN") << ""
+                                           << "230114"
+                                           << "WAN"
+                                           << "";
+        QTest::newRow("01 and 26 are A and Z") << ""
+                                               << "0126"
+                                               << "AZ"
+                                               << "";
+        QTest::newRow("00 deletes the last character") << "MO"
+                                                       << "00"
+                                                       << "M"
+                                                       << "";
+        QTest::newRow("00 on an empty text") << ""
+                                             << "00"
+                                             << ""
+                                             << "";
+        QTest::newRow("27 and 99 do nothing") << "A"
+                                              << "2799"
+                                              << "A"
+                                              << "";
+        QTest::newRow("a single digit waits") << "A"
+                                              << "2"
+                                              << "A"
+                                              << "2";
+        QTest::newRow("other characters play no part") << ""
+                                                       << "2x3*"
+                                                       << "W"
+                                                       << "";
         QTest::newRow("at most 254 characters") << QString(254, u'B') << "01" << QString(254, u'B') << "";
     }
 

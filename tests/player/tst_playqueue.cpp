@@ -1,9 +1,9 @@
 // The play queue on the engine of this run: the four moves with their guards,
 // cursor and pxh tie-break, removal and renumbering, adding songs and files,
 // the limit of the byte-sized registers, rows left over from an earlier run.
+#include "QueueTestDatabase.h"
 #include "player/core/PlayQueue.h"
 #include "player/core/PlaybackControl.h"
-#include "QueueTestDatabase.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -199,7 +199,8 @@ private slots:
 
         const QList<QueueEntry> entries = queue.entries();
         QCOMPARE(entries.size(), 3);
-        const QueueEntry first{1, u"月亮代表我的心"_s, u"Artist of 月亮代表我的心"_s, u"/media/月亮代表我的心.mpg"_s, 2, 70};
+        const QueueEntry first{1, u"月亮代表我的心"_s, u"Artist of 月亮代表我的心"_s, u"/media/月亮代表我的心.mpg"_s, 2,
+                               70};
         QCOMPARE(entries[0], first);
         QCOMPARE(entries[2].songName, entries[1].songName);
         QCOMPARE(queue.nextXH(), 4);

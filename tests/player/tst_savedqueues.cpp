@@ -1,11 +1,10 @@
 // Queues saved under a customer code in the library, on the engine of this
 // run: the stored text and its raw UTF-16 form, codes too short or unknown,
 // names holding the separator, and lists that end in the middle of an entry.
+#include "QueueTestDatabase.h"
 #include "player/core/MyWideMemoField.h"
 #include "player/core/PlayQueue.h"
 #include "player/core/SavedQueues.h"
-#include "QueueTestDatabase.h"
-
 #include "shared/SchemaVersion.h"
 
 #include <QDateTime>

@@ -1,9 +1,9 @@
 // The song list on the engine of this run: the pads' filters with bound
 // values (quotes and wildcards are text), the choice between initials and
 // name, the order, paging, the artist and language names, and the code pad.
+#include "SongLibraryFixture.h"
 #include "player/core/CodePad.h"
 #include "player/core/SongSearch.h"
-#include "SongLibraryFixture.h"
 #include "support/TestDatabases.h"
 
 #include <QTest>
@@ -50,8 +50,8 @@ private slots:
         QTest::addColumn<SongFilter>("filter");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("code") << SongFilter::byCode(8) << QStringList{u"Danny Boy"_s};
-        QTest::newRow("name, letter case aside") << SongFilter::byName(u"wAN"_s)
-                                                 << QStringList{u"wandering"_s, u"Wanted"_s};
+        QTest::newRow("name, letter case aside")
+            << SongFilter::byName(u"wAN"_s) << QStringList{u"wandering"_s, u"Wanted"_s};
         QTest::newRow("name with a quote") << SongFilter::byName(u"O'"_s) << QStringList{u"O'Reilly Blues"_s};
         QTest::newRow("percent is text") << SongFilter::byName(u"100%"_s) << QStringList{u"100% Love"_s};
         QTest::newRow("percent alone matches no wildcard") << SongFilter::byName(u"%"_s) << QStringList{};
@@ -117,8 +117,10 @@ private slots:
         QTest::newRow("latin on a Taiwan system") << "wan" << int(TaiwanId) << int(SongFilter::Initials) << "wan";
         QTest::newRow("latin elsewhere") << "WAN" << int(UsaId) << int(SongFilter::Name) << "WAN";
         QTest::newRow("chinese on a chinese system") << "我爱" << int(ChinaId) << int(SongFilter::Name) << "我爱";
-        QTest::newRow("full-width letters are double-byte") << "ＷＡＮ" << int(ChinaId) << int(SongFilter::Name) << "ＷＡＮ";
-        QTest::newRow("traditional characters on a Taiwan system") << "愛情" << int(TaiwanId) << int(SongFilter::Name) << "愛情";
+        QTest::newRow("full-width letters are double-byte")
+            << "ＷＡＮ" << int(ChinaId) << int(SongFilter::Name) << "ＷＡＮ";
+        QTest::newRow("traditional characters on a Taiwan system")
+            << "愛情" << int(TaiwanId) << int(SongFilter::Name) << "愛情";
         QTest::newRow("blanks around") << "  Moon " << int(UsaId) << int(SongFilter::Name) << "Moon";
         QTest::newRow("only blanks") << "   " << int(ChinaId) << int(SongFilter::None) << "";
     }

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QImage>
 #include <QTest>
+
 #include <memory>
 
 class PlayerFixture
@@ -39,7 +40,7 @@ public:
     {
         static const QList<Artist> list{
             {u"Star", u"S", true},     {u"O'Brien", u"OB", true}, {u"Nova", u"N", false},
-            {u"鄧麗君", u"DLJ", true},  {u"Aria", u"A", false},    {u"Blue Sky", u"BS", true},
+            {u"鄧麗君", u"DLJ", true}, {u"Aria", u"A", false},    {u"Blue Sky", u"BS", true},
             {u"Coral", u"C", false},   {u"Dawn", u"D", false},    {u"周杰伦", u"ZJL", true},
         };
         return list;
@@ -48,8 +49,8 @@ public:
     static const QList<Song> &songs()
     {
         static const QList<Song> list{
-            {8, u"Danny Boy", u"DB", 1},      {3, u"O'Brien's Lament", u"OBL", 2},
-            {4, u"Oak Tree", u"OT", 2},       {6, u"晚安你好", u"WANH", 4},
+            {8, u"Danny Boy", u"DB", 1},       {3, u"O'Brien's Lament", u"OBL", 2},
+            {4, u"Oak Tree", u"OT", 2},        {6, u"晚安你好", u"WANH", 4},
             {12, u"我爱你", u"WAN", 4},        {9, u"Wanted", u"W", 1},
             {10, u"Wandering Star", u"WS", 3}, {15, u"晴天", u"QT", 9},
         };
@@ -86,8 +87,8 @@ public:
         QDir(m_folder).mkpath(QStringLiteral("Singers"));
         for (const Artist &a : artists()) {
             if (a.photo)
-                picture(Qt::darkBlue).save(m_folder + QStringLiteral("Singers/") + QString::fromUtf16(a.name)
-                                           + QStringLiteral(".jpg"));
+                picture(Qt::darkBlue)
+                    .save(m_folder + QStringLiteral("Singers/") + QString::fromUtf16(a.name) + QStringLiteral(".jpg"));
         }
         picture(Qt::gray).save(fallbackPhoto());
         KeyMapFile::save(m_folder, defaultKeys());
@@ -122,8 +123,9 @@ public:
     // real pipeline unless an engine is given.
     std::unique_ptr<TFormMain> openWindow(std::unique_ptr<MediaEngine> engine = {})
     {
-        auto window = engine ? std::make_unique<TFormMain>(m_folder, MediaOutputSettings::discarding(), std::move(engine))
-                             : std::make_unique<TFormMain>(m_folder, MediaOutputSettings::discarding());
+        auto window = engine
+                          ? std::make_unique<TFormMain>(m_folder, MediaOutputSettings::discarding(), std::move(engine))
+                          : std::make_unique<TFormMain>(m_folder, MediaOutputSettings::discarding());
         window->resize(1280, 800);
         window->show();
         window->activateWindow();
@@ -133,7 +135,10 @@ public:
 
     QString folder() const { return m_folder; }
     QString fallbackPhoto() const { return m_folder + QStringLiteral("ORBGXBase.jpg"); }
-    QString photoOf(const QString &name) const { return m_folder + QStringLiteral("Singers/") + name + QStringLiteral(".jpg"); }
+    QString photoOf(const QString &name) const
+    {
+        return m_folder + QStringLiteral("Singers/") + name + QStringLiteral(".jpg");
+    }
 
     static QString songName(int serial)
     {

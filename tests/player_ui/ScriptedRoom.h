@@ -78,4 +78,3 @@ inline QStringList keysWith(const char *key, const QString &value)
     }
     return values;
 }
-

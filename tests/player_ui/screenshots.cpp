@@ -6,11 +6,11 @@
 // is taken, in that skin.
 #include "player/core/PlayQueue.h"
 #include "player/core/SongSearch.h"
+#include "player/services/RoomIdentity.h"
 #include "player/ui/ArtistPanel.h"
 #include "player/ui/MainWindow.h"
 #include "player/ui/NamePadPanel.h"
 #include "player/ui/QuitForm.h"
-#include "player/services/RoomIdentity.h"
 #include "player/ui/ReceiveInforForm.h"
 #include "player/ui/RoomServicesController.h"
 #include "player/ui/ServicesPage.h"
@@ -21,13 +21,13 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QListWidget>
-#include <QSignalSpy>
-#include <QTabWidget>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
 #include <QThread>
 
@@ -143,7 +143,8 @@ int main(int argc, char *argv[])
     SkinEngine::useCjkCapableFont(app);
     QDir().mkpath(out);
     const auto name = [&](const char *page) {
-        return out + QStringLiteral("/player-") + QLatin1String(page) + QLatin1Char('-') + suffix + QStringLiteral(".png");
+        return out + QStringLiteral("/player-") + QLatin1String(page) + QLatin1Char('-') + suffix
+               + QStringLiteral(".png");
     };
 
     // Video into the small panel, sound discarded.

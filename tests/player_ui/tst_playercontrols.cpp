@@ -4,8 +4,8 @@
 #include "ScriptedRoom.h"
 #include "player/media/VideoBox.h"
 #include "player/playback/Sequencer.h"
-#include "player/ui/DisplayModes.h"
 #include "player/ui/CodePadPanel.h"
+#include "player/ui/DisplayModes.h"
 #include "player/ui/HomePage.h"
 #include "player/ui/QuitForm.h"
 
@@ -18,7 +18,6 @@
 
 using namespace Qt::StringLiterals;
 
-
 class TestPlayerControls : public QObject
 {
     Q_OBJECT
@@ -28,15 +27,33 @@ class TestPlayerControls : public QObject
     static void press(Room &room, Press how)
     {
         switch (how) {
-        case PlayButton: QTest::mouseClick(room.window->findChild<QPushButton *>(u"Btn_Play"_s), Qt::LeftButton); break;
-        case PauseButton: QTest::mouseClick(room.window->findChild<QPushButton *>(u"Btn_stop"_s), Qt::LeftButton); break;
-        case RepeatButton: QTest::mouseClick(room.window->findChild<QPushButton *>(u"Btn_RePlay"_s), Qt::LeftButton); break;
-        case NextButton: QTest::mouseClick(room.window->findChild<QPushButton *>(u"Btn_NextPlay"_s), Qt::LeftButton); break;
-        case F6: Remote::key(*room.window, Qt::Key_F6); break;
-        case F7: Remote::key(*room.window, Qt::Key_F7); break;
-        case F8: Remote::key(*room.window, Qt::Key_F8); break;
-        case F9: Remote::key(*room.window, Qt::Key_F9); break;
-        case HomeEnter: Remote::enter(*room.window); break;
+        case PlayButton:
+            QTest::mouseClick(room.window->findChild<QPushButton *>(u"Btn_Play"_s), Qt::LeftButton);
+            break;
+        case PauseButton:
+            QTest::mouseClick(room.window->findChild<QPushButton *>(u"Btn_stop"_s), Qt::LeftButton);
+            break;
+        case RepeatButton:
+            QTest::mouseClick(room.window->findChild<QPushButton *>(u"Btn_RePlay"_s), Qt::LeftButton);
+            break;
+        case NextButton:
+            QTest::mouseClick(room.window->findChild<QPushButton *>(u"Btn_NextPlay"_s), Qt::LeftButton);
+            break;
+        case F6:
+            Remote::key(*room.window, Qt::Key_F6);
+            break;
+        case F7:
+            Remote::key(*room.window, Qt::Key_F7);
+            break;
+        case F8:
+            Remote::key(*room.window, Qt::Key_F8);
+            break;
+        case F9:
+            Remote::key(*room.window, Qt::Key_F9);
+            break;
+        case HomeEnter:
+            Remote::enter(*room.window);
+            break;
         }
     }
 

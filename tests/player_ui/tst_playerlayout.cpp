@@ -84,7 +84,8 @@ private slots:
         QCOMPARE(l.videoPanel.width(), ScreenLayout::roundHalfEven(qint64(barHeight) * 16, 9));
         // Home button "2" centred, "1" and "3" at equal distances.
         QCOMPARE(l.homeButtons[1].center().x(), (screen.width() - 1) / 2);
-        QCOMPARE(l.homeButtons[1].left() - l.homeButtons[0].right(), l.homeButtons[2].left() - l.homeButtons[1].right());
+        QCOMPARE(l.homeButtons[1].left() - l.homeButtons[0].right(),
+                 l.homeButtons[2].left() - l.homeButtons[1].right());
         // The artist block: its left edge at half the page width minus one pair.
         QCOMPARE(l.artistBlock.left(), screen.width() / 2 - artistPair.width());
         QCOMPARE(l.artistBlock.size(), QSize(2 * artistPair.width(), 2 * artistPair.height()));
@@ -96,7 +97,8 @@ private slots:
         const QRect page(QPoint(0, 0), l.page.size());
         for (const QRect &r : {l.codeBlock, l.codeClear, l.codeEnter, l.nameSearchLine, l.nameClear, l.artistBlock,
                                l.artistSearch, l.artistPageDown, l.servicesButton})
-            QVERIFY2(page.contains(r), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+            QVERIFY2(page.contains(r),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
     }
 };
 

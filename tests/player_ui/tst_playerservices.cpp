@@ -76,8 +76,8 @@ QList<StoredLine> storedOrder(const QString &folder)
 {
     Database db(DatabaseConfig::library(folder));
     QList<StoredLine> lines;
-    QSqlQuery q = db.exec(
-        u"select roomno, name, %1, quantity from buymenu order by id"_s.arg(Price::columnAsText(u"price"_s)));
+    QSqlQuery q =
+        db.exec(u"select roomno, name, %1, quantity from buymenu order by id"_s.arg(Price::columnAsText(u"price"_s)));
     while (q.next()) {
         const std::optional<Price> price = Price::parse(q.value(2).toString());
         lines.append({q.value(0).toString(), q.value(1).toString(), price ? price->units() : -1, q.value(3).toInt()});

@@ -64,7 +64,8 @@ private slots:
         QVERIFY(std::abs(red.highlight.hsvSaturation() - blue.highlight.hsvSaturation()) <= 1);
         QVERIFY(std::abs(red.highlight.value() - blue.highlight.value()) <= 1);
         // Turning back gives the colour again.
-        QCOMPARE(SkinEngine::rotateHue(SkinEngine::rotateHue(QColor(0x4f, 0x9c, 0xff), 130), 230), QColor(0x4f, 0x9c, 0xff));
+        QCOMPARE(SkinEngine::rotateHue(SkinEngine::rotateHue(QColor(0x4f, 0x9c, 0xff), 130), 230),
+                 QColor(0x4f, 0x9c, 0xff));
         // A full turn is the same colour; greys stay grey.
         QCOMPARE(SkinEngine::rotateHue(QColor(0x4f, 0x9c, 0xff), 360), QColor(0x4f, 0x9c, 0xff));
         QCOMPARE(SkinEngine::rotateHue(QColor(128, 128, 128), 80), QColor(128, 128, 128));
@@ -106,7 +107,8 @@ private slots:
             captions.append(skin.menuName);
             names.append(skin.skinName);
         }
-        QCOMPARE(captions, (QStringList{u"Opus"_s, u"SnowLeopard"_s, u"NotesWood"_s, u"Nautilus"_s, u"Wood"_s, u"BlueIce"_s}));
+        QCOMPARE(captions,
+                 (QStringList{u"Opus"_s, u"SnowLeopard"_s, u"NotesWood"_s, u"Nautilus"_s, u"Wood"_s, u"BlueIce"_s}));
         QCOMPARE(names[1], u"Snow Leopard (internal)"_s);
         QCOMPARE(names[2], u"Notes Wood (internal)"_s);
         // An unknown name draws the built-in look.

@@ -9,8 +9,8 @@
 #include "player/ui/HomePage.h"
 #include "player/ui/NamePadPanel.h"
 #include "player/ui/PlayListPage.h"
-#include "player/ui/QuitForm.h"
 #include "player/ui/QueueModel.h"
+#include "player/ui/QuitForm.h"
 #include "player/ui/SongListModel.h"
 #include "player/ui/SongListPage.h"
 #include "shared/SystemLanguage.h"
@@ -55,7 +55,8 @@ private slots:
         QTest::addColumn<QString>("shownCode");
         QTest::addColumn<QString>("shownSong");
         QTest::addColumn<QStringList>("queuedAfterEnter");
-        QTest::newRow("00008 queues song 8") << u"00008"_s << u"00008"_s << u"Danny Boy"_s << QStringList{u"Danny Boy"_s};
+        QTest::newRow("00008 queues song 8")
+            << u"00008"_s << u"00008"_s << u"Danny Boy"_s << QStringList{u"Danny Boy"_s};
         QTest::newRow("a sixth digit restarts") << u"000089"_s << u"9"_s << QString() << QStringList();
         QTest::newRow("no such code") << u"99999"_s << u"99999"_s << u"No Song"_s << QStringList();
         QTest::newRow("four digits: Enter does nothing") << u"0001"_s << u"0001"_s << QString() << QStringList();
@@ -98,8 +99,8 @@ private slots:
         QTest::addColumn<QStringList>("listed");
         // 2052: Chinese as used in mainland China; initials WAN..., by initials key.
         QTest::newRow("Chinese system: initials") << quint16(2052) << QStringList{u"我爱你"_s, u"晚安你好"_s};
-        QTest::newRow("English system: names") << quint16(SystemLanguage::EnglishUnitedStates)
-                                               << QStringList{u"Wandering Star"_s, u"Wanted"_s};
+        QTest::newRow("English system: names")
+            << quint16(SystemLanguage::EnglishUnitedStates) << QStringList{u"Wandering Star"_s, u"Wanted"_s};
     }
 
     void namePadSearch()
@@ -278,8 +279,7 @@ private slots:
         QTest::addColumn<bool>("quitDialog");
         QTest::newRow("BACK on a pad goes home") << u"1 back"_s << 0 << QString() << false;
         QTest::newRow("play list, BACK: the page before") << u"1 list back"_s << 2 << u"Panel_BH"_s << false;
-        QTest::newRow("play list twice keeps the first page")
-            << u"1 list list back"_s << 2 << u"Panel_BH"_s << false;
+        QTest::newRow("play list twice keeps the first page") << u"1 list list back"_s << 2 << u"Panel_BH"_s << false;
         QTest::newRow("HOME from the play list forgets the page")
             << u"3 list home list back"_s << 0 << QString() << false;
         QTest::newRow("list from the name pad, play list, BACK, BACK")

@@ -67,8 +67,7 @@ public:
 
     // Runs `step` on the next modal window of type T (which it may leave open
     // for the following steps, or close).
-    template <typename T>
-    ModalSteps &window(std::function<void(T *)> step)
+    template <typename T> ModalSteps &window(std::function<void(T *)> step)
     {
         m_steps.append([step](QWidget *modal, bool act) {
             auto *w = qobject_cast<T *>(modal);

@@ -18,9 +18,18 @@ using namespace Qt::StringLiterals;
 namespace {
 SongBook sample(const SongBookTemplate &layout)
 {
-    const QStringList names{u"月亮代表我的心"_s, u"甜蜜蜜"_s, u"Yesterday Once More"_s, u"小城故事"_s, u"<Rock> & \"Roll\""_s,
-                            u"朋友"_s, u"Hotel California"_s, u"后来"_s, u"童话"_s, u"一千年以后"_s};
-    const QStringList artists{u"邓丽君"_s, u"邓丽君"_s, u"Carpenters"_s, u"邓丽君"_s, u""_s, u"周华健"_s, u"Eagles"_s, u"刘若英"_s, u"光良"_s, u"林俊杰"_s};
+    const QStringList names{u"月亮代表我的心"_s,
+                            u"甜蜜蜜"_s,
+                            u"Yesterday Once More"_s,
+                            u"小城故事"_s,
+                            u"<Rock> & \"Roll\""_s,
+                            u"朋友"_s,
+                            u"Hotel California"_s,
+                            u"后来"_s,
+                            u"童话"_s,
+                            u"一千年以后"_s};
+    const QStringList artists{u"邓丽君"_s, u"邓丽君"_s, u"Carpenters"_s, u"邓丽君"_s, u""_s,
+                              u"周华健"_s, u"Eagles"_s, u"刘若英"_s,     u"光良"_s,   u"林俊杰"_s};
     QList<SongRow> rows;
     for (int i = 0; i < 130; ++i)
         rows.append(SongRow{i + 1, names[i % names.size()], QString(), artists[i % artists.size()], QString()});

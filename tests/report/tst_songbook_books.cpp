@@ -1,13 +1,13 @@
 // The three books from a library on the engine of this run: the rows each
 // prints, their order, the page numbers, the template read afresh for every
 // print, and the command line.
-#include "shared/Database.h"
-#include "report/PdfText.h"
-#include "shared/ProgramFolder.h"
 #include "manager/report/SongBookCommand.h"
 #include "manager/report/SongBookError.h"
 #include "manager/report/SongBookExport.h"
 #include "manager/report/SongBookSession.h"
+#include "report/PdfText.h"
+#include "shared/Database.h"
+#include "shared/ProgramFolder.h"
 #include "support/TestDatabases.h"
 
 #include <QFile>
@@ -63,10 +63,7 @@ class TestSongBookBooks : public QObject
 
 private slots:
     // "my_Title" lives as long as the program: each test starts before any print.
-    void init()
-    {
-        SongBookSession::setLastTitle(QString());
-    }
+    void init() { SongBookSession::setLastTitle(QString()); }
 
     void booksListTheirSongsInOrder_data()
     {
@@ -74,17 +71,18 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("title");
         QTest::newRow("by code") << int(SongOrder::ByCode)
-                                 << QStringList{u"Zed Early"_s, u"Amy One"_s, u"Mia One"_s, u"Amy Two"_s, u"Orphan Song"_s, u"Zed Late"_s}
+                                 << QStringList{u"Zed Early"_s, u"Amy One"_s,     u"Mia One"_s,
+                                                u"Amy Two"_s,   u"Orphan Song"_s, u"Zed Late"_s}
                                  << "Play List by Code";
         // Artists by name, each artist's songs by code; where a song without
         // an artist goes is the engine's choice, so it is left out here.
-        QTest::newRow("by artist") << int(SongOrder::ByArtist)
-                                   << QStringList{u"Amy One"_s, u"Amy Two"_s, u"Mia One"_s, u"Zed Early"_s, u"Zed Late"_s}
+        QTest::newRow("by artist") << int(
+            SongOrder::ByArtist) << QStringList{u"Amy One"_s, u"Amy Two"_s, u"Mia One"_s, u"Zed Early"_s, u"Zed Late"_s}
                                    << "Play List by Artist";
         // By the language's number, then code.
         QTest::newRow("by language") << int(SongOrder::ByLanguage)
-                                     << QStringList{u"Mia One"_s, u"Orphan Song"_s, u"Amy One"_s, u"Zed Late"_s, u"Zed Early"_s,
-                                                    u"Amy Two"_s}
+                                     << QStringList{u"Mia One"_s,  u"Orphan Song"_s, u"Amy One"_s,
+                                                    u"Zed Late"_s, u"Zed Early"_s,   u"Amy Two"_s}
                                      << u"Play List by Language"_s;
     }
 
@@ -143,9 +141,9 @@ private slots:
             else if (const QRegularExpressionMatch m = song.match(text); m.hasMatch())
                 printed << m.captured(1);
         }
-        const QStringList expected{u"# English"_s, u"Mia One"_s,   u"Orphan Song"_s, u"# 国语"_s,
-                                   u"Amy One"_s,   u"Zed Late"_s,  u"# 粤语"_s,      u"Zed Early"_s,
-                                   u"Amy Two"_s,   u"# -"_s,       u"Lost Tongue"_s};
+        const QStringList expected{u"# English"_s, u"Mia One"_s,  u"Orphan Song"_s, u"# 国语"_s,
+                                   u"Amy One"_s,   u"Zed Late"_s, u"# 粤语"_s,      u"Zed Early"_s,
+                                   u"Amy Two"_s,   u"# -"_s,      u"Lost Tongue"_s};
         QCOMPARE(printed, expected);
 
         // The book by code has no language headings.
@@ -175,7 +173,8 @@ private slots:
         QVERIFY(lineOf(u"00025"_s).contains(QRegularExpression(u"^00025\\s+Amy Two\\s+Amy$"_s)));
         QVERIFY(lineOf(u"12345"_s).contains(QRegularExpression(u"^12345\\s+Zed Late\\s+Zed$"_s)));
         // The song whose artist row is missing is listed, its artist cell empty.
-        QVERIFY2(lineOf(u"00040"_s).contains(QRegularExpression(u"^00040\\s+Orphan Song$"_s)), qPrintable(lineOf(u"00040"_s)));
+        QVERIFY2(lineOf(u"00040"_s).contains(QRegularExpression(u"^00040\\s+Orphan Song$"_s)),
+                 qPrintable(lineOf(u"00040"_s)));
     }
 
     void pageNumbersCountThePages()
@@ -198,7 +197,8 @@ private slots:
             QVERIFY2(text.contains(QString::fromUtf8(page)), page);
         QVERIFY(!text.contains(u"4 of"_s));
         // Songs 1-40 in the first column, 41-80 in the second: one printed line holds both.
-        QVERIFY2(text.contains(QRegularExpression(u"00001\\s+歌\\s*1\\s+歌星\\s+00041\\s+歌\\s*41\\s+歌星"_s)), qPrintable(text.left(600)));
+        QVERIFY2(text.contains(QRegularExpression(u"00001\\s+歌\\s*1\\s+歌星\\s+00041\\s+歌\\s*41\\s+歌星"_s)),
+                 qPrintable(text.left(600)));
         QVERIFY(text.contains(QRegularExpression(u"00170\\s+歌\\s*170\\s+歌星"_s)));
     }
 

@@ -1,11 +1,11 @@
 // Every export writes a file of its kind that the usual tools read back with
 // the rows, and song names from outside stay plain text in every format.
 #include "manager/report/CellTextWriter.h"
-#include "report/PdfText.h"
 #include "manager/report/SongBook.h"
 #include "manager/report/SongBookError.h"
 #include "manager/report/SongBookExport.h"
 #include "manager/report/SongBookTemplateFile.h"
+#include "report/PdfText.h"
 
 #include <QFile>
 #include <QImage>
@@ -62,9 +62,10 @@ private slots:
         QVERIFY2(text.contains(u"Play List by Code"_s), qPrintable(text));
         // Only "制表" of the date caption: the PDF writer names the glyph that the
         // CJK face shares between 日 and the radical ⽇ by the radical's code.
-        for (const char *expected : {"00001", "00025", "12345", "编号", "歌曲名称", "歌星", "制表", "2026-12-03",
-                                     "1 of 1", "Vol. 2"})
-            QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + QStringLiteral(" in:\n") + text));
+        for (const char *expected :
+             {"00001", "00025", "12345", "编号", "歌曲名称", "歌星", "制表", "2026-12-03", "1 of 1", "Vol. 2"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)),
+                     qPrintable(QString::fromUtf8(expected) + QStringLiteral(" in:\n") + text));
         QVERIFY(text.contains(QStringLiteral("代表我的")));
         QVERIFY(text.contains(QStringLiteral("邓丽君")));
     }
@@ -74,7 +75,8 @@ private slots:
         const QList<SongRow> rows{
             {1, QStringLiteral("Beginning ") + QString(80, u'x') + QStringLiteral(" ENDING"), QString(),
              QStringLiteral("Orchestra of the Long Name ENDING"), QString()},
-            {2, QStringLiteral("我爱你的歌名") + QString(30, QChar(0x6B4C)) + QStringLiteral("结尾"), QString(), QString(), QString()},
+            {2, QStringLiteral("我爱你的歌名") + QString(30, QChar(0x6B4C)) + QStringLiteral("结尾"), QString(),
+             QString(), QString()},
         };
         const SongBook book(sampleBook().layout(), rows, QStringLiteral("T"), QDate(2026, 1, 1));
         SongBookExport::writePdf(book, path(u"long.pdf"_s));
@@ -272,8 +274,10 @@ private slots:
                          qPrintable(u"%1 centred at %2"_s.arg(heading).arg(headingBox.center().x())));
             } else {
                 QVERIFY2(!firstCellBox.isNull(), qPrintable(cellText));
-                QVERIFY2(std::abs(headingBox.left() - firstCellBox.left()) < 0.5,
-                         qPrintable(u"%1 at %2, its column at %3"_s.arg(heading).arg(headingBox.left()).arg(firstCellBox.left())));
+                QVERIFY2(
+                    std::abs(headingBox.left() - firstCellBox.left()) < 0.5,
+                    qPrintable(
+                        u"%1 at %2, its column at %3"_s.arg(heading).arg(headingBox.left()).arg(firstCellBox.left())));
                 QVERIFY2(headingBox.left() < left + 2, qPrintable(u"%1 at %2"_s.arg(heading).arg(headingBox.left())));
             }
         }
@@ -286,7 +290,8 @@ private slots:
         QTest::addColumn<int>("format");
         QTest::addColumn<QStringList>("expected"); // in this order
         QTest::newRow("csv") << int(SongBookExport::Format::Csv)
-                             << QStringList{u"\r\n<English>\r\n00001;Song A;"_s, u"\r\n国语 & 粤语\r\n00002;改过的歌名;"_s};
+                             << QStringList{u"\r\n<English>\r\n00001;Song A;"_s,
+                                            u"\r\n国语 & 粤语\r\n00002;改过的歌名;"_s};
         QTest::newRow("html") << int(SongBookExport::Format::Html)
                               << QStringList{u"<th colspan=\"3\">&lt;English&gt;</th>"_s,
                                              u"<th colspan=\"3\">国语 &amp; 粤语</th>"_s, u"<td>改过的歌名</td>"_s};
@@ -302,8 +307,8 @@ private slots:
         QFETCH(QStringList, expected);
         const QList<SongRow> rows{{1, u"Song A"_s, QString(), QString(), u"<English>"_s},
                                   {2, u"Song B"_s, QString(), QString(), u"国语 & 粤语"_s}};
-        SongBook book(SongBookTemplateFile::read(QStringLiteral(SONGBOOK_TEMPLATE)), rows,
-                      u"Play List by Language"_s, QDate(2026, 12, 3), SongField::Language);
+        SongBook book(SongBookTemplateFile::read(QStringLiteral(SONGBOOK_TEMPLATE)), rows, u"Play List by Language"_s,
+                      QDate(2026, 12, 3), SongField::Language);
         book.setText(PageObject{PageObject::Cell, 0, 1, 1}, u"改过的歌名"_s);
         const QString file = path(u"language.out"_s);
         SongBookExport::write(book, SongBookExport::Format(format), file);

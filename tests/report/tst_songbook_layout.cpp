@@ -177,14 +177,22 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("text");
-        QTest::newRow("1") << QVariant(1) << "00000" << "00001";
-        QTest::newRow("8") << QVariant(8) << "00000" << "00008";
-        QTest::newRow("25") << QVariant(25) << "00000" << "00025";
-        QTest::newRow("12345") << QVariant(12345) << "00000" << "12345";
-        QTest::newRow("beyond five digits") << QVariant(123456) << "00000" << "123456";
-        QTest::newRow("text from the database") << QVariant(QStringLiteral("42")) << "00000" << "00042";
-        QTest::newRow("no format") << QVariant(7) << "" << "7";
-        QTest::newRow("empty code") << QVariant() << "00000" << "";
+        QTest::newRow("1") << QVariant(1) << "00000"
+                           << "00001";
+        QTest::newRow("8") << QVariant(8) << "00000"
+                           << "00008";
+        QTest::newRow("25") << QVariant(25) << "00000"
+                            << "00025";
+        QTest::newRow("12345") << QVariant(12345) << "00000"
+                               << "12345";
+        QTest::newRow("beyond five digits") << QVariant(123456) << "00000"
+                                            << "123456";
+        QTest::newRow("text from the database") << QVariant(QStringLiteral("42")) << "00000"
+                                                << "00042";
+        QTest::newRow("no format") << QVariant(7) << ""
+                                   << "7";
+        QTest::newRow("empty code") << QVariant() << "00000"
+                                    << "";
     }
 
     void cellsAreFormatted()
@@ -226,7 +234,8 @@ private slots:
         QTest::addColumn<QString>("groupField");
         QTest::addColumn<QString>("sortField");
         QTest::addColumn<QStringList>("lines"); // "#" + heading, or the song name
-        const QStringList grouped{u"#English"_s, u"S1"_s, u"S2"_s, u"#国语"_s, u"S3"_s, u"#-"_s, u"S4"_s, u"#English"_s, u"S5"_s};
+        const QStringList grouped{u"#English"_s, u"S1"_s, u"S2"_s,       u"#国语"_s, u"S3"_s,
+                                  u"#-"_s,       u"S4"_s, u"#English"_s, u"S5"_s};
         const QStringList plain{u"S1"_s, u"S2"_s, u"S3"_s, u"S4"_s, u"S5"_s};
         QTest::newRow("by language") << SongField::Language << SongField::Language << grouped;
         QTest::newRow("field in any case") << u"language"_s << SongField::Language << grouped;

@@ -131,8 +131,9 @@ private slots:
         QTemporaryDir other;
         const QString otherFile = other.filePath(u"my-template.fr3"_s);
 
-        SongBookDesigner designer(SongBookTemplateFile::read(folder.templatePath()), folder.templatePath(),
-                                  [](const SongBookTemplate &t) { return SongBook(t, {}, QString(), QDate(2026, 12, 3)); });
+        SongBookDesigner designer(
+            SongBookTemplateFile::read(folder.templatePath()), folder.templatePath(),
+            [](const SongBookTemplate &t) { return SongBook(t, {}, QString(), QDate(2026, 12, 3)); });
         designer.show();
         designer.findChild<QDoubleSpinBox *>(u"rowHeight"_s)->setValue(7.25);
 
@@ -152,8 +153,8 @@ private slots:
         QVERIFY(steps.done());
         const QString message = steps.texts.value(fromClose ? 1 : 0);
         QCOMPARE(message, u"The template cannot be saved in %1: this account may not write to that folder.\n\n"
-                          u"Your changes are still here. Save them in another file, or keep editing."_s
-                              .arg(QDir::toNativeSeparators(QFileInfo(folder.templatePath()).absolutePath())));
+                          u"Your changes are still here. Save them in another file, or keep editing."_s.arg(
+                              QDir::toNativeSeparators(QFileInfo(folder.templatePath()).absolutePath())));
         if (!fromClose)
             QCOMPARE(saved, elsewhere);
         QCOMPARE(designer.isVisible(), !(fromClose && elsewhere));

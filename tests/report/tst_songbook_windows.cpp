@@ -3,16 +3,16 @@
 // the changes made in the fields), and the preview's navigation, search,
 // export, edited texts and prepared books saved and opened again. A window
 // that runs modally is closed by a timer once it shows.
-#include "shared/ProgramFolder.h"
+#include "manager/report/PreparedBookFile.h"
 #include "manager/report/ReportWindow.h"
 #include "manager/report/SongBookDesigner.h"
-#include "manager/report/PreparedBookFile.h"
 #include "manager/report/SongBookPainter.h"
 #include "manager/report/SongBookPreview.h"
 #include "manager/report/SongBookTemplateFile.h"
-#include "support/TestDatabases.h"
 #include "manager/report/TextBoxEditor.h"
 #include "report/ModalSteps.h"
+#include "shared/ProgramFolder.h"
+#include "support/TestDatabases.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -45,7 +45,8 @@ SongBook bookOf(const SongBookTemplate &layout, int songs)
 {
     QList<SongRow> rows;
     for (int i = 1; i <= songs; ++i)
-        rows.append(SongRow{i, QStringLiteral("Song %1").arg(i), QString(), QStringLiteral("歌星 %1").arg(i % 7), QString()});
+        rows.append(
+            SongRow{i, QStringLiteral("Song %1").arg(i), QString(), QStringLiteral("歌星 %1").arg(i % 7), QString()});
     return SongBook(layout, rows, QStringLiteral("Play List by Code"), QDate(2026, 12, 3));
 }
 
@@ -78,8 +79,7 @@ void whenModalOpens(std::function<void(QWidget *)> check)
     timer->start();
 }
 
-template <typename T>
-T *field(QWidget *parent, const QString &name)
+template <typename T> T *field(QWidget *parent, const QString &name)
 {
     T *found = parent->findChild<T *>(name);
     if (!found)
@@ -135,10 +135,7 @@ private slots:
         box->close();
     }
 
-    void init()
-    {
-        SongBookSession::setLastTitle(QString());
-    }
+    void init() { SongBookSession::setLastTitle(QString()); }
 
     // "my_Title" belongs to the program's run: a second Print window, and a
     // preview from its designer, show the caption pressed in the first.
@@ -294,7 +291,8 @@ private slots:
         if (answer != QMessageBox::NoButton)
             QCOMPARE(steps.texts.value(0), u"The template has changes that are not saved. Save them before closing?"_s);
         if (unwritable)
-            QVERIFY2(steps.texts.value(1).contains(u"Your changes are still here."_s), qPrintable(steps.texts.value(1)));
+            QVERIFY2(steps.texts.value(1).contains(u"Your changes are still here."_s),
+                     qPrintable(steps.texts.value(1)));
         QCOMPARE(steps.texts.size(), int(answer != QMessageBox::NoButton) + int(unwritable));
         QCOMPARE(designer.isVisible(), !closes);
         QCOMPARE(QFile::exists(path), written);
@@ -315,11 +313,11 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("shipped template") << "" << QStringList();
         QTest::newRow("wider cells") << "cell 1 width 70"
-                                     << QStringList{u"The columns need 216 mm; the page has 200 mm."_s,
-                                                    u"The cells of one column of songs need 116 mm, but a column of "
-                                                    u"songs is 100 mm wide: the columns would print over each other."_s};
-        QTest::newRow("wider margin") << "margin 15"
-                                      << QStringList{u"The columns need 200 mm; the page has 190 mm."_s};
+                                     << QStringList{
+                                            u"The columns need 216 mm; the page has 200 mm."_s,
+                                            u"The cells of one column of songs need 116 mm, but a column of "
+                                            u"songs is 100 mm wide: the columns would print over each other."_s};
+        QTest::newRow("wider margin") << "margin 15" << QStringList{u"The columns need 200 mm; the page has 190 mm."_s};
         QTest::newRow("narrower paper") << "paper 184.5"
                                         << QStringList{u"The columns need 200 mm; the page has 174.5 mm."_s};
         QTest::newRow("column too narrow") << "cell 2 width 2"
@@ -380,7 +378,8 @@ private slots:
         QVERIFY(!designer.setPictureFile(m_dir.filePath(u"missing.png"_s)));
         QVERIFY(designer.setPictureFile(file));
         QVERIFY(designer.save());
-        const QImage saved = QImage::fromData(SongBookTemplateFile::read(m_dir.filePath(u"picture.fr3"_s)).picture.image);
+        const QImage saved =
+            QImage::fromData(SongBookTemplateFile::read(m_dir.filePath(u"picture.fr3"_s)).picture.image);
         QCOMPARE(saved.size(), QSize(30, 20));
         QCOMPARE(saved.pixelColor(5, 5), QColor(Qt::red));
     }
@@ -433,8 +432,8 @@ private slots:
         QCOMPARE(cell->row, 0);
         QCOMPARE(cell->index, 1);
         const TextBox &titleBox = book.layout().headerTexts.at(0);
-        const std::optional<PageObject> title =
-            book.objectAt(1, titleBox.rect.center() + QPointF(book.layout().margins.left(), book.layout().margins.top()));
+        const std::optional<PageObject> title = book.objectAt(
+            1, titleBox.rect.center() + QPointF(book.layout().margins.left(), book.layout().margins.top()));
         QVERIFY(title);
         QCOMPARE(title->kind, PageObject::HeaderText);
         QCOMPARE(book.text(*title), QStringLiteral("Play List by Code"));

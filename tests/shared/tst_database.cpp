@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 #include <QTest>
 #include <QThread>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -81,8 +82,8 @@ private slots:
         db.exec(u"insert into vcdgqb (serial, songname, py) values (?, ?, ?)"_s, {2, u"100 Years"_s, u"Y"_s});
         QCOMPARE(db.scalar(u"select serial from vcdgqb where songname = ?"_s, {name}).toInt(), 1);
         const QString prefix = name.left(4);
-        const QStringList found = column(db.exec(u"select songname from vcdgqb where "_s +
-                                                 db.dialect().prefixMatch(u"songname"_s) + u" order by serial"_s,
+        const QStringList found = column(db.exec(u"select songname from vcdgqb where "_s
+                                                     + db.dialect().prefixMatch(u"songname"_s) + u" order by serial"_s,
                                                  {SqlDialect::prefixPattern(prefix)}));
         QCOMPARE(found, QStringList{name}); // "100%" must not match "100 Years"
     }
@@ -91,10 +92,14 @@ private slots:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
-        QTest::newRow("song initials") << "vcdgqb" << "py";
-        QTest::newRow("song name") << "vcdgqb" << "songname";
-        QTest::newRow("artist initials") << "gxflb" << "py";
-        QTest::newRow("artist name") << "gxflb" << "name";
+        QTest::newRow("song initials") << "vcdgqb"
+                                       << "py";
+        QTest::newRow("song name") << "vcdgqb"
+                                   << "songname";
+        QTest::newRow("artist initials") << "gxflb"
+                                         << "py";
+        QTest::newRow("artist name") << "gxflb"
+                                     << "name";
     }
 
     void prefixSearchIgnoresCaseAndUsesTheIndex()

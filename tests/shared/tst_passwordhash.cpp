@@ -15,11 +15,16 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("same") << "862" << "862" << true;
-        QTest::newRow("other") << "862" << "863" << false;
-        QTest::newRow("case differs") << "Secret" << "secret" << false;
-        QTest::newRow("empty") << "" << "" << true;
-        QTest::newRow("chinese") << "密码'1" << "密码'1" << true;
+        QTest::newRow("same") << "862"
+                              << "862" << true;
+        QTest::newRow("other") << "862"
+                               << "863" << false;
+        QTest::newRow("case differs") << "Secret"
+                                      << "secret" << false;
+        QTest::newRow("empty") << ""
+                               << "" << true;
+        QTest::newRow("chinese") << "密码'1"
+                                 << "密码'1" << true;
     }
 
     void hashesVerifyOnlyTheirOwnPassword()
@@ -32,10 +37,7 @@ private slots:
         QCOMPARE(PasswordHash::verify(typed, stored), accepted);
     }
 
-    void saltMakesEveryHashDifferent()
-    {
-        QVERIFY(PasswordHash::hash(u"862"_s) != PasswordHash::hash(u"862"_s));
-    }
+    void saltMakesEveryHashDifferent() { QVERIFY(PasswordHash::hash(u"862"_s) != PasswordHash::hash(u"862"_s)); }
 
     void plainTextFromOlderFiles()
     {

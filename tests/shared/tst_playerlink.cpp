@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
+
 #include <atomic>
 #include <thread>
 

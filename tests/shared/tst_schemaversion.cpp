@@ -33,7 +33,8 @@ void makeFirstVersion(const TestLibrary &lib)
 QStringList songs(const Database &db)
 {
     QStringList rows;
-    QSqlQuery q = db.exec(u"select v.serial, v.songname, g.name from vcdgqb v left join gxflb g on g.swanid = v.swanid"_s);
+    QSqlQuery q =
+        db.exec(u"select v.serial, v.songname, g.name from vcdgqb v left join gxflb g on g.swanid = v.swanid"_s);
     while (q.next())
         rows << u"%1 %2 %3"_s.arg(q.value(0).toInt()).arg(q.value(1).toString(), q.value(2).toString());
     return rows;
@@ -118,8 +119,8 @@ private slots:
     {
         TestLibrary lib;
         makeFirstVersion(lib);
-        const QList<SchemaVersion::Step> steps =
-            withTestStep({u"create table upgradenote (id integer)"_s, u"alter table nosuchtable add column x integer"_s});
+        const QList<SchemaVersion::Step> steps = withTestStep(
+            {u"create table upgradenote (id integer)"_s, u"alter table nosuchtable add column x integer"_s});
         Database db(lib.config(), Database::CreateFile);
         QVERIFY_THROWS_EXCEPTION(SqlError, SchemaVersion::ensureCurrent(db, steps));
         QCOMPARE(SchemaVersion::stored(db), SchemaVersion::BaseVersion);
@@ -152,8 +153,7 @@ private slots:
 
     void upgradedLibraryHasTheTablesOfANewOne()
     {
-        const DatabaseConfig::Engine other =
-            sqlite() ? DatabaseConfig::PostgreSQL : DatabaseConfig::SQLite;
+        const DatabaseConfig::Engine other = sqlite() ? DatabaseConfig::PostgreSQL : DatabaseConfig::SQLite;
         QList<int> versions, otherVersions;
         for (const SchemaVersion::Step &step : SchemaVersion::shippedSteps(TestLibrary::engineUnderTest()))
             versions << step.version;

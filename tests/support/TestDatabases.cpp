@@ -1,4 +1,5 @@
 #include "support/TestDatabases.h"
+
 #include "shared/Database.h"
 #include "shared/IniFile.h"
 #include "shared/SchemaInstaller.h"
@@ -7,6 +8,7 @@
 
 #include <QFile>
 #include <QUuid>
+
 #include <stdexcept>
 
 DatabaseConfig::Engine TestLibrary::engineUnderTest()

@@ -1,7 +1,9 @@
 #pragma once
 #include "shared/DatabaseConfig.h"
+
 #include <QString>
 #include <QTemporaryDir>
+
 #include <memory>
 
 // A fresh library database for one test, on the engine the test run asks for

@@ -46,7 +46,10 @@ void TestBig5ToGb::converts_data()
     // Bytes that do not start a Big5 character.
     QTest::newRow("lead 0xFF alone") << QByteArray("\xFF\xA1") << QByteArray("\xFF\xA1");
     QTest::newRow("lone lead at end") << QByteArray("A\xB0") << QByteArray("A\xB0");
-    QTest::newRow("lead before non-trail") << QByteArray("\xA4\x80" "1") << QByteArray("\xA4\x80" "1");
+    QTest::newRow("lead before non-trail") << QByteArray("\xA4\x80"
+                                                         "1")
+                                           << QByteArray("\xA4\x80"
+                                                         "1");
     QTest::newRow("empty") << QByteArray() << QByteArray();
 }
 

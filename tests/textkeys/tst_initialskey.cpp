@@ -65,7 +65,10 @@ void TestInitialsKey::withoutDictionary_data()
     row("full-width A", "Ａ", SimplifiedChinese, "A");
     row("theta", "θ", SimplifiedChinese, "TH");
     row("mixed", "F4 流星雨", SimplifiedChinese, "F4LXY");
-    row("outside the code page dropped", "\xF0\x9F\x98\x80" "A", SimplifiedChinese, "A");
+    row("outside the code page dropped",
+        "\xF0\x9F\x98\x80"
+        "A",
+        SimplifiedChinese, "A");
     row("pinyin letter unread", "café", SimplifiedChinese, "CAF?");
     row("traditional in GBK", "國語", SimplifiedChinese, "GY");
     row("any other language is GBK", "中国", 0x0409, "ZG");
@@ -170,8 +173,7 @@ void TestInitialsKey::withShippedDictionary_data()
     QTest::addColumn<QString>("withoutWords");
     QTest::addColumn<QString>("expected");
 
-    const auto row = [](const char *text, const char *before, const char *after,
-                        quint16 language = SimplifiedChinese) {
+    const auto row = [](const char *text, const char *before, const char *after, quint16 language = SimplifiedChinese) {
         QTest::newRow(text) << QString::fromUtf8(text) << int(language) << QString::fromLatin1(before)
                             << QString::fromLatin1(after);
     };
@@ -183,7 +185,7 @@ void TestInitialsKey::withShippedDictionary_data()
     row("音乐之声", "YLZS", "YYZS");
     row("给予", "GY", "JY");
     row("谬论", "?L", "ML");
-    row("长相思", "CXS", "CXS");   // not cut short by 长相 zhang xiang
+    row("长相思", "CXS", "CXS"); // not cut short by 长相 zhang xiang
     // Words that read a character otherwise than its everyday reading.
     row("子弹", "ZT", "ZD");
     row("雪茄", "XQ", "XJ");

@@ -153,7 +153,7 @@ void TestPhraseDictionary::badLinesAreSkippedAndCounted_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("loaded");
     QTest::addColumn<QList<int>>("skippedLines");
-    QTest::addColumn<QByteArray>("title");   // GBK
+    QTest::addColumn<QByteArray>("title"); // GBK
     QTest::addColumn<QByteArray>("key");
 
     const QByteArray good = gbk("银行|yin hang\n");
@@ -161,23 +161,21 @@ void TestPhraseDictionary::badLinesAreSkippedAndCounted_data()
                                    << QByteArray("ylsj");
     QTest::newRow("blank reading") << gbk("音乐手机| \t \n") + good << 1 << QList<int>{1} << gbk("音乐手机")
                                    << QByteArray("ylsj");
-    QTest::newRow("cut reading") << good + gbk("音乐手机|yin yue\n") + good << 2 << QList<int>{2}
-                                 << gbk("音乐手机") << QByteArray("ylsj");
+    QTest::newRow("cut reading") << good + gbk("音乐手机|yin yue\n") + good << 2 << QList<int>{2} << gbk("音乐手机")
+                                 << QByteArray("ylsj");
     QTest::newRow("cut file") << good + gbk("音乐手机|yin yue sh") << 1 << QList<int>{2} << gbk("音乐手机")
                               << QByteArray("ylsj");
     QTest::newRow("too many syllables") << gbk("银行|yin hang ka\n") << 0 << QList<int>{1} << gbk("银行")
                                         << QByteArray("yx");
-    QTest::newRow("tone digits") << gbk("银行|yin2 hang2\n") << 0 << QList<int>{1} << gbk("银行")
-                                 << QByteArray("yx");
+    QTest::newRow("tone digits") << gbk("银行|yin2 hang2\n") << 0 << QList<int>{1} << gbk("银行") << QByteArray("yx");
     QTest::newRow("good lines only") << good + gbk("# comment\n\n") << 1 << QList<int>{} << gbk("银行")
                                      << QByteArray("yh");
     const QByteArray utf8 = QStringLiteral("银行|yin hang\n音乐手机|\n重庆|chong qing\n").toUtf8();
     QTest::newRow("UTF-8 copy") << utf8 << 2 << QList<int>{2} << gbk("重庆") << QByteArray("cq");
-    QTest::newRow("UTF-8 copy with mark") << QByteArray("\xEF\xBB\xBF") + utf8 << 2 << QList<int>{2}
-                                          << gbk("银行") << QByteArray("yh");
-    QTest::newRow("UTF-8 character without GBK")
-        << QStringLiteral("银行|yin hang\n\U0001F600乐|xiao le\n").toUtf8() << 1 << QList<int>{2} << gbk("银行")
-        << QByteArray("yh");
+    QTest::newRow("UTF-8 copy with mark")
+        << QByteArray("\xEF\xBB\xBF") + utf8 << 2 << QList<int>{2} << gbk("银行") << QByteArray("yh");
+    QTest::newRow("UTF-8 character without GBK") << QStringLiteral("银行|yin hang\n\U0001F600乐|xiao le\n").toUtf8()
+                                                 << 1 << QList<int>{2} << gbk("银行") << QByteArray("yh");
 }
 
 void TestPhraseDictionary::badLinesAreSkippedAndCounted()
@@ -195,9 +193,8 @@ void TestPhraseDictionary::badLinesAreSkippedAndCounted()
     for (int line : skippedLines)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"bad\\.db line %1 skipped: "_s.arg(line)));
     if (!skippedLines.isEmpty())
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"%1 words loaded, %2 lines skipped"_s
-                                                                  .arg(loaded)
-                                                                  .arg(skippedLines.size())));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"%1 words loaded, %2 lines skipped"_s.arg(loaded).arg(
+                                               skippedLines.size())));
     PhraseDictionary dictionary;
     const PhraseDictionary::LoadReport report = dictionary.load(path);
     QVERIFY(report.wholeFile);

@@ -64,7 +64,9 @@ void TestPyString::keys_data()
     QTest::newRow("lone lead byte at end") << QByteArray("\xD6\xD0\xD6") << 2 << none << QByteArray("z");
     QTest::newRow("lone lead byte even kept-symbols") << QByteArray("\xD6\xD0\xD6") << 6 << none << QByteArray("z");
     QTest::newRow("lowest trail byte") << gbk("嘆") << 2 << none << QByteArray("t");
-    QTest::newRow("lead before low byte") << QByteArray("\xD6" "1") << 2 << none << QByteArray("1");
+    QTest::newRow("lead before low byte") << QByteArray("\xD6"
+                                                        "1")
+                                          << 2 << none << QByteArray("1");
     QTest::newRow("lead 0xFF outside index") << QByteArray("\xFF\xA1") << 2 << none << QByteArray("?");
     QTest::newRow("empty") << QByteArray() << 7 << QByteArray("-") << QByteArray();
     // Option bits and separator.
@@ -95,7 +97,7 @@ void TestPyString::readingOfEveryIndexedCharacterIsOneLetter()
     for (int lead = 0xB0; lead <= 0xF7; ++lead) {
         for (int trail = 0xA1; trail <= 0xFE; ++trail) {
             if (lead == 0xD7 && trail > 0xF9)
-                continue;   // the row ends at 0xD7F9
+                continue; // the row ends at 0xD7F9
             const char bytes[] = {char(lead), char(trail)};
             const QByteArray code(bytes, 2);
             const QByteArray key = GetPYString(code, PyMarkUnread, QByteArray(), m_noWords);

@@ -104,11 +104,11 @@ void TestReadingTables::readings()
 
 void TestReadingTables::entriesWithoutReading()
 {
-    QCOMPARE(indexEntry(0xF7, 0xD4), quint16(0));   // 髟
-    QCOMPARE(indexEntry(0xB8, 0xF8), quint16(0));   // 给, fixed G
-    QCOMPARE(indexEntry(0xB7, 0xF0), quint16(0));   // 佛, fixed F
-    QCOMPARE(indexEntry(0xA3, 0xC1), quint16(0));   // full-width A: not a hanzi
-    QCOMPARE(indexEntry(0xD7, 0xFA), quint16(0));   // past the end of row 0xD7
+    QCOMPARE(indexEntry(0xF7, 0xD4), quint16(0)); // 髟
+    QCOMPARE(indexEntry(0xB8, 0xF8), quint16(0)); // 给, fixed G
+    QCOMPARE(indexEntry(0xB7, 0xF0), quint16(0)); // 佛, fixed F
+    QCOMPARE(indexEntry(0xA3, 0xC1), quint16(0)); // full-width A: not a hanzi
+    QCOMPARE(indexEntry(0xD7, 0xFA), quint16(0)); // past the end of row 0xD7
     // Outside the index.
     QCOMPARE(indexEntry(0xFF, 0xA1), 0);
     QCOMPARE(indexEntry(0xD6, 0x3F), 0);

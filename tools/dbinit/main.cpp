@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
     try {
         Database db(DatabaseConfig::sqlite(file), Database::CreateFile);
         SchemaInstaller::install(db, args[1] == QLatin1String("library") ? SchemaInstaller::Library
-                                                                          : SchemaInstaller::Queue);
+                                                                         : SchemaInstaller::Queue);
         // Fold the write-ahead log into the file so that it ships as one file.
         db.exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
         db.exec(QStringLiteral("pragma journal_mode=delete"));

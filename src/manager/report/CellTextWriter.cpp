@@ -1,4 +1,5 @@
 #include "manager/report/CellTextWriter.h"
+
 #include "manager/report/SongBookTemplate.h"
 
 #include <QGlyphRun>
@@ -36,12 +37,12 @@ bool CellTextWriter::needsNoShaping(const QString &text)
 {
     for (const QChar ch : text) {
         const ushort u = ch.unicode();
-        const bool simple = u < 0x0590                       // Latin, Greek, Cyrillic
-                            || (u >= 0x1E00 && u < 0x2070)   // Latin extended, punctuation
-                            || (u >= 0x2E80 && u < 0xA000)   // CJK, kana, bopomofo
-                            || (u >= 0xAC00 && u < 0xD7B0)   // Hangul syllables
-                            || (u >= 0xF900 && u < 0xFB00)   // CJK compatibility
-                            || (u >= 0xFF00 && u < 0xFFF0);  // full and half width forms
+        const bool simple = u < 0x0590                      // Latin, Greek, Cyrillic
+                            || (u >= 0x1E00 && u < 0x2070)  // Latin extended, punctuation
+                            || (u >= 0x2E80 && u < 0xA000)  // CJK, kana, bopomofo
+                            || (u >= 0xAC00 && u < 0xD7B0)  // Hangul syllables
+                            || (u >= 0xF900 && u < 0xFB00)  // CJK compatibility
+                            || (u >= 0xFF00 && u < 0xFFF0); // full and half width forms
         if (!simple)
             return false;
     }

@@ -61,9 +61,10 @@ QStringList SongBookExport::writeJpeg(const SongBook &book, const QString &path,
             SongBookPainter::paintPage(painter, book, page, dpm);
         }
         const QString name = book.pageCount() == 1
-            ? path
-            : info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("_%1.").arg(page + 1)
-                  + (info.suffix().isEmpty() ? QStringLiteral("jpg") : info.suffix());
+                                 ? path
+                                 : info.path() + QLatin1Char('/') + info.completeBaseName()
+                                       + QStringLiteral("_%1.").arg(page + 1)
+                                       + (info.suffix().isEmpty() ? QStringLiteral("jpg") : info.suffix());
         if (!image.save(name, "JPEG", 90)) {
             qCWarning(lcSongBook) << "cannot write JPEG" << name;
             throw SongBookError(cannotWrite(name));

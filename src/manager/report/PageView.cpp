@@ -1,4 +1,5 @@
 #include "manager/report/PageView.h"
+
 #include "manager/report/SongBook.h"
 #include "manager/report/SongBookPainter.h"
 

@@ -1,4 +1,5 @@
 #include "manager/report/PreparedBookFile.h"
+
 #include "manager/report/SongBookError.h"
 #include "manager/report/SongBookLog.h"
 #include "manager/report/SongBookTemplateFile.h"

@@ -1,10 +1,11 @@
 #include "manager/report/ReportWindow.h"
-#include "shared/Database.h"
-#include "shared/ProgramFolder.h"
+
 #include "manager/report/SongBookDesigner.h"
 #include "manager/report/SongBookError.h"
 #include "manager/report/SongBookLog.h"
 #include "manager/report/SongBookPreview.h"
+#include "shared/Database.h"
+#include "shared/ProgramFolder.h"
 
 #include <QGroupBox>
 #include <QMessageBox>
@@ -25,8 +26,7 @@ QPushButton *newButton(const QString &name, const QString &text)
 
 TForm_Rep::TForm_Rep(QWidget *parent)
     : TForm_Rep(LibrarySource(), parent)
-{
-}
+{}
 
 TForm_Rep::TForm_Rep(LibrarySource library, QWidget *parent)
     : QDialog(parent)
@@ -106,8 +106,9 @@ void TForm_Rep::SpeedButton7Click()
     try {
         const SongBookTemplate layout = m_session.loadTemplate();
         const SongBookSession &session = m_session;
-        SongBookDesigner designer(layout, m_session.templatePath(),
-                                  [&session](const SongBookTemplate &t) { return session.sample(t); }, this);
+        SongBookDesigner designer(
+            layout, m_session.templatePath(), [&session](const SongBookTemplate &t) { return session.sample(t); },
+            this);
         designer.exec();
     } catch (const VenueError &e) {
         showError(e.userText());

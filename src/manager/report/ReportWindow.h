@@ -3,6 +3,7 @@
 #include "manager/report/SongBookSession.h"
 
 #include <QDialog>
+
 #include <functional>
 #include <memory>
 

@@ -82,8 +82,8 @@ SongBookPage SongBook::page(int index) const
         column.rowCount = std::clamp(total - next, 0, perColumn);
         next += column.rowCount;
         // The column where the songs end is ruled down to its foot.
-        const bool songsEndHere = index == lastPage && next == total
-                                  && (column.rowCount > 0 || (c == 0 && total == index * rowsPerPage()));
+        const bool songsEndHere =
+            index == lastPage && next == total && (column.rowCount > 0 || (c == 0 && total == index * rowsPerPage()));
         if (songsEndHere) {
             double free = m_layout.dataAreaHeight() - column.rowCount * m_layout.rowHeight;
             while (free > m_layout.fillerMinSpace && column.rowCount + column.fillerRows < perColumn) {
@@ -202,7 +202,7 @@ QString SongBook::text(const PageObject &object) const
         const QList<TextBox> &boxes =
             object.kind == PageObject::HeaderText ? m_layout.headerTexts : m_layout.footerTexts;
         return object.index >= 0 && object.index < boxes.size() ? expand(boxes.at(object.index).text, object.page)
-                                                                  : QString();
+                                                                : QString();
     }
     case PageObject::Cell:
         return object.row >= 0 && object.row < m_rows.size() && object.index >= 0

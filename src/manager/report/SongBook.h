@@ -27,9 +27,9 @@ struct SongBookPage {
 struct PageObject {
     enum Kind { HeaderText, FooterText, Cell, GroupHeading };
     Kind kind = Cell;
-    int page = 0;   // HeaderText, FooterText: the page it stands on
-    int index = 0;  // HeaderText, FooterText: the caption; Cell: the column; GroupHeading: the line
-    int row = -1;   // Cell: the song
+    int page = 0;  // HeaderText, FooterText: the page it stands on
+    int index = 0; // HeaderText, FooterText: the caption; Cell: the column; GroupHeading: the line
+    int row = -1;  // Cell: the song
 
     bool operator==(const PageObject &) const = default;
 };
@@ -59,7 +59,7 @@ public:
 
     // The lines of the book: a song each, and the group headings between them.
     int lineCount() const;
-    int rowOfLine(int line) const;       // -1 for a heading line
+    int rowOfLine(int line) const; // -1 for a heading line
     int lineOfRow(int row) const;
     bool isHeadingLine(int line) const { return rowOfLine(line) < 0; }
     QString headingText(int line) const; // the group heading, edited or as the book has it
@@ -104,8 +104,8 @@ private:
     QString m_sortField;
     QImage m_picture;
     // Empty when the book has no group headings: then line and row are one.
-    QList<int> m_lineRows;    // per line: the song, or -1 for a heading
-    QList<int> m_rowLines;    // per song: its line
+    QList<int> m_lineRows;     // per line: the song, or -1 for a heading
+    QList<int> m_rowLines;     // per song: its line
     QList<QString> m_headings; // per line: the heading text (only for heading lines)
     QHash<QString, QString> m_edits;
 };

@@ -1,9 +1,10 @@
 #include "manager/report/SongBookCommand.h"
-#include "shared/Database.h"
-#include "shared/ProgramFolder.h"
+
 #include "manager/report/SongBookError.h"
 #include "manager/report/SongBookExport.h"
 #include "manager/report/SongBookSession.h"
+#include "shared/Database.h"
+#include "shared/ProgramFolder.h"
 
 #include <QTextStream>
 

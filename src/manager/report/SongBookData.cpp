@@ -1,7 +1,8 @@
 #include "manager/report/SongBookData.h"
-#include "shared/Database.h"
+
 #include "manager/report/SongBookLog.h"
 #include "manager/report/SongBookTemplate.h"
+#include "shared/Database.h"
 
 #include <QElapsedTimer>
 

@@ -1,4 +1,5 @@
 #include "manager/report/SongBookDesigner.h"
+
 #include "manager/report/DesignerFields.h"
 #include "manager/report/PageView.h"
 #include "manager/report/SongBookError.h"
@@ -6,16 +7,16 @@
 #include "manager/report/SongBookTemplateFile.h"
 #include "manager/report/TextBoxEditor.h"
 
+#include <QBuffer>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QBuffer>
-#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,8 +175,8 @@ QWidget *SongBookDesigner::buildHeaderTab()
     layout->addWidget(new QLabel(QStringLiteral("Captions:")));
     layout->addWidget(m_headerTexts, 1);
 
-    for (QDoubleSpinBox *box : {m_headerHeight, m_headingTop, m_headingHeight, m_pictureX, m_pictureY, m_pictureWidth,
-                                m_pictureHeight})
+    for (QDoubleSpinBox *box :
+         {m_headerHeight, m_headingTop, m_headingHeight, m_pictureX, m_pictureY, m_pictureWidth, m_pictureHeight})
         connect(box, &QDoubleSpinBox::valueChanged, this, &SongBookDesigner::scheduleRefresh);
     connect(m_headingFont, &FontEditor::changed, this, &SongBookDesigner::scheduleRefresh);
     connect(m_headingColor, &ColorButton::changed, this, &SongBookDesigner::scheduleRefresh);
@@ -307,9 +308,14 @@ void SongBookDesigner::loadColumns(const QList<BookColumn> &columns)
         const BookColumn &c = columns.at(r);
         const int align = std::max<int>(0, int(Aligns.indexOf(c.align & Qt::AlignHorizontal_Mask)));
         const int headingAlign = std::max<int>(0, int(Aligns.indexOf(c.headingAlign & Qt::AlignHorizontal_Mask)));
-        const QStringList texts{c.heading,           QString::number(c.width), c.field,
-                                c.format,            AlignNames.at(align),     AlignNames.at(headingAlign),
-                                c.font.family,       QString::number(c.font.pointSize)};
+        const QStringList texts{c.heading,
+                                QString::number(c.width),
+                                c.field,
+                                c.format,
+                                AlignNames.at(align),
+                                AlignNames.at(headingAlign),
+                                c.font.family,
+                                QString::number(c.font.pointSize)};
         for (int k = 0; k < texts.size(); ++k)
             m_columnTable->setItem(r, k, new QTableWidgetItem(texts.at(k)));
         auto *bold = new QTableWidgetItem;
@@ -366,7 +372,8 @@ SongBookTemplate SongBookDesigner::currentTemplate() const
     t.headingHeight = m_headingHeight->value();
     t.headingFont = m_headingFont->fontStyle();
     t.headingColor = m_headingColor->color();
-    t.picture.rect = QRectF(m_pictureX->value(), m_pictureY->value(), m_pictureWidth->value(), m_pictureHeight->value());
+    t.picture.rect =
+        QRectF(m_pictureX->value(), m_pictureY->value(), m_pictureWidth->value(), m_pictureHeight->value());
     t.picture.image = m_picture;
     t.headerTexts = m_headerTexts->texts();
     t.cells = columnsFromTable();
@@ -405,8 +412,8 @@ void SongBookDesigner::showPicture()
 {
     QImage image;
     if (!m_picture.isEmpty() && image.loadFromData(m_picture)) {
-        m_pictureLabel->setPixmap(QPixmap::fromImage(image.scaled(m_pictureLabel->size() - QSize(4, 4),
-                                                                  Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        m_pictureLabel->setPixmap(QPixmap::fromImage(
+            image.scaled(m_pictureLabel->size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     } else {
         m_pictureLabel->setPixmap({});
         m_pictureLabel->setText(QStringLiteral("none"));
@@ -491,9 +498,10 @@ bool SongBookDesigner::offerAnotherFile(const QString &why)
         text = QStringLiteral("The template cannot be saved in %1: this account may not write to that folder.")
                    .arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
     qCWarning(lcSongBook).noquote() << text;
-    QMessageBox box(QMessageBox::Warning, AppTitle,
-                    text + QStringLiteral("\n\nYour changes are still here. Save them in another file, or keep editing."),
-                    QMessageBox::Save | QMessageBox::Cancel, this);
+    QMessageBox box(
+        QMessageBox::Warning, AppTitle,
+        text + QStringLiteral("\n\nYour changes are still here. Save them in another file, or keep editing."),
+        QMessageBox::Save | QMessageBox::Cancel, this);
     box.button(QMessageBox::Save)->setText(QStringLiteral("Save &elsewhere..."));
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Keep editing"));
     box.setDefaultButton(QMessageBox::Save);
@@ -504,9 +512,9 @@ bool SongBookDesigner::offerAnotherFile(const QString &why)
 
 bool SongBookDesigner::chooseAnotherFile()
 {
-    const QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Save the template as"), QDir::home().filePath(SongBookTemplateFileName),
-        QStringLiteral("Song book templates (*.fr3);;All files (*)"));
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Save the template as"),
+                                                      QDir::home().filePath(SongBookTemplateFileName),
+                                                      QStringLiteral("Song book templates (*.fr3);;All files (*)"));
     return !file.isEmpty() && saveAs(file);
 }
 

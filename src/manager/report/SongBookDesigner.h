@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QTimer>
+
 #include <functional>
 
 class ColorButton;
@@ -70,7 +71,7 @@ private:
 
     QString m_path;
     SampleBook m_sample;
-    SongBookTemplate m_base; // keeps what the designer has no field for
+    SongBookTemplate m_base;  // keeps what the designer has no field for
     SongBookTemplate m_saved; // as loaded or last written, to tell unsaved changes
     QByteArray m_picture;
     SongBook m_previewBook;

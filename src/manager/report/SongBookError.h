@@ -7,7 +7,6 @@ class SongBookError : public VenueError
 public:
     explicit SongBookError(const QString &message, const QString &detail = {})
         : VenueError(message, detail)
-    {
-    }
+    {}
     QString message() const { return userText(); }
 };

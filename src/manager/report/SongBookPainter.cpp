@@ -1,4 +1,5 @@
 #include "manager/report/SongBookPainter.h"
+
 #include "manager/report/CellTextWriter.h"
 #include "manager/report/SongBook.h"
 
@@ -110,8 +111,7 @@ void drawGroupHeading(QPainter &painter, const SongBook &book, const Band &band,
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(t.headingColor);
-    drawCellText(painter, QFontMetricsF(font, painter.device()), r, book.headingText(line), Qt::AlignHCenter,
-                 band.dpm);
+    drawCellText(painter, QFontMetricsF(font, painter.device()), r, book.headingText(line), Qt::AlignHCenter, band.dpm);
 }
 
 void drawRows(QPainter &painter, const SongBook &book, const SongBookPage &page, const Band &band, int highlightRow)

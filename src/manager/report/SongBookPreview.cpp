@@ -1,4 +1,5 @@
 #include "manager/report/SongBookPreview.h"
+
 #include "manager/report/PageView.h"
 #include "manager/report/PreparedBookFile.h"
 #include "manager/report/SongBookError.h"
@@ -188,8 +189,7 @@ bool SongBookPreview::findNext(const QString &text)
 void SongBookPreview::searchClicked()
 {
     if (!findNext(m_searchEdit->text()) && !m_searchEdit->text().isEmpty()) {
-        QMessageBox::information(this, AppTitle,
-                                 QStringLiteral("\"%1\" was not found.").arg(m_searchEdit->text()));
+        QMessageBox::information(this, AppTitle, QStringLiteral("\"%1\" was not found.").arg(m_searchEdit->text()));
     }
 }
 
@@ -262,18 +262,18 @@ void SongBookPreview::showError(const QString &message)
 void SongBookPreview::saveClicked()
 {
     const QString suffix = PreparedBookFile::Suffix;
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save prepared pages"),
-                                                      m_book.title() + u'.' + suffix,
-                                                      QStringLiteral("Prepared song book (*.%1)").arg(suffix));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save prepared pages"), m_book.title() + u'.' + suffix,
+                                     QStringLiteral("Prepared song book (*.%1)").arg(suffix));
     if (!path.isEmpty())
         savePrepared(path);
 }
 
 void SongBookPreview::openClicked()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open prepared pages"), QString(),
-                                                      QStringLiteral("Prepared song book (*.%1)")
-                                                          .arg(PreparedBookFile::Suffix));
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Open prepared pages"), QString(),
+                                     QStringLiteral("Prepared song book (*.%1)").arg(PreparedBookFile::Suffix));
     if (!path.isEmpty())
         openPrepared(path);
 }

@@ -1,9 +1,10 @@
 #include "manager/report/SongBookSession.h"
-#include "shared/Database.h"
-#include "shared/ProgramFolder.h"
+
 #include "manager/report/SongBookError.h"
 #include "manager/report/SongBookLog.h"
 #include "manager/report/SongBookTemplateFile.h"
+#include "shared/Database.h"
+#include "shared/ProgramFolder.h"
 
 #include <QFileInfo>
 
@@ -19,8 +20,7 @@ QString &programTitle()
 
 SongBookSession::SongBookSession(QString programFolder)
     : m_folder(std::move(programFolder))
-{
-}
+{}
 
 QString SongBookSession::lastTitle()
 {

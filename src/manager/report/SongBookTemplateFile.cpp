@@ -1,4 +1,5 @@
 #include "manager/report/SongBookTemplateFile.h"
+
 #include "manager/report/SongBookError.h"
 #include "manager/report/SongBookLog.h"
 
@@ -53,7 +54,8 @@ Qt::Alignment alignFromText(const QString &text)
 
 QJsonObject fontToJson(const FontStyle &font)
 {
-    return {{u"family"_s, font.family}, {u"size"_s, font.pointSize}, {u"bold"_s, font.bold}, {u"italic"_s, font.italic}};
+    return {
+        {u"family"_s, font.family}, {u"size"_s, font.pointSize}, {u"bold"_s, font.bold}, {u"italic"_s, font.italic}};
 }
 
 FontStyle fontFromJson(const QJsonValue &value)
@@ -133,28 +135,28 @@ QByteArray SongBookTemplateFile::serialize(const SongBookTemplate &t)
         {u"format"_s, FormatName},
         {u"version"_s, FormatVersion},
         {u"page"_s, QJsonObject{{u"paper"_s, QJsonArray{mm(t.paper.width()), mm(t.paper.height())}},
-                             {u"margins"_s, QJsonObject{{u"left"_s, mm(t.margins.left())},
-                                                     {u"top"_s, mm(t.margins.top())},
-                                                     {u"right"_s, mm(t.margins.right())},
-                                                     {u"bottom"_s, mm(t.margins.bottom())}}},
-                             {u"columns"_s, t.columns},
-                             {u"fallbackFont"_s, t.fallbackFamily},
-                             {u"columnWidth"_s, mm(t.columnWidth)}}},
+                                {u"margins"_s, QJsonObject{{u"left"_s, mm(t.margins.left())},
+                                                           {u"top"_s, mm(t.margins.top())},
+                                                           {u"right"_s, mm(t.margins.right())},
+                                                           {u"bottom"_s, mm(t.margins.bottom())}}},
+                                {u"columns"_s, t.columns},
+                                {u"fallbackFont"_s, t.fallbackFamily},
+                                {u"columnWidth"_s, mm(t.columnWidth)}}},
         {u"pageHeader"_s, QJsonObject{{u"height"_s, mm(t.headerHeight)},
-                                   {u"picture"_s, picture},
-                                   {u"texts"_s, textsToJson(t.headerTexts)},
-                                   {u"headings"_s, QJsonObject{{u"top"_s, mm(t.headingTop)},
-                                                            {u"height"_s, mm(t.headingHeight)},
-                                                            {u"font"_s, fontToJson(t.headingFont)},
-                                                            {u"color"_s, t.headingColor.name()}}}}},
+                                      {u"picture"_s, picture},
+                                      {u"texts"_s, textsToJson(t.headerTexts)},
+                                      {u"headings"_s, QJsonObject{{u"top"_s, mm(t.headingTop)},
+                                                                  {u"height"_s, mm(t.headingHeight)},
+                                                                  {u"font"_s, fontToJson(t.headingFont)},
+                                                                  {u"color"_s, t.headingColor.name()}}}}},
         {u"dataRow"_s, QJsonObject{{u"height"_s, mm(t.rowHeight)},
-                                {u"frameColor"_s, t.frameColor.name()},
-                                {u"fillerMinSpace"_s, mm(t.fillerMinSpace)},
-                                {u"groupField"_s, t.groupField},
-                                {u"cells"_s, columns}}},
+                                   {u"frameColor"_s, t.frameColor.name()},
+                                   {u"fillerMinSpace"_s, mm(t.fillerMinSpace)},
+                                   {u"groupField"_s, t.groupField},
+                                   {u"cells"_s, columns}}},
         {u"pageFooter"_s, QJsonObject{{u"height"_s, mm(t.footerHeight)},
-                                   {u"dateFormat"_s, t.dateFormat},
-                                   {u"texts"_s, textsToJson(t.footerTexts)}}},
+                                      {u"dateFormat"_s, t.dateFormat},
+                                      {u"texts"_s, textsToJson(t.footerTexts)}}},
     };
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
@@ -175,10 +177,9 @@ SongBookTemplate SongBookTemplateFile::parse(const QByteArray &json)
     if (paper.size() == 2)
         t.paper = QSizeF(paper[0].toDouble(), paper[1].toDouble());
     const QJsonObject margins = page.value(u"margins"_s).toObject();
-    t.margins = QMarginsF(margins.value(u"left"_s).toDouble(t.margins.left()),
-                          margins.value(u"top"_s).toDouble(t.margins.top()),
-                          margins.value(u"right"_s).toDouble(t.margins.right()),
-                          margins.value(u"bottom"_s).toDouble(t.margins.bottom()));
+    t.margins = QMarginsF(
+        margins.value(u"left"_s).toDouble(t.margins.left()), margins.value(u"top"_s).toDouble(t.margins.top()),
+        margins.value(u"right"_s).toDouble(t.margins.right()), margins.value(u"bottom"_s).toDouble(t.margins.bottom()));
     t.columns = std::max(1, page.value(u"columns"_s).toInt(t.columns));
     t.columnWidth = page.value(u"columnWidth"_s).toDouble(t.columnWidth);
     t.fallbackFamily = page.value(u"fallbackFont"_s).toString(t.fallbackFamily);

@@ -165,7 +165,8 @@ void SongBookExport::writeRtf(const SongBook &book, const QString &path)
     for (const BookColumn &cell : cells) {
         right += cell.width;
         const int twips = qRound(right / 25.4 * 1440);
-        rowStart += QStringLiteral("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx%1").arg(twips);
+        rowStart +=
+            QStringLiteral("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx%1").arg(twips);
     }
     auto tableRow = [&](const QStringList &texts, bool bold) {
         QString line = rowStart + QLatin1Char('\n');
@@ -176,8 +177,9 @@ void SongBookExport::writeRtf(const SongBook &book, const QString &path)
         return line + QStringLiteral("\\row\n");
     };
 
-    QString out = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 Noto Sans CJK SC;}}\n"
-                                 "{\\colortbl;\\red0\\green0\\blue128;}\n\\uc1\\fs20\n");
+    QString out =
+        QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 Noto Sans CJK SC;}}\n"
+                       "{\\colortbl;\\red0\\green0\\blue128;}\n\\uc1\\fs20\n");
     out += QStringLiteral("\\pard\\qc\\cf1\\fs32 %1\\fs20\\cf0\\par\n").arg(rtfEscaped(book.title()));
     out += tableRow(headings(book), true);
     for (int line = 0; line < book.lineCount(); ++line) {

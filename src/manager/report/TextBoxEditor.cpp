@@ -1,4 +1,5 @@
 #include "manager/report/TextBoxEditor.h"
+
 #include "manager/report/DesignerFields.h"
 
 #include <QCheckBox>
@@ -102,8 +103,8 @@ void TextBoxEditor::showSelected()
 {
     m_loading = true;
     const bool any = m_current >= 0;
-    for (QWidget *w : std::initializer_list<QWidget *>{m_text, m_x, m_y, m_width, m_height, m_font, m_color, m_align,
-                                                       m_frame})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_text, m_x, m_y, m_width, m_height, m_font, m_color, m_align, m_frame})
         w->setEnabled(any);
     if (any) {
         const TextBox &box = m_texts.at(m_current);

@@ -6,6 +6,7 @@
 #include "manager/report/SongBookLog.h"
 
 #include <QFile>
+
 #include <xlsxwriter.h>
 
 namespace {

@@ -2,8 +2,8 @@
 
 namespace {
 
-constexpr int Big5Rows = 94;       // lead bytes 0xA1..0xFE
-constexpr int Big5Columns = 157;   // trail bytes 0x40..0x7E and 0xA1..0xFE
+constexpr int Big5Rows = 94;     // lead bytes 0xA1..0xFE
+constexpr int Big5Columns = 157; // trail bytes 0x40..0x7E and 0xA1..0xFE
 constexpr int Big5Entries = Big5Rows * Big5Columns;
 
 // GB2312 code per Big5 code, lead byte in the high half; 0x2020 where GB2312

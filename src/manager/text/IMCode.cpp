@@ -15,8 +15,8 @@ constexpr uchar NumberFormsRow = 0xA2;
 constexpr uchar FullWidthRow = 0xA3;
 constexpr uchar GreekRow = 0xA6;
 // Without an index entry; they get fixed initials.
-constexpr quint16 FixedG = 0xB8F8;  // 给, read gei or ji
-constexpr quint16 FixedF = 0xB7F0;  // 佛, read fo or fu
+constexpr quint16 FixedG = 0xB8F8; // 给, read gei or ji
+constexpr quint16 FixedF = 0xB7F0; // 佛, read fo or fu
 
 bool isAsciiLetterOrDigit(uchar c)
 {

@@ -6,9 +6,9 @@
 #include <QString>
 
 // Option bits of GetPYString.
-constexpr int PyWholeSyllable = 1;  // each character gives its whole syllable, not its first letter
-constexpr int PyMarkUnread = 2;     // a two-byte character without a reading gives "?"
-constexpr int PyKeepSymbols = 4;    // keep ASCII characters other than letters and digits
+constexpr int PyWholeSyllable = 1; // each character gives its whole syllable, not its first letter
+constexpr int PyMarkUnread = 2;    // a two-byte character without a reading gives "?"
+constexpr int PyKeepSymbols = 4;   // keep ASCII characters other than letters and digits
 
 // The pinyin key of a GBK text, as ASCII:
 // - one-byte characters: letters and digits in lower case, other ASCII only

@@ -102,7 +102,7 @@ bool isUtf8Text(const QByteArray &bytes)
     if (!nonAscii)
         return false;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);   // decoding happens here
+    const QString text = decoder.decode(bytes); // decoding happens here
     return !decoder.hasError() && !text.isEmpty();
 }
 
@@ -126,19 +126,18 @@ PhraseDictionary::LoadReport PhraseDictionary::load(const QString &fileName)
     clear();
     LoadReport report;
     if (fileName.isEmpty())
-        return report;   // QFile would warn about it; a missing file is silent
+        return report; // QFile would warn about it; a missing file is silent
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return report;
     QByteArray contents = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        qCWarning(lcTextKeys, "%s: read error: %s", qUtf8Printable(fileName),
-                  qUtf8Printable(file.errorString()));
+        qCWarning(lcTextKeys, "%s: read error: %s", qUtf8Printable(fileName), qUtf8Printable(file.errorString()));
         return report;
     }
     report.convertedFromUtf8 = isUtf8Text(contents);
     if (report.convertedFromUtf8 && contents.startsWith("\xEF\xBB\xBF"))
-        contents.remove(0, 3);   // the byte order mark some editors write
+        contents.remove(0, 3); // the byte order mark some editors write
     if (report.convertedFromUtf8)
         qCInfo(lcTextKeys, "%s is UTF-8 text; its words are read as GBK", qUtf8Printable(fileName));
 
@@ -153,8 +152,8 @@ PhraseDictionary::LoadReport PhraseDictionary::load(const QString &fileName)
         if (report.convertedFromUtf8 && !line.isEmpty()) {
             const QByteArray gbk = utf8LineToGbk(line);
             if (gbk.isEmpty()) {
-                qCWarning(lcTextKeys, "%s line %lld skipped: a character without a GBK code",
-                          qUtf8Printable(fileName), qlonglong(lineNumber));
+                qCWarning(lcTextKeys, "%s line %lld skipped: a character without a GBK code", qUtf8Printable(fileName),
+                          qlonglong(lineNumber));
                 ++report.skipped;
                 continue;
             }
@@ -169,8 +168,8 @@ PhraseDictionary::LoadReport PhraseDictionary::load(const QString &fileName)
         const QByteArray reading = trimmed(parts[1]);
         const QString problem = lineProblem(word, reading);
         if (!problem.isEmpty()) {
-            qCWarning(lcTextKeys, "%s line %lld skipped: %s", qUtf8Printable(fileName),
-                      qlonglong(lineNumber), qUtf8Printable(problem));
+            qCWarning(lcTextKeys, "%s line %lld skipped: %s", qUtf8Printable(fileName), qlonglong(lineNumber),
+                      qUtf8Printable(problem));
             ++report.skipped;
             continue;
         }

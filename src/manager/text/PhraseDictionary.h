@@ -12,8 +12,8 @@ class PhraseDictionary
 {
 public:
     struct Entry {
-        QByteArray word;                // GBK bytes
-        QList<QByteArray> syllables;    // the reading split at blanks and tabs
+        QByteArray word;             // GBK bytes
+        QList<QByteArray> syllables; // the reading split at blanks and tabs
     };
 
     // What load() found: whether the whole file was read, how many lines
@@ -57,5 +57,5 @@ public:
 
 private:
     QList<Entry> m_entries;
-    QHash<quint16, QList<qsizetype>> m_byFirstTwoBytes;   // entry numbers in file order
+    QHash<quint16, QList<qsizetype>> m_byFirstTwoBytes; // entry numbers in file order
 };

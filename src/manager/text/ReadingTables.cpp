@@ -16,23 +16,25 @@ static_assert(sizeof(kIndex) / sizeof(kIndex[0]) == IndexRows * IndexColumns);
 
 // Runs of number forms in row 0xA2: first trail byte and count; each run
 // counts from 1.
-struct NumberRun { uchar first; uchar count; };
+struct NumberRun {
+    uchar first;
+    uchar count;
+};
 constexpr NumberRun kNumberRuns[] = {
-    {0xA1, 10},   // small Roman numerals
-    {0xB1, 20},   // numbers with full stop
-    {0xC5, 20},   // parenthesised numbers
-    {0xD9, 10},   // circled numbers
-    {0xE5, 10},   // parenthesised ideographic numbers
-    {0xF1, 12},   // Roman numerals
+    {0xA1, 10}, // small Roman numerals
+    {0xB1, 20}, // numbers with full stop
+    {0xC5, 20}, // parenthesised numbers
+    {0xD9, 10}, // circled numbers
+    {0xE5, 10}, // parenthesised ideographic numbers
+    {0xF1, 12}, // Roman numerals
 };
 
-const char *const kNumbers[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10",
+const char *const kNumbers[] = {"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
                                 "11", "12", "13", "14", "15", "16", "17", "18", "19", "20"};
 
 // Alpha to omega in the order of the alphabet, as in rows 0xA6A1 and 0xA6C1.
-const char *const kGreek[24] = {"a", "b", "g", "d", "e", "z", "e", "th",
-                                "i", "k", "l", "m", "n", "x", "o", "p",
-                                "r", "s", "t", "u", "ph", "kh", "ps", "o"};
+const char *const kGreek[24] = {"a", "b", "g", "d", "e", "z", "e", "th", "i",  "k",  "l",  "m",
+                                "n", "x", "o", "p", "r", "s", "t", "u",  "ph", "kh", "ps", "o"};
 
 } // namespace
 

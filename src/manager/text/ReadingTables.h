@@ -9,8 +9,8 @@
 namespace ReadingTables {
 
 constexpr int SyllableCount = 405;
-constexpr int IndexRows = 126;        // lead bytes 0x81..0xFE
-constexpr int IndexColumns = 191;     // trail bytes 0x40..0xFE
+constexpr int IndexRows = 126;    // lead bytes 0x81..0xFE
+constexpr int IndexColumns = 191; // trail bytes 0x40..0xFE
 
 // Syllable by its number, 1..SyllableCount; empty for 0 or out of range.
 QByteArrayView syllable(int number);

@@ -14,7 +14,7 @@ QByteArray toCodePage(const QString &text, bool big5)
     thread_local QStringEncoder gbk("GBK");
     thread_local QStringEncoder big5Encoder("Big5");
     QStringEncoder &encoder = big5 ? big5Encoder : gbk;
-    encoder.resetState();   // a broken surrogate must not reach the next title
+    encoder.resetState(); // a broken surrogate must not reach the next title
     // Characters outside the code page come out as "?", which the key drops.
     return encoder.encode(text);
 }

@@ -10,8 +10,8 @@ class QApplication;
 namespace Skins {
 
 struct Skin {
-    QString menuName;  // "SnowLeopard"
-    QString skinName;  // "Snow Leopard (internal)"
+    QString menuName; // "SnowLeopard"
+    QString skinName; // "Snow Leopard (internal)"
 };
 
 // The six themes in menu order.

@@ -1,4 +1,5 @@
 #include "player/core/ArtistBrowser.h"
+
 #include "shared/Database.h"
 #include "shared/ProgramFolder.h"
 
@@ -20,8 +21,7 @@ QString listOrder(const SqlDialect &dialect)
 ArtistBrowser::ArtistBrowser(const Database &library, const QString &programFolder)
     : m_db(library)
     , m_folder(programFolder)
-{
-}
+{}
 
 void ArtistBrowser::showAll()
 {
@@ -42,10 +42,18 @@ bool ArtistBrowser::search(const QString &typed, quint16 languageId)
 void ArtistBrowser::filter(Filter which)
 {
     switch (which) {
-    case Filter::Female: reopen({u"sex = false"_s, {}, listOrder(m_db.dialect())}); break;
-    case Filter::Male: reopen({u"sex = true"_s, {}, listOrder(m_db.dialect())}); break;
-    case Filter::Group: reopen({u"zh = true"_s, {}, listOrder(m_db.dialect())}); break;
-    case Filter::All: reopen({QString(), {}, listOrder(m_db.dialect())}); break;
+    case Filter::Female:
+        reopen({u"sex = false"_s, {}, listOrder(m_db.dialect())});
+        break;
+    case Filter::Male:
+        reopen({u"sex = true"_s, {}, listOrder(m_db.dialect())});
+        break;
+    case Filter::Group:
+        reopen({u"zh = true"_s, {}, listOrder(m_db.dialect())});
+        break;
+    case Filter::All:
+        reopen({QString(), {}, listOrder(m_db.dialect())});
+        break;
     }
 }
 

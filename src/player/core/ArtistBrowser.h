@@ -5,15 +5,16 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+
 #include <array>
 
 class Database;
 
 // One photo slot of the artist page.
 struct ArtistSlot {
-    int swanId = 0;      // 0 for an empty slot
-    QString name;        // empty for an empty slot
-    QString photoPath;   // the artist's photo, else the fallback picture; empty when neither exists
+    int swanId = 0;    // 0 for an empty slot
+    QString name;      // empty for an empty slot
+    QString photoPath; // the artist's photo, else the fallback picture; empty when neither exists
     bool isFallback = true;
 
     bool isEmpty() const { return name.isEmpty(); }

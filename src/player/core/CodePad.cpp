@@ -1,10 +1,10 @@
 #include "player/core/CodePad.h"
+
 #include "player/core/SongSearch.h"
 
 CodePad::CodePad(const SongSearch &search)
     : m_search(search)
-{
-}
+{}
 
 QString CodePad::noSongText()
 {

@@ -2,6 +2,7 @@
 #include "player/core/SongRow.h"
 
 #include <QString>
+
 #include <optional>
 
 class SongSearch;

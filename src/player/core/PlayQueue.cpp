@@ -1,4 +1,5 @@
 #include "player/core/PlayQueue.h"
+
 #include "player/core/PlaybackControl.h"
 #include "player/core/PlayerCoreLog.h"
 #include "shared/Database.h"
@@ -35,15 +36,13 @@ QVariant channelValue(int channel)
 QueueFullError::QueueFullError(int maxEntries)
     : VenueError(QStringLiteral("The play list is full: it holds at most %1 songs.").arg(maxEntries),
                  QStringLiteral("queue register limit %1 reached").arg(maxEntries))
-{
-}
+{}
 
 PlayQueue::PlayQueue(const Database &queueDb, PlaybackControl *playback, QObject *parent)
     : QObject(parent)
     , m_db(queueDb)
     , m_playback(playback)
-{
-}
+{}
 
 void PlayQueue::open()
 {
@@ -56,8 +55,8 @@ void PlayQueue::open()
 
 QList<QueueEntry> PlayQueue::entries() const
 {
-    QSqlQuery query = m_db.exec(u"select "_s + EntryColumns + u" from tmp_musiclist"_s + ViewOrder + u" limit ?"_s,
-                                {ViewRows});
+    QSqlQuery query =
+        m_db.exec(u"select "_s + EntryColumns + u" from tmp_musiclist"_s + ViewOrder + u" limit ?"_s, {ViewRows});
     QList<QueueEntry> result;
     while (query.next())
         result.append(entryOf(query));
@@ -77,9 +76,8 @@ std::optional<QueueEntry> PlayQueue::entryAt(int xh) const
     if (rows == 0)
         return std::nullopt;
     const int row = qBound(1, xh, rows);
-    QSqlQuery query = m_db.exec(u"select "_s + EntryColumns + u" from tmp_musiclist"_s + ViewOrder
-                                    + u" limit 1 offset ?"_s,
-                                {row - 1});
+    QSqlQuery query = m_db.exec(
+        u"select "_s + EntryColumns + u" from tmp_musiclist"_s + ViewOrder + u" limit 1 offset ?"_s, {row - 1});
     if (!query.next())
         return std::nullopt;
     return entryOf(query);
@@ -97,8 +95,9 @@ int PlayQueue::addSong(const SongRow &song)
     if (m_nextXH > MaxEntries)
         throw QueueFullError(MaxEntries);
     const int n = m_nextXH;
-    m_db.exec(u"insert into tmp_musiclist (xh, songname, artist, filepath, channel, volume) values (?, ?, ?, ?, ?, ?)"_s,
-              {n, song.songName, song.artistName, song.filePath, channelValue(song.channel), song.volume});
+    m_db.exec(
+        u"insert into tmp_musiclist (xh, songname, artist, filepath, channel, volume) values (?, ?, ?, ?, ?, ?)"_s,
+        {n, song.songName, song.artistName, song.filePath, channelValue(song.channel), song.volume});
     ++m_nextXH;
     emit changed();
     if (n == 1 && m_playback)
@@ -194,8 +193,8 @@ int PlayQueue::move(Move move, int currentXh)
     }
     {
         WriteTransaction transaction(m_db);
-        const QVariant id = m_db.scalar(u"select id from tmp_musiclist where xh = ? order by pxh, id limit 1"_s,
-                                        {currentXh});
+        const QVariant id =
+            m_db.scalar(u"select id from tmp_musiclist where xh = ? order by pxh, id limit 1"_s, {currentXh});
         m_db.exec(u"update tmp_musiclist set xh = ?, pxh = ? where id = ?"_s, {newXh, newPxh, id});
         renumber();
         transaction.commit();

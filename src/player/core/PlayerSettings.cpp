@@ -1,4 +1,5 @@
 #include "player/core/PlayerSettings.h"
+
 #include "shared/Database.h"
 #include "shared/SettingsRows.h"
 

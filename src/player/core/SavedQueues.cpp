@@ -1,4 +1,5 @@
 #include "player/core/SavedQueues.h"
+
 #include "player/core/MyWideMemoField.h"
 #include "player/core/PlayQueue.h"
 #include "player/core/PlayerCoreLog.h"
@@ -27,15 +28,14 @@ QString unescaped(QString value)
 SavedQueues::SavedQueues(const Database &library, PlayQueue &queue)
     : m_library(library)
     , m_queue(queue)
-{
-}
+{}
 
 QString SavedQueues::serialise(const QList<QueueEntry> &entries)
 {
     QString text;
     for (const QueueEntry &entry : entries) {
         text += field(entry.songName) + field(entry.artist) + field(entry.filePath)
-            + field(QString::number(entry.channel)) + field(QString::number(entry.volume));
+                + field(QString::number(entry.channel)) + field(QString::number(entry.volume));
     }
     return text;
 }
@@ -71,12 +71,18 @@ QList<QueueEntry> SavedQueues::parse(const QString &text)
 QString SavedQueues::resultText(Result result)
 {
     switch (result) {
-    case Result::Saved: return u"OK"_s;
-    case Result::Loaded: return u"OK Load"_s;
-    case Result::CodeTooShort: return u"The code is too short: please enter at least %1 characters."_s.arg(MinCodeLength);
-    case Result::NoSavedList: return u"No Song"_s;
-    case Result::NothingSaved: return u"No Song Save "_s;
-    case Result::QueueEmpty: return {};
+    case Result::Saved:
+        return u"OK"_s;
+    case Result::Loaded:
+        return u"OK Load"_s;
+    case Result::CodeTooShort:
+        return u"The code is too short: please enter at least %1 characters."_s.arg(MinCodeLength);
+    case Result::NoSavedList:
+        return u"No Song"_s;
+    case Result::NothingSaved:
+        return u"No Song Save "_s;
+    case Result::QueueEmpty:
+        return {};
     }
     return {};
 }

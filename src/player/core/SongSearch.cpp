@@ -1,4 +1,5 @@
 #include "player/core/SongSearch.h"
+
 #include "shared/Database.h"
 
 using namespace Qt::StringLiterals;
@@ -45,7 +46,8 @@ Condition conditionFor(const SqlDialect &dialect, const SongFilter &filter)
     case SongFilter::Initials:
         // Listed by initials first: the index on (py, songname) hands out the
         // first page at once, where sorting every match by name cannot.
-        return {dialect.prefixMatch(u"a.py"_s), {SqlDialect::prefixPattern(filter.text())},
+        return {dialect.prefixMatch(u"a.py"_s),
+                {SqlDialect::prefixPattern(filter.text())},
                 dialect.textOrder(u"a.py"_s) + u", "_s + byName};
     case SongFilter::Artist:
         return {u"a.swanid = ?"_s, {filter.number()}, byName};
@@ -58,8 +60,7 @@ Condition conditionFor(const SqlDialect &dialect, const SongFilter &filter)
 
 SongSearch::SongSearch(const Database &library)
     : m_db(library)
-{
-}
+{}
 
 SongSearch::Statement SongSearch::statement(const SongFilter &filter, int offset, int limit) const
 {
@@ -67,9 +68,9 @@ SongSearch::Statement SongSearch::statement(const SongFilter &filter, int offset
     // The page is cut from the songs before the joins, so that only its rows
     // are joined with their artist and language.
     Statement s;
-    s.sql = u"select "_s + RowColumns + u" from (select "_s + PageColumns + u" from vcdgqb a where "_s + c.where + u" order by "_s
-        + c.order + u" limit ? offset ?) a left join gxflb b on a.swanid = b.swanid"_s
-        + u" left join yyflb c on a.yyid = c.yyid order by "_s + c.order;
+    s.sql = u"select "_s + RowColumns + u" from (select "_s + PageColumns + u" from vcdgqb a where "_s + c.where
+            + u" order by "_s + c.order + u" limit ? offset ?) a left join gxflb b on a.swanid = b.swanid"_s
+            + u" left join yyflb c on a.yyid = c.yyid order by "_s + c.order;
     s.values = c.values;
     s.values << limit << offset;
     return s;

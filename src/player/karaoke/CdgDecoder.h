@@ -69,9 +69,9 @@ private:
     void scroll(const std::uint8_t *data, bool fill);
     void loadColours(const std::uint8_t *data, int first);
 
-    std::array<std::uint8_t, Width * Height> m_screen {};
-    std::array<std::uint8_t, Width * Height> m_scratch {};
-    std::array<std::uint32_t, 16> m_table {};
+    std::array<std::uint8_t, Width * Height> m_screen{};
+    std::array<std::uint8_t, Width * Height> m_scratch{};
+    std::array<std::uint32_t, 16> m_table{};
     int m_border = 0;
     int m_hOffset = 0;
     int m_vOffset = 0;

@@ -12,11 +12,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct TextEvent
-{
+struct TextEvent {
     std::uint64_t tick = 0;
     int track = 0;
-    int order = 0; // position in the file, keeps events of one tick in order
+    int order = 0;      // position in the file, keeps events of one tick in order
     bool lyric = false; // meta 0x05 (lyric) rather than 0x01 (text)
     QByteArray bytes;
 };

@@ -4,17 +4,17 @@
 #include "player/karaoke/KarLyrics.h"
 #include "player/karaoke/KaraokeLog.h"
 #include "player/karaoke/LrcLyrics.h"
-#include "player/karaoke/MidiFile.h"
 #include "player/karaoke/LyricsRenderer.h"
+#include "player/karaoke/MidiFile.h"
 #include "player/karaoke/SongFileError.h"
-
-#include <gst/app/gstappsrc.h>
-#include <gst/gst.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <gst/app/gstappsrc.h>
+#include <gst/gst.h>
 
 #include <atomic>
 #include <memory>
@@ -41,7 +41,9 @@ public:
 class CdgFrames : public FrameMaker
 {
 public:
-    explicit CdgFrames(QByteArray data) : m_data(std::move(data)) {}
+    explicit CdgFrames(QByteArray data)
+        : m_data(std::move(data))
+    {}
     int width() const override { return CdgDecoder::Width; }
     int height() const override { return CdgDecoder::Height; }
     qint64 frameCount() const override
@@ -79,7 +81,9 @@ private:
 class LyricFrames : public FrameMaker
 {
 public:
-    explicit LyricFrames(Lyrics lyrics) : m_renderer(std::move(lyrics)) {}
+    explicit LyricFrames(Lyrics lyrics)
+        : m_renderer(std::move(lyrics))
+    {}
     ~LyricFrames() override
     {
         if (m_picture)
@@ -111,12 +115,11 @@ private:
 
 // What one source instance plays; guarded by `mutex` where the streaming
 // threads meet.
-struct SourceState
-{
+struct SourceState {
     std::mutex mutex;
     QString path;
     KaraokeSource::Kind kind = KaraokeSource::Kind::None;
-    QString failure;      // set when the file cannot be played
+    QString failure; // set when the file cannot be played
     QString failureDetail;
     std::unique_ptr<FrameMaker> frames;
     qint64 nextFrame = 0;
@@ -126,29 +129,30 @@ struct SourceState
     GstElement *appsrc = nullptr;
     GstElement *audioOut = nullptr;
     bool exposed = false;
-    QByteArray midi;          // a KAR file's music, given whole to the parser
+    QByteArray midi; // a KAR file's music, given whole to the parser
     bool midiPushed = false;
 };
 
-struct KaraokeSrc
-{
+struct KaraokeSrc {
     GstBin parent;
     SourceState *state;
 };
 
-struct KaraokeSrcClass
-{
+struct KaraokeSrcClass {
     GstBinClass parent;
 };
 
 GstBinClass *parentClass = nullptr;
 
-KaraokeSrc *asSource(gpointer p) { return reinterpret_cast<KaraokeSrc *>(p); }
+KaraokeSrc *asSource(gpointer p)
+{
+    return reinterpret_cast<KaraokeSrc *>(p);
+}
 
-GstStaticPadTemplate audioTemplate = GST_STATIC_PAD_TEMPLATE(
-    "audio", GST_PAD_SRC, GST_PAD_SOMETIMES, GST_STATIC_CAPS("audio/x-raw"));
-GstStaticPadTemplate videoTemplate = GST_STATIC_PAD_TEMPLATE(
-    "video", GST_PAD_SRC, GST_PAD_SOMETIMES, GST_STATIC_CAPS("video/x-raw"));
+GstStaticPadTemplate audioTemplate =
+    GST_STATIC_PAD_TEMPLATE("audio", GST_PAD_SRC, GST_PAD_SOMETIMES, GST_STATIC_CAPS("audio/x-raw"));
+GstStaticPadTemplate videoTemplate =
+    GST_STATIC_PAD_TEMPLATE("video", GST_PAD_SRC, GST_PAD_SOMETIMES, GST_STATIC_CAPS("video/x-raw"));
 
 void needData(GstAppSrc *appsrc, guint, gpointer user)
 {
@@ -157,8 +161,8 @@ void needData(GstAppSrc *appsrc, guint, gpointer user)
     if (state->videoEnded)
         return;
     const qint64 count = state->frames->frameCount();
-    const bool pastSound = state->audioEnded.load()
-                           && GstClockTime(state->nextFrame) * FrameDuration >= state->audioEndNs.load();
+    const bool pastSound =
+        state->audioEnded.load() && GstClockTime(state->nextFrame) * FrameDuration >= state->audioEndNs.load();
     if (pastSound || (count >= 0 && state->nextFrame >= count)) {
         state->videoEnded = true;
         lock.unlock();
@@ -300,8 +304,7 @@ void build(KaraokeSrc *self)
         decoder = make("decodebin");
     }
     GstElement *appsrc = make("appsrc");
-    if (!file || !convert || !resample || !decoder || !appsrc
-        || (state->kind == KaraokeSource::Kind::Kar && !synth)) {
+    if (!file || !convert || !resample || !decoder || !appsrc || (state->kind == KaraokeSource::Kind::Kar && !synth)) {
         for (GstElement *e : {file, convert, resample, decoder, synth, appsrc})
             if (e)
                 gst_object_unref(gst_object_ref_sink(e));
@@ -335,10 +338,10 @@ void build(KaraokeSrc *self)
 
     const int width = state->frames->width();
     const int height = state->frames->height();
-    GstCaps *caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBA", "width", G_TYPE_INT,
-                                        width, "height", G_TYPE_INT, height, "framerate",
-                                        GST_TYPE_FRACTION, KaraokeSource::FramesPerSecond, 1,
-                                        "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+    GstCaps *caps =
+        gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBA", "width", G_TYPE_INT, width, "height",
+                            G_TYPE_INT, height, "framerate", GST_TYPE_FRACTION, KaraokeSource::FramesPerSecond, 1,
+                            "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
     g_object_set(appsrc, "caps", caps, "format", GST_FORMAT_TIME, "is-live", FALSE, "stream-type",
                  GST_APP_STREAM_TYPE_SEEKABLE, "max-bytes", guint64(width) * height * 4 * 3, nullptr);
     gst_caps_unref(caps);
@@ -349,8 +352,9 @@ void build(KaraokeSrc *self)
     state->appsrc = appsrc;
 
     GstPad *audioOut = gst_element_get_static_pad(resample, "src");
-    gst_pad_add_probe(audioOut, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM
-                                                 | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
+    gst_pad_add_probe(audioOut,
+                      GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM
+                                      | GST_PAD_PROBE_TYPE_EVENT_FLUSH),
                       watchAudio, state, nullptr);
     gst_object_unref(audioOut);
 
@@ -392,7 +396,10 @@ GstStateChangeReturn changeState(GstElement *element, GstStateChange transition)
     return GST_ELEMENT_CLASS(parentClass)->change_state(element, transition);
 }
 
-GstURIType uriType(GType) { return GST_URI_SRC; }
+GstURIType uriType(GType)
+{
+    return GST_URI_SRC;
+}
 
 const gchar *const *uriProtocols(GType)
 {
@@ -451,8 +458,7 @@ void classInit(gpointer klass, gpointer)
     gst_element_class_add_static_pad_template(elementClass, &audioTemplate);
     gst_element_class_add_static_pad_template(elementClass, &videoTemplate);
     gst_element_class_set_static_metadata(elementClass, "Stagelight karaoke source", "Source/Audio/Video",
-                                          "CD+G graphics, LRC and MIDI lyrics with their sound",
-                                          "Stagebox");
+                                          "CD+G graphics, LRC and MIDI lyrics with their sound", "Stagebox");
 }
 
 void instanceInit(GTypeInstance *instance, gpointer)
@@ -463,8 +469,8 @@ void instanceInit(GTypeInstance *instance, gpointer)
 GType sourceType()
 {
     static const GType type = [] {
-        const GTypeInfo info = {sizeof(KaraokeSrcClass), nullptr, nullptr, classInit, nullptr, nullptr,
-                                sizeof(KaraokeSrc), 0, instanceInit, nullptr};
+        const GTypeInfo info = {sizeof(KaraokeSrcClass), nullptr, nullptr,      classInit, nullptr, nullptr,
+                                sizeof(KaraokeSrc),      0,       instanceInit, nullptr};
         const GType t = g_type_register_static(GST_TYPE_BIN, "StageKaraokeSource", &info, GTypeFlags(0));
         const GInterfaceInfo uriInfo = {initUriHandler, nullptr, nullptr};
         g_type_add_interface_static(t, GST_TYPE_URI_HANDLER, &uriInfo);
@@ -475,8 +481,7 @@ GType sourceType()
 
 } // namespace
 
-namespace KaraokeSource
-{
+namespace KaraokeSource {
 
 Kind kindOf(const QString &path)
 {
@@ -510,8 +515,7 @@ QString companionAudio(const QString &path)
 
 bool registerElement()
 {
-    static const bool registered =
-        gst_element_register(nullptr, FactoryName, GST_RANK_PRIMARY, sourceType());
+    static const bool registered = gst_element_register(nullptr, FactoryName, GST_RANK_PRIMARY, sourceType());
     return registered;
 }
 

@@ -13,8 +13,7 @@
 //         font at a usable gain), and the lyric screen of its text events.
 // The video ends with the audio (or with the CD+G data, if that is shorter),
 // so the pipeline completes and reports its length like any file.
-namespace KaraokeSource
-{
+namespace KaraokeSource {
 enum class Kind { None, Cdg, Lrc, Kar };
 
 inline constexpr const char *FactoryName = "venuekaraokesrc";

@@ -12,8 +12,8 @@ QString LyricLine::text() const
 
 int Lyrics::lineAt(qint64 ms) const
 {
-    const auto after = std::upper_bound(lines.cbegin(), lines.cend(), ms,
-                                        [](qint64 t, const LyricLine &l) { return t < l.startMs; });
+    const auto after =
+        std::upper_bound(lines.cbegin(), lines.cend(), ms, [](qint64 t, const LyricLine &l) { return t < l.startMs; });
     return int(after - lines.cbegin()) - 1;
 }
 

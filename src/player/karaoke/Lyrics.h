@@ -5,22 +5,19 @@
 // Timed lyrics as the lyric screen shows them: lines in order of their start,
 // each made of words (syllables) with their own start. A line read without
 // word times is one word starting with the line.
-struct LyricWord
-{
+struct LyricWord {
     qint64 startMs = 0;
     QString text;
 };
 
-struct LyricLine
-{
+struct LyricLine {
     qint64 startMs = 0;
     QList<LyricWord> words;
 
     QString text() const;
 };
 
-struct Lyrics
-{
+struct Lyrics {
     QString title;
     QString artist;
     QList<LyricLine> lines;

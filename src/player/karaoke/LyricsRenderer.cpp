@@ -16,8 +16,7 @@ namespace {
 QFont lyricFont(int pixelSize)
 {
     QFont font;
-    font.setFamilies({u"Noto Sans CJK SC"_s, u"Noto Serif CJK SC"_s, u"Droid Sans Fallback"_s,
-                      u"DejaVu Sans"_s});
+    font.setFamilies({u"Noto Sans CJK SC"_s, u"Noto Serif CJK SC"_s, u"Droid Sans Fallback"_s, u"DejaVu Sans"_s});
     font.setPixelSize(pixelSize);
     font.setBold(true);
     return font;
@@ -39,8 +38,7 @@ QFont fittingFont(const QString &text, int largest, int width)
 
 LyricsRenderer::LyricsRenderer(Lyrics lyrics)
     : m_lyrics(std::move(lyrics))
-{
-}
+{}
 
 QPair<int, int> LyricsRenderer::keyAt(qint64 ms) const
 {

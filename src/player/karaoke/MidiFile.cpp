@@ -27,9 +27,10 @@ class Reader
 {
 public:
     Reader(const QByteArray &data, qsizetype from, qsizetype to)
-        : m_data(data), m_at(from), m_end(std::min(to, data.size()))
-    {
-    }
+        : m_data(data)
+        , m_at(from)
+        , m_end(std::min(to, data.size()))
+    {}
     bool atEnd() const { return m_at >= m_end; }
     qsizetype at() const { return m_at; }
     bool byte(std::uint8_t &value)
@@ -156,8 +157,8 @@ MidiFile MidiFile::parse(const QByteArray &data)
     while (at + 8 <= data.size()) {
         const std::uint32_t length = bigEndian(data, at + 4, 4);
         const qsizetype body = at + 8;
-        const qsizetype end = qsizetype(std::min<std::uint64_t>(std::uint64_t(body) + length,
-                                                                std::uint64_t(data.size())));
+        const qsizetype end =
+            qsizetype(std::min<std::uint64_t>(std::uint64_t(body) + length, std::uint64_t(data.size())));
         if (data.mid(at, 4) == "MTrk") {
             std::uint64_t endTick = 0;
             QList<Event> events = readTrack(Reader(data, body, end), endTick);

@@ -12,11 +12,10 @@
 class MidiFile
 {
 public:
-    struct Event
-    {
+    struct Event {
         std::uint64_t tick = 0;
-        QByteArray bytes;  // the whole event after its delta time, status first
-        int metaType = -1; // for meta events (status 0xFF)
+        QByteArray bytes;   // the whole event after its delta time, status first
+        int metaType = -1;  // for meta events (status 0xFF)
         QByteArray payload; // the text or data of meta and system-exclusive events
     };
 
@@ -37,8 +36,7 @@ public:
     static QByteArray withSteadyTempo(const QByteArray &data);
 
 private:
-    struct Tempo
-    {
+    struct Tempo {
         std::uint64_t tick;
         double usAtTick;
         std::uint32_t usPerQuarter;

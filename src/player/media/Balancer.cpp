@@ -4,7 +4,8 @@
 #include "player/media/MediaLog.h"
 #include "player/media/MediaPlatform.h"
 
-Balancer::Balancer(QString name) : m_name(std::move(name))
+Balancer::Balancer(QString name)
+    : m_name(std::move(name))
 {
     ensureMediaPlatform();
     createInstance();
@@ -51,8 +52,7 @@ void Balancer::removeFromPipeline()
 
 void Balancer::createInstance()
 {
-    GstElement *element =
-        gst_element_factory_make(BalancerFilterFactoryName, m_name.toUtf8().constData());
+    GstElement *element = gst_element_factory_make(BalancerFilterFactoryName, m_name.toUtf8().constData());
     if (!element) {
         qCWarning(lcMedia) << "channel filter element unavailable";
         return;

@@ -10,16 +10,14 @@
 
 namespace {
 
-struct BalancerFilter
-{
+struct BalancerFilter {
     GstBaseTransform parent;
     std::atomic<std::uint8_t> mode; // written by the UI thread, read per buffer
     int instance;
     int widthBits; // of the negotiated format; guarded by the object lock
 };
 
-struct BalancerFilterClass
-{
+struct BalancerFilterClass {
     GstBaseTransformClass parent;
 };
 
@@ -27,16 +25,19 @@ std::atomic<int> instanceCounter{0};
 
 enum { PropZero, PropMode, PropInstance };
 
-#define BALANCER_CAPS                                                                    \
-    "audio/x-raw, format = (string) { U8, S16LE, S24LE, S32LE, F32LE }, "                \
+#define BALANCER_CAPS                                                                                                  \
+    "audio/x-raw, format = (string) { U8, S16LE, S24LE, S32LE, F32LE }, "                                              \
     "rate = (int) [ 1, MAX ], channels = (int) 2, layout = (string) interleaved"
 
-GstStaticPadTemplate sinkTemplate = GST_STATIC_PAD_TEMPLATE(
-    "sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS(BALANCER_CAPS));
-GstStaticPadTemplate srcTemplate = GST_STATIC_PAD_TEMPLATE(
-    "src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS(BALANCER_CAPS));
+GstStaticPadTemplate sinkTemplate =
+    GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS(BALANCER_CAPS));
+GstStaticPadTemplate srcTemplate =
+    GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS(BALANCER_CAPS));
 
-BalancerFilter *asFilter(gpointer p) { return reinterpret_cast<BalancerFilter *>(p); }
+BalancerFilter *asFilter(gpointer p)
+{
+    return reinterpret_cast<BalancerFilter *>(p);
+}
 
 gboolean setCaps(GstBaseTransform *trans, GstCaps *incaps, GstCaps *)
 {
@@ -73,8 +74,7 @@ GstFlowReturn transformInPlace(GstBaseTransform *trans, GstBuffer *buffer)
 void setProperty(GObject *object, guint id, const GValue *value, GParamSpec *pspec)
 {
     if (id == PropMode)
-        asFilter(object)->mode.store(std::uint8_t(g_value_get_uint(value)),
-                                     std::memory_order_relaxed);
+        asFilter(object)->mode.store(std::uint8_t(g_value_get_uint(value)), std::memory_order_relaxed);
     else
         G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, pspec);
 }
@@ -94,22 +94,20 @@ void classInit(gpointer klass, gpointer)
     auto *objectClass = G_OBJECT_CLASS(klass);
     objectClass->set_property = setProperty;
     objectClass->get_property = getProperty;
-    g_object_class_install_property(
-        objectClass, PropMode,
-        g_param_spec_uint("mode", "Channel mode",
-                          "0 stereo, 1 right channel on both, 2 left channel on both", 0, 2, 0,
-                          GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS)));
-    g_object_class_install_property(
-        objectClass, PropInstance,
-        g_param_spec_int("instance", "Instance", "Number of this filter instance", 0, G_MAXINT,
-                         0, GParamFlags(G_PARAM_READABLE | G_PARAM_STATIC_STRINGS)));
+    g_object_class_install_property(objectClass, PropMode,
+                                    g_param_spec_uint("mode", "Channel mode",
+                                                      "0 stereo, 1 right channel on both, 2 left channel on both", 0, 2,
+                                                      0, GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS)));
+    g_object_class_install_property(objectClass, PropInstance,
+                                    g_param_spec_int("instance", "Instance", "Number of this filter instance", 0,
+                                                     G_MAXINT, 0,
+                                                     GParamFlags(G_PARAM_READABLE | G_PARAM_STATIC_STRINGS)));
 
     auto *elementClass = GST_ELEMENT_CLASS(klass);
     gst_element_class_add_static_pad_template(elementClass, &sinkTemplate);
     gst_element_class_add_static_pad_template(elementClass, &srcTemplate);
-    gst_element_class_set_static_metadata(
-        elementClass, "Stereo channel balancer", "Filter/Effect/Audio",
-        "Plays one side of a stereo signal on both channels", "Stagebox");
+    gst_element_class_set_static_metadata(elementClass, "Stereo channel balancer", "Filter/Effect/Audio",
+                                          "Plays one side of a stereo signal on both channels", "Stagebox");
 
     auto *transClass = GST_BASE_TRANSFORM_CLASS(klass);
     transClass->set_caps = setCaps;
@@ -131,17 +129,14 @@ void instanceInit(GTypeInstance *instance, gpointer)
 GType balancerFilterGetType()
 {
     static GType type = [] {
-        const GTypeInfo info = {sizeof(BalancerFilterClass), nullptr, nullptr, classInit,
-                                nullptr, nullptr, sizeof(BalancerFilter), 0, instanceInit,
-                                nullptr};
-        return g_type_register_static(GST_TYPE_BASE_TRANSFORM, "StageChannelBalancer", &info,
-                                      GTypeFlags(0));
+        const GTypeInfo info = {sizeof(BalancerFilterClass), nullptr, nullptr,      classInit, nullptr, nullptr,
+                                sizeof(BalancerFilter),      0,       instanceInit, nullptr};
+        return g_type_register_static(GST_TYPE_BASE_TRANSFORM, "StageChannelBalancer", &info, GTypeFlags(0));
     }();
     return type;
 }
 
 bool registerBalancerFilter()
 {
-    return gst_element_register(nullptr, BalancerFilterFactoryName, GST_RANK_NONE,
-                                balancerFilterGetType());
+    return gst_element_register(nullptr, BalancerFilterFactoryName, GST_RANK_NONE, balancerFilterGetType());
 }

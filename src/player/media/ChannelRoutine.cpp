@@ -141,8 +141,7 @@ CHANNEL_ROUTINE_CLONES void copyHalves32(std::uint8_t *d, std::size_t n, bool r)
 
 } // namespace
 
-void applyChannelMode(std::uint8_t *data, std::size_t length, int widthBits,
-                      std::uint8_t mode) noexcept
+void applyChannelMode(std::uint8_t *data, std::size_t length, int widthBits, std::uint8_t mode) noexcept
 {
     if (data == nullptr || (mode != 1 && mode != 2))
         return;

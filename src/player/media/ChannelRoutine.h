@@ -17,5 +17,4 @@ enum class AudioChannel : std::uint8_t {
 // buffer alone. Samples are copied byte for byte, so integer and float
 // samples are treated alike. An incomplete last frame is left unchanged.
 // One pass, no allocation; safe to call on the streaming thread.
-void applyChannelMode(std::uint8_t *data, std::size_t length, int widthBits,
-                      std::uint8_t mode) noexcept;
+void applyChannelMode(std::uint8_t *data, std::size_t length, int widthBits, std::uint8_t mode) noexcept;

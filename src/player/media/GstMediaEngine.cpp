@@ -5,11 +5,11 @@
 #include "player/media/MediaLog.h"
 #include "player/media/MediaPlatform.h"
 
-#include <gst/video/colorbalance.h>
-#include <gst/video/videooverlay.h>
-
 #include <QFileInfo>
 #include <QUrl>
+
+#include <gst/video/colorbalance.h>
+#include <gst/video/videooverlay.h>
 
 #include <algorithm>
 
@@ -34,8 +34,7 @@ quint32 domainNumber(GQuark domain)
 
 MediaError toMediaError(GError *error)
 {
-    return MediaError(QString::fromUtf8(error->message),
-                      MediaError::codeFor(domainNumber(error->domain), error->code));
+    return MediaError(QString::fromUtf8(error->message), MediaError::codeFor(domainNumber(error->domain), error->code));
 }
 
 GstElement *makeElement(const char *factory, const char *name)
@@ -49,15 +48,15 @@ GstElement *makeElement(const char *factory, const char *name)
 } // namespace
 
 GstMediaEngine::GstMediaEngine(MediaOutputSettings outputs, QObject *parent)
-    : MediaEngine(parent), m_outputs(std::move(outputs))
+    : MediaEngine(parent)
+    , m_outputs(std::move(outputs))
 {
     ensureMediaPlatform();
     m_renderTimer.setSingleShot(true);
     m_renderTimer.setInterval(RenderTimeoutMs);
     connect(&m_renderTimer, &QTimer::timeout, this, [this] {
         if (m_rendering)
-            endRender(MediaError(QStringLiteral("The file did not get ready to play in time."),
-                                 MediaError::Timeout));
+            endRender(MediaError(QStringLiteral("The file did not get ready to play in time."), MediaError::Timeout));
     });
 }
 
@@ -102,8 +101,7 @@ void GstMediaEngine::activate()
         m_inserted.push_back(gstComponent);
         if (gstComponent->placement() == GstComponentFilter::Placement::AudioPath && element) {
             if (audioFilter)
-                qCWarning(lcMedia) << "one audio filter at a time:"
-                                   << gstComponent->componentName() << "left out";
+                qCWarning(lcMedia) << "one audio filter at a time:" << gstComponent->componentName() << "left out";
             else
                 audioFilter = element;
         }
@@ -226,8 +224,8 @@ void GstMediaEngine::renderFileAsync(const QString &path)
     switch (gst_element_set_state(m_playbin, GST_STATE_PAUSED)) {
     case GST_STATE_CHANGE_FAILURE: {
         std::lock_guard lock(m_errorMutex);
-        postRenderFailure(m_firstError.value_or(MediaError(
-            QStringLiteral("Could not open the file."), MediaError::codeFor(1, GST_CORE_ERROR_STATE_CHANGE))));
+        postRenderFailure(m_firstError.value_or(MediaError(QStringLiteral("Could not open the file."),
+                                                           MediaError::codeFor(1, GST_CORE_ERROR_STATE_CHANGE))));
         break;
     }
     case GST_STATE_CHANGE_SUCCESS:
@@ -398,38 +396,36 @@ void GstMediaEngine::applyColourControls()
             fraction = levels.saturation / 2.0;
         else
             continue;
-        gst_color_balance_set_value(balance, channel,
-                                    channel->min_value + int(std::lround(fraction * span)));
+        gst_color_balance_set_value(balance, channel, channel->min_value + int(std::lround(fraction * span)));
     }
 }
 
 GstElement *GstMediaEngine::buildAudioOutput(GstElement *filter)
 {
     GError *error = nullptr;
-    GstElement *sink = gst_parse_bin_from_description(m_outputs.audioSink.toUtf8().constData(),
-                                                      TRUE, &error);
+    GstElement *sink = gst_parse_bin_from_description(m_outputs.audioSink.toUtf8().constData(), TRUE, &error);
     if (!sink) {
-        qCCritical(lcMedia) << "audio sink" << m_outputs.audioSink << ":"
-                            << (error ? error->message : "");
+        qCCritical(lcMedia) << "audio sink" << m_outputs.audioSink << ":" << (error ? error->message : "");
         g_clear_error(&error);
         return nullptr;
     }
     GstElement *bin = gst_bin_new("audio-output");
     // Other layouts become two interleaved channels before the filter; after
     // it the level and whatever the sink needs.
-    GstElement *chain[] = {makeElement("audioconvert", "filter-input"), filter,
+    GstElement *chain[] = {makeElement("audioconvert", "filter-input"),
+                           filter,
                            makeElement("audioconvert", "level-input"),
                            makeElement("volume", "output-level"),
                            makeElement("audioconvert", "sink-input"),
-                           makeElement("audioresample", "sink-resample"), sink};
+                           makeElement("audioresample", "sink-resample"),
+                           sink};
     GstElement *previous = nullptr;
     for (GstElement *element : chain) {
         if (!element)
             continue;
         gst_bin_add(GST_BIN(bin), element);
         if (previous && !gst_element_link(previous, element))
-            qCWarning(lcMedia) << "cannot link" << GST_ELEMENT_NAME(previous) << "to"
-                               << GST_ELEMENT_NAME(element);
+            qCWarning(lcMedia) << "cannot link" << GST_ELEMENT_NAME(previous) << "to" << GST_ELEMENT_NAME(element);
         previous = element;
     }
     m_levelElement = chain[3];
@@ -442,11 +438,9 @@ GstElement *GstMediaEngine::buildAudioOutput(GstElement *filter)
 GstElement *GstMediaEngine::buildVideoOutput()
 {
     GError *error = nullptr;
-    GstElement *sink = gst_parse_bin_from_description(m_outputs.videoSink.toUtf8().constData(),
-                                                      TRUE, &error);
+    GstElement *sink = gst_parse_bin_from_description(m_outputs.videoSink.toUtf8().constData(), TRUE, &error);
     if (!sink) {
-        qCCritical(lcMedia) << "video sink" << m_outputs.videoSink << ":"
-                            << (error ? error->message : "");
+        qCCritical(lcMedia) << "video sink" << m_outputs.videoSink << ":" << (error ? error->message : "");
         g_clear_error(&error);
     }
     return sink;
@@ -476,8 +470,7 @@ void GstMediaEngine::handleBusMessage(GstMessage *message)
         gchar *debug = nullptr;
         gst_message_parse_error(message, &error, &debug);
         const MediaError mediaError = toMediaError(error);
-        qCDebug(lcMedia) << "error from" << GST_OBJECT_NAME(GST_MESSAGE_SRC(message))
-                         << mediaError.text() << debug;
+        qCDebug(lcMedia) << "error from" << GST_OBJECT_NAME(GST_MESSAGE_SRC(message)) << mediaError.text() << debug;
         g_clear_error(&error);
         g_free(debug);
         {
@@ -486,8 +479,7 @@ void GstMediaEngine::handleBusMessage(GstMessage *message)
                 m_firstError = mediaError;
         }
         QMetaObject::invokeMethod(
-            this, [this, generation, mediaError] { onError(generation, mediaError); },
-            Qt::QueuedConnection);
+            this, [this, generation, mediaError] { onError(generation, mediaError); }, Qt::QueuedConnection);
         break;
     }
     case GST_MESSAGE_ASYNC_DONE:

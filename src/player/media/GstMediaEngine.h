@@ -3,9 +3,9 @@
 #include "player/media/MediaError.h"
 #include "player/media/MediaOutput.h"
 
-#include <gst/gst.h>
-
 #include <QTimer>
+
+#include <gst/gst.h>
 
 #include <atomic>
 #include <mutex>
@@ -74,7 +74,7 @@ public:
 
 private:
     static GstBusSyncReply onBusMessage(GstBus *bus, GstMessage *message, gpointer engine);
-    void handleBusMessage(GstMessage *message); // streaming thread
+    void handleBusMessage(GstMessage *message);                // streaming thread
     void onError(quint64 generation, const MediaError &error); // UI thread
     void onEndOfStream(quint64 generation);                    // UI thread
     void onPrerolled(quint64 generation);                      // UI thread

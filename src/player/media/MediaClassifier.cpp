@@ -2,10 +2,10 @@
 
 #include "player/media/MediaLog.h"
 
-#include <MediaInfo/MediaInfo.h>
-
 #include <QDir>
 #include <QFileInfo>
+
+#include <MediaInfo/MediaInfo.h>
 
 namespace MI = MediaInfoLib;
 
@@ -38,10 +38,9 @@ MediaLayout layoutFrom(const QString &format, int audioCount, const QString &vid
     layout.format = format;
     layout.audioCount = audioCount;
     layout.videoCodec = videoCodec;
-    layout.multiStream = format == QLatin1String("AVI") || format == QLatin1String("MATROSKA")
-                         || format == QLatin1String("MPEG-TS");
-    layout.programStream = (format == QLatin1String("MPEG-PS") && audioCount >= 2)
-                           || format == QLatin1String("MPEG-2")
+    layout.multiStream =
+        format == QLatin1String("AVI") || format == QLatin1String("MATROSKA") || format == QLatin1String("MPEG-TS");
+    layout.programStream = (format == QLatin1String("MPEG-PS") && audioCount >= 2) || format == QLatin1String("MPEG-2")
                            || videoCodec.left(6) == QLatin1String("MPEG-2");
     return layout;
 }

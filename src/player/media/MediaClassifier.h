@@ -5,8 +5,7 @@
 // container ("Format/String"), the number of audio streams ("AudioCount") and
 // the first video stream's codec ("Codec/String"), all as MediaInfo reports
 // them, trimmed and in upper case, and the two flags derived from them.
-struct MediaLayout
-{
+struct MediaLayout {
     bool examined = false; // the file existed and was opened
     QString format;
     int audioCount = 0;

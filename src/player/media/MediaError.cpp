@@ -4,8 +4,7 @@ MediaError::MediaError(QString description, quint32 code)
     : VenueError(QStringLiteral("%1 ($%2).").arg(description).arg(code, 0, 16), description)
     , m_description(std::move(description))
     , m_code(code)
-{
-}
+{}
 
 QString MediaError::text() const
 {

@@ -1,8 +1,8 @@
 #pragma once
+#include "shared/VenueError.h"
+
 #include <QString>
 #include <QtGlobal>
-
-#include "shared/VenueError.h"
 
 // A failure of the media pipeline. Its text is the platform's description
 // followed by the code in hexadecimal: "<description> ($<hex code>)."
@@ -15,8 +15,8 @@ class MediaError : public VenueError
 {
 public:
     enum EngineCode : quint32 {
-        NotActive = 0x80000001u, // a file was rendered into an inactive pipeline
-        Timeout = 0x80000002u,   // the pipeline did not get ready in time
+        NotActive = 0x80000001u,  // a file was rendered into an inactive pipeline
+        Timeout = 0x80000002u,    // the pipeline did not get ready in time
         NoPipeline = 0x80000003u, // the platform could not make the pipeline
         WrongMode = 0x80000004u,  // a file was rendered into the DVD pipeline
         Cancelled = 0x80000005u,  // the render was cancelled before it finished

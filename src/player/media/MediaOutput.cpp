@@ -5,14 +5,12 @@
 MediaOutputSettings MediaOutputSettings::platformDefault()
 {
     MediaOutputSettings s;
-    s.videoSink = hasElementFactory("glimagesink") ? QStringLiteral("glimagesink")
-                                                   : QStringLiteral("ximagesink");
+    s.videoSink = hasElementFactory("glimagesink") ? QStringLiteral("glimagesink") : QStringLiteral("ximagesink");
     s.audioSink = QStringLiteral("autoaudiosink");
     return s;
 }
 
-MediaOutputSettings MediaOutputSettings::resolved(const QString &videoSink,
-                                                  const QString &audioSink)
+MediaOutputSettings MediaOutputSettings::resolved(const QString &videoSink, const QString &audioSink)
 {
     MediaOutputSettings s = platformDefault();
     if (!videoSink.trimmed().isEmpty())

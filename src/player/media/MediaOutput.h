@@ -5,8 +5,7 @@
 // example "glimagesink", "pulsesink device=alsa_output.usb"). Sinks are always
 // set explicitly: the automatic video sink crashes on a machine without a
 // display.
-struct MediaOutputSettings
-{
+struct MediaOutputSettings {
     // Settings keys of the player's media section.
     static constexpr const char *VideoSinkKey = "Media/VideoSink";
     static constexpr const char *AudioSinkKey = "Media/AudioSink";

@@ -1,6 +1,7 @@
 #include "player/media/PositionBar.h"
 
-PositionBar::PositionBar(QObject *parent) : QObject(parent)
+PositionBar::PositionBar(QObject *parent)
+    : QObject(parent)
 {
     m_timer.setInterval(TickMs);
     connect(&m_timer, &QTimer::timeout, this, &PositionBar::tick);

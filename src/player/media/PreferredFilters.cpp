@@ -13,8 +13,7 @@ namespace {
 
 constexpr guint PreferredRank = GST_RANK_PRIMARY + 50;
 
-struct RaisedRank
-{
+struct RaisedRank {
     guint original = 0;
     int users = 0;
 };
@@ -67,12 +66,10 @@ QString findInstalledFilter(const QString &friendlyName)
         QString name;
     };
     std::vector<Match> matches;
-    GList *features =
-        gst_registry_get_feature_list(gst_registry_get(), GST_TYPE_ELEMENT_FACTORY);
+    GList *features = gst_registry_get_feature_list(gst_registry_get(), GST_TYPE_ELEMENT_FACTORY);
     for (GList *l = features; l; l = l->next) {
         auto *factory = GST_ELEMENT_FACTORY(l->data);
-        const char *longName =
-            gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_LONGNAME);
+        const char *longName = gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_LONGNAME);
         if (longName && QString::fromUtf8(longName).compare(friendlyName, Qt::CaseInsensitive) == 0)
             matches.push_back({gst_plugin_feature_get_rank(GST_PLUGIN_FEATURE(factory)),
                                QString::fromUtf8(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)))});
@@ -80,15 +77,16 @@ QString findInstalledFilter(const QString &friendlyName)
     gst_plugin_feature_list_free(features);
     if (matches.empty())
         return {};
-    return std::max_element(matches.begin(), matches.end(), [](const Match &a, const Match &b) {
-               return std::tie(a.rank, a.name) < std::tie(b.rank, b.name);
-           })->name;
+    return std::max_element(
+               matches.begin(), matches.end(),
+               [](const Match &a, const Match &b) { return std::tie(a.rank, a.name) < std::tie(b.rank, b.name); })
+        ->name;
 }
 
 PreferredFilter::PreferredFilter(QString slotName, QStringList factoryNames)
-    : m_slot(std::move(slotName)), m_factories(std::move(factoryNames))
-{
-}
+    : m_slot(std::move(slotName))
+    , m_factories(std::move(factoryNames))
+{}
 
 PreferredFilter::~PreferredFilter()
 {
@@ -118,14 +116,12 @@ QStringList PreferredFilterSlots::friendlyNames(const QString &slotName)
 {
     if (slotName == QLatin1String("Ftest"))
         return {QStringLiteral("Matroska demuxer"), QStringLiteral("Avi demuxer"),
-                QStringLiteral("MPEG transport stream demuxer"),
-                QStringLiteral("QuickTime demuxer")};
+                QStringLiteral("MPEG transport stream demuxer"), QStringLiteral("QuickTime demuxer")};
     if (slotName == QLatin1String("Filter1"))
         return {QStringLiteral("MPEG Program Stream Demuxer")};
     if (slotName == QLatin1String("Filter2"))
         return {QStringLiteral("libav H.264 / AVC / MPEG-4 AVC / MPEG-4 part 10 decoder"),
-                QStringLiteral("libav MPEG-2 video decoder"),
-                QStringLiteral("libav MPEG-4 part 2 decoder")};
+                QStringLiteral("libav MPEG-2 video decoder"), QStringLiteral("libav MPEG-4 part 2 decoder")};
     if (slotName == QLatin1String("Filter3"))
         return {QStringLiteral("libav MP3 (MPEG audio layer 3) decoder"),
                 QStringLiteral("libav MP2 (MPEG audio layer 2) decoder"),

@@ -42,8 +42,7 @@ private:
 //   Filter1 "MPEG-2 Splitter"   -> the MPEG program-stream demuxer
 //   Filter2 "LAV Video Decoder" -> the libav video decoders
 //   Filter3 "LAV Audio Decoder" -> the libav audio decoders
-struct PreferredFilterSlots
-{
+struct PreferredFilterSlots {
     PreferredFilter ftest;
     PreferredFilter filter1;
     PreferredFilter filter2;

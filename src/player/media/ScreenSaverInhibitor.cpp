@@ -14,7 +14,9 @@ constexpr auto SaverPath = "/org/freedesktop/ScreenSaver";
 
 } // namespace
 
-ScreenSaverInhibitor::ScreenSaverInhibitor(QObject *parent) : QObject(parent) {}
+ScreenSaverInhibitor::ScreenSaverInhibitor(QObject *parent)
+    : QObject(parent)
+{}
 
 ScreenSaverInhibitor::~ScreenSaverInhibitor()
 {
@@ -34,9 +36,8 @@ void ScreenSaverInhibitor::setInhibited(bool inhibited)
     if (!saver.isValid())
         return;
     if (inhibited) {
-        const QDBusReply<uint> reply = saver.call(QStringLiteral("Inhibit"),
-                                                  QCoreApplication::applicationName(),
-                                                  QStringLiteral("Playing video"));
+        const QDBusReply<uint> reply =
+            saver.call(QStringLiteral("Inhibit"), QCoreApplication::applicationName(), QStringLiteral("Playing video"));
         if (reply.isValid())
             m_cookie = reply.value();
         else

@@ -17,7 +17,8 @@ namespace {
 class VideoSurface : public QWidget
 {
 public:
-    explicit VideoSurface(QWidget *parent) : QWidget(parent)
+    explicit VideoSurface(QWidget *parent)
+        : QWidget(parent)
     {
         setAttribute(Qt::WA_DontCreateNativeAncestors);
         setAttribute(Qt::WA_NativeWindow);
@@ -28,10 +29,7 @@ public:
     QPointer<MediaEngine> engine;
 
 protected:
-    QPaintEngine *paintEngine() const override
-    {
-        return hasPicture() ? nullptr : QWidget::paintEngine();
-    }
+    QPaintEngine *paintEngine() const override { return hasPicture() ? nullptr : QWidget::paintEngine(); }
     void paintEvent(QPaintEvent *) override
     {
         if (hasPicture()) {
@@ -44,8 +42,8 @@ protected:
 private:
     bool hasPicture() const
     {
-        return engine && (engine->state() == MediaEngine::State::Playing
-                          || engine->state() == MediaEngine::State::Paused);
+        return engine
+               && (engine->state() == MediaEngine::State::Playing || engine->state() == MediaEngine::State::Paused);
     }
 };
 
@@ -59,7 +57,9 @@ void makeBlack(QWidget *widget)
 
 } // namespace
 
-VideoBox::VideoBox(QWidget *parent) : QWidget(parent), m_surface(new VideoSurface(this))
+VideoBox::VideoBox(QWidget *parent)
+    : QWidget(parent)
+    , m_surface(new VideoSurface(this))
 {
     // Native itself, so that moving the box between its panel and the
     // full-screen window moves its X window (and the surface inside it) rather
@@ -134,8 +134,7 @@ void VideoBox::showVideoFullScreen(QScreen *screen)
         m_panelLayoutIndex = -1;
         if (m_panel && m_panel->layout())
             m_panelLayoutIndex = m_panel->layout()->indexOf(this);
-        m_fullScreenWindow = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
-                                                      | Qt::WindowStaysOnTopHint);
+        m_fullScreenWindow = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         m_fullScreenWindow->setWindowTitle(window()->windowTitle());
         makeBlack(m_fullScreenWindow);
         auto *layout = new QVBoxLayout(m_fullScreenWindow);

@@ -1,4 +1,5 @@
 #include "player/ui/ArtistPanel.h"
+
 #include "player/controls/DsFramedImage.h"
 #include "player/ui/PlayerUiLog.h"
 #include "player/ui/ScreenLayout.h"

@@ -2,6 +2,7 @@
 #include "player/core/ArtistBrowser.h"
 
 #include <QWidget>
+
 #include <array>
 
 class QLabel;
@@ -30,11 +31,11 @@ public:
     QLabel *Lab_gxYH;
     QLabel *Lab_gxno;
     std::array<QPushButton *, 26> Button_gx; // "A" .. "Z"
-    QPushButton *Button_gxR;   // Female
-    QPushButton *Button_gxZH;  // Group
-    QPushButton *Button_gxUP;  // PageUp
-    QPushButton *Button_gxL;   // Male
-    QPushButton *Button_gxAll; // All
+    QPushButton *Button_gxR;                 // Female
+    QPushButton *Button_gxZH;                // Group
+    QPushButton *Button_gxUP;                // PageUp
+    QPushButton *Button_gxL;                 // Male
+    QPushButton *Button_gxAll;               // All
     QPushButton *Button_gxDown;
     QLineEdit *Edit_gxpy;
     QPushButton *Button_gxCL;

@@ -1,4 +1,5 @@
 #include "player/ui/BottomBar.h"
+
 #include "player/media/VideoBox.h"
 #include "player/ui/ScreenLayout.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+
 #include <array>
 
 class QPushButton;
@@ -19,13 +20,13 @@ public:
     void applyLayout(const ScreenLayout &layout);
 
     QPushButton *Btn_Play;
-    QPushButton *Btn_stop;     // PAUSE
-    QPushButton *Btn_RePlay;   // REPEAT
+    QPushButton *Btn_stop;   // PAUSE
+    QPushButton *Btn_RePlay; // REPEAT
     QPushButton *Btn_NextPlay;
-    QPushButton *Btn_Channel;  // AUDIO
-    QPushButton *Btn_List;     // PLAY LIST
-    QPushButton *Btn_Main;     // HOME
-    QPushButton *Btn_FH;       // BACK
+    QPushButton *Btn_Channel; // AUDIO
+    QPushButton *Btn_List;    // PLAY LIST
+    QPushButton *Btn_Main;    // HOME
+    QPushButton *Btn_FH;      // BACK
     QSlider *TrackBar1;
     QWidget *Panel_Video;
     VideoBox *videoBox;

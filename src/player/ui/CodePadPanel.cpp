@@ -1,4 +1,5 @@
 #include "player/ui/CodePadPanel.h"
+
 #include "player/ui/ScreenLayout.h"
 
 #include <QLabel>

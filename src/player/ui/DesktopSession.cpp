@@ -1,4 +1,5 @@
 #include "player/ui/DesktopSession.h"
+
 #include "player/ui/PlayerUiLog.h"
 
 namespace DesktopSession {
@@ -12,8 +13,6 @@ bool ShowDesktop(bool show)
     return false;
 }
 
-void releaseMediaExtensionKeys()
-{
-}
+void releaseMediaExtensionKeys() {}
 
 } // namespace DesktopSession

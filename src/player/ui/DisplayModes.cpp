@@ -1,4 +1,5 @@
 #include "player/ui/DisplayModes.h"
+
 #include "player/media/MediaEngine.h"
 #include "player/media/VideoBox.h"
 #include "player/ui/PlayerUiLog.h"

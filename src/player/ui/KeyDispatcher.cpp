@@ -1,4 +1,5 @@
 #include "player/ui/KeyDispatcher.h"
+
 #include "player/media/VideoBox.h"
 #include "player/ui/ArtistPanel.h"
 #include "player/ui/CodePadPanel.h"
@@ -30,8 +31,7 @@ bool altOnly(const QKeyEvent &key)
 KeyDispatcher::KeyDispatcher(TFormMain &form)
     : QObject(&form)
     , m_form(form)
-{
-}
+{}
 
 bool KeyDispatcher::isNamed(RemoteFunction function, int code) const
 {
@@ -186,13 +186,26 @@ bool KeyDispatcher::fieldKeyDown(QWidget *field, const QKeyEvent &key, int code)
     if (field == playList->epGrid_List) {
         if (altOnly(key)) {
             switch (key.key()) {
-            case Qt::Key_T: m_form.Button_TopClick(); return true;
-            case Qt::Key_N: m_form.Button_NextClick(); return true;
-            case Qt::Key_S: m_form.Button_SaveClick(); return true;
-            case Qt::Key_L: m_form.Button_LoadClick(); return true;
-            case Qt::Key_U: m_form.Button_UpClick(); return true;
-            case Qt::Key_D: m_form.Button_DownClick(); return true;
-            default: break;
+            case Qt::Key_T:
+                m_form.Button_TopClick();
+                return true;
+            case Qt::Key_N:
+                m_form.Button_NextClick();
+                return true;
+            case Qt::Key_S:
+                m_form.Button_SaveClick();
+                return true;
+            case Qt::Key_L:
+                m_form.Button_LoadClick();
+                return true;
+            case Qt::Key_U:
+                m_form.Button_UpClick();
+                return true;
+            case Qt::Key_D:
+                m_form.Button_DownClick();
+                return true;
+            default:
+                break;
             }
         }
         if (isNamed(RemoteFunction::PlayListTop, code)) {

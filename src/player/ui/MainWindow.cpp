@@ -1,4 +1,5 @@
 #include "player/ui/MainWindow.h"
+
 #include "player/controls/DsFramedImage.h"
 #include "player/core/ArtistBrowser.h"
 #include "player/core/CodePad.h"
@@ -9,14 +10,14 @@
 #include "player/media/GstMediaEngine.h"
 #include "player/media/PreferredFilters.h"
 #include "player/media/ToneBeep.h"
+#include "player/media/VideoBox.h"
 #include "player/playback/PlaybackTexts.h"
 #include "player/playback/Sequencer.h"
-#include "player/media/VideoBox.h"
 #include "player/ui/ArtistPanel.h"
 #include "player/ui/BottomBar.h"
 #include "player/ui/CodePadPanel.h"
-#include "player/ui/DisplayModes.h"
 #include "player/ui/DesktopSession.h"
+#include "player/ui/DisplayModes.h"
 #include "player/ui/HomePage.h"
 #include "player/ui/KeyDispatcher.h"
 #include "player/ui/NamePadPanel.h"
@@ -60,8 +61,7 @@ constexpr int VolumeMax = BottomBar::VolumeMax;
 
 TFormMain::TFormMain(const QString &folder, const MediaOutputSettings &outputs, QWidget *parent)
     : TFormMain(folder, outputs, std::make_unique<GstMediaEngine>(outputs), parent)
-{
-}
+{}
 
 TFormMain::TFormMain(const QString &folder, const MediaOutputSettings &outputs, std::unique_ptr<MediaEngine> engine,
                      QWidget *parent)
@@ -389,7 +389,8 @@ void TFormMain::connectControls()
     connect(m_namePanel->Button_PY_Space, &QPushButton::clicked, this, &TFormMain::Button_PY_SpaceClick);
     connect(m_namePanel->Button_PY_CL, &QPushButton::clicked, this, &TFormMain::Button_PY_CLClick);
     connect(m_namePanel->Button_PY_OK, &QPushButton::clicked, this, &TFormMain::Button_PY_OKClick);
-    connect(m_namePanel->Edit_PY, &QLineEdit::textEdited, this, [this](const QString &text) { m_namePad.setText(text); });
+    connect(m_namePanel->Edit_PY, &QLineEdit::textEdited, this,
+            [this](const QString &text) { m_namePad.setText(text); });
 
     for (QPushButton *letter : m_artistPanel->Button_gx)
         connect(letter, &QPushButton::clicked, this, [this, letter] { Button_gx1Click(letter->text()); });
@@ -454,8 +455,8 @@ void TFormMain::Menu_OpenFileClick()
 {
     if (!m_data.queue())
         return;
-    const QStringList files = QFileDialog::getOpenFileNames(this, PlayerTexts::Title, m_folder,
-                                                            QStringLiteral("All File(*.*) (*)"));
+    const QStringList files =
+        QFileDialog::getOpenFileNames(this, PlayerTexts::Title, m_folder, QStringLiteral("All File(*.*) (*)"));
     if (files.isEmpty())
         return;
     try {
@@ -577,9 +578,15 @@ void TFormMain::focusPageCatcher()
 {
     QWidget *catcher = nullptr;
     switch (currentPage()) {
-    case PageDefault: catcher = m_home->Edit_main; break;
-    case PageSongList: catcher = m_songPage->cD8B1G1r2id1; break;
-    case PagePlayList: catcher = m_playPage->epGrid_List; break;
+    case PageDefault:
+        catcher = m_home->Edit_main;
+        break;
+    case PageSongList:
+        catcher = m_songPage->cD8B1G1r2id1;
+        break;
+    case PagePlayList:
+        catcher = m_playPage->epGrid_List;
+        break;
     case PagePads:
         if (visiblePad() == m_codePanel)
             catcher = m_codePanel->Edit_bh;

@@ -59,10 +59,9 @@ void TFormMain::connectPlayback()
     PlayQueue *queue = m_data.queue();
     if (!queue)
         return; // no queue file: nothing to play (the failure was shown)
-    m_sequencer = new Sequencer(*m_engine, *queue,
-                                {m_balancer.get(), &m_slots->ftest, &m_slots->filter1, &m_slots->filter2,
-                                 &m_slots->filter3},
-                                this);
+    m_sequencer = new Sequencer(
+        *m_engine, *queue, {m_balancer.get(), &m_slots->ftest, &m_slots->filter1, &m_slots->filter2, &m_slots->filter3},
+        this);
     m_sequencer->setProgramFolder(m_folder);
     m_sequencer->setTitleBase(m_titleBase);
     queue->setPlaybackControl(m_sequencer);
@@ -220,28 +219,62 @@ void TFormMain::runKeyAction(KeyAction action)
     case KeyAction::None:
     case KeyAction::Swallow:
         break;
-    case KeyAction::ToggleFullScreen: VideoBoxDblClick(); break;
+    case KeyAction::ToggleFullScreen:
+        VideoBoxDblClick();
+        break;
     case KeyAction::ToggleFullScreenAndHome:
         m_display->videoKeyToggle();
         if (!m_videoBox->isVideoFullScreen())
             Btn_MainClick();
         break;
-    case KeyAction::Pause: Btn_stopClick(); break;
-    case KeyAction::Play: Btn_PlayClick(); break;
-    case KeyAction::Repeat: Btn_RePlayClick(); break;
-    case KeyAction::Next: Btn_NextPlayClick(); break;
-    case KeyAction::Audio: Btn_ChannelClick(); break;
-    case KeyAction::Home: Btn_MainClick(); break;
-    case KeyAction::PlayList: Btn_ListClick(); break;
-    case KeyAction::Back: Btn_FHClick(); break;
-    case KeyAction::VolumeUp: TrackBar1->setValue(VolumeSteps::up(TrackBar1->value())); break;
-    case KeyAction::VolumeDown: TrackBar1->setValue(VolumeSteps::down(TrackBar1->value())); break;
-    case KeyAction::HomeVolumeUp: TrackBar1->setValue(VolumeSteps::homeUp(TrackBar1->value())); break;
-    case KeyAction::OpenQuitDialog: Menu_QuitClick(); break;
-    case KeyAction::OpenCodePage: ButtonMain1Click(); break;
-    case KeyAction::OpenNamePage: ButtonMain2Click(); break;
-    case KeyAction::OpenArtistPage: ButtonMain3Click(); break;
-    case KeyAction::OpenServicePage: ButtonMain4Click(); break;
+    case KeyAction::Pause:
+        Btn_stopClick();
+        break;
+    case KeyAction::Play:
+        Btn_PlayClick();
+        break;
+    case KeyAction::Repeat:
+        Btn_RePlayClick();
+        break;
+    case KeyAction::Next:
+        Btn_NextPlayClick();
+        break;
+    case KeyAction::Audio:
+        Btn_ChannelClick();
+        break;
+    case KeyAction::Home:
+        Btn_MainClick();
+        break;
+    case KeyAction::PlayList:
+        Btn_ListClick();
+        break;
+    case KeyAction::Back:
+        Btn_FHClick();
+        break;
+    case KeyAction::VolumeUp:
+        TrackBar1->setValue(VolumeSteps::up(TrackBar1->value()));
+        break;
+    case KeyAction::VolumeDown:
+        TrackBar1->setValue(VolumeSteps::down(TrackBar1->value()));
+        break;
+    case KeyAction::HomeVolumeUp:
+        TrackBar1->setValue(VolumeSteps::homeUp(TrackBar1->value()));
+        break;
+    case KeyAction::OpenQuitDialog:
+        Menu_QuitClick();
+        break;
+    case KeyAction::OpenCodePage:
+        ButtonMain1Click();
+        break;
+    case KeyAction::OpenNamePage:
+        ButtonMain2Click();
+        break;
+    case KeyAction::OpenArtistPage:
+        ButtonMain3Click();
+        break;
+    case KeyAction::OpenServicePage:
+        ButtonMain4Click();
+        break;
     case KeyAction::QuitShutDown:
     case KeyAction::QuitClearPassword:
     case KeyAction::QuitQuit:

@@ -243,4 +243,3 @@ void TFormMain::Image_s1Click(int slot)
     OpenVCDList(filter);
     showPage(PageSongList);
 }
-

@@ -1,4 +1,5 @@
 #include "player/ui/NamePadPanel.h"
+
 #include "player/core/NamePad.h"
 #include "player/ui/ScreenLayout.h"
 

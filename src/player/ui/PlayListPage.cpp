@@ -1,4 +1,5 @@
 #include "player/ui/PlayListPage.h"
+
 #include "player/ui/PlayerGrid.h"
 #include "player/ui/PlayerTexts.h"
 #include "player/ui/ScreenLayout.h"

@@ -1,4 +1,5 @@
 #include "player/ui/PlayerData.h"
+
 #include "player/core/ArtistBrowser.h"
 #include "player/core/CodePad.h"
 #include "player/core/PlayQueue.h"
@@ -9,8 +10,7 @@
 
 PlayerData::PlayerData(QString programFolder)
     : m_folder(std::move(programFolder))
-{
-}
+{}
 
 PlayerData::~PlayerData()
 {

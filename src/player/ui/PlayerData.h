@@ -3,6 +3,7 @@
 #include "shared/VenueError.h"
 
 #include <QString>
+
 #include <memory>
 #include <vector>
 

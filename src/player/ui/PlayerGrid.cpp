@@ -1,4 +1,5 @@
 #include "player/ui/PlayerGrid.h"
+
 #include "player/ui/ScreenLayout.h"
 
 #include <QHeaderView>

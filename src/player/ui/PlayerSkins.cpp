@@ -1,4 +1,5 @@
 #include "player/ui/PlayerSkins.h"
+
 #include "shared/SharedConfig.h"
 
 #include <QApplication>
@@ -6,38 +7,38 @@
 namespace PlayerSkins {
 
 namespace {
-SkinEngine::Colours make(const char *window, const char *panel, const char *base, const char *text,
-                         const char *button, const char *buttonText, const char *highlight,
-                         const char *highlightText, const char *accent, const char *accentText, int radius)
+SkinEngine::Colours make(const char *window, const char *panel, const char *base, const char *text, const char *button,
+                         const char *buttonText, const char *highlight, const char *highlightText, const char *accent,
+                         const char *accentText, int radius)
 {
     const auto c = [](const char *name) { return QColor(QLatin1String(name)); };
-    return {c(window), c(panel), c(base), c(text), c(button), c(buttonText), c(highlight), c(highlightText),
-            c(accent), c(accentText), radius};
+    return {c(window),    c(panel),         c(base),   c(text),       c(button), c(buttonText),
+            c(highlight), c(highlightText), c(accent), c(accentText), radius};
 }
 
 SkinEngine::Colours baseColours(const QString &bare)
 {
     if (bare == u"BlueIce")
-        return make("#cfe8f6", "#e4f3fb", "#ffffff", "#0b3550", "#9fd3ef", "#06283d", "#1f8fc9", "#ffffff",
-                    "#4aa9dc", "#04263a", 12);
+        return make("#cfe8f6", "#e4f3fb", "#ffffff", "#0b3550", "#9fd3ef", "#06283d", "#1f8fc9", "#ffffff", "#4aa9dc",
+                    "#04263a", 12);
     if (bare == u"DeepPurple")
-        return make("#1e1030", "#2c1846", "#160b24", "#eadcff", "#4a2a73", "#f3eaff", "#b46cff", "#12061f",
-                    "#7d45c2", "#f7f0ff", 10);
+        return make("#1e1030", "#2c1846", "#160b24", "#eadcff", "#4a2a73", "#f3eaff", "#b46cff", "#12061f", "#7d45c2",
+                    "#f7f0ff", 10);
     if (bare == u"Golden")
-        return make("#2a2008", "#3a2d0c", "#1c1505", "#ffefc0", "#7a5c12", "#fff5d6", "#f2c230", "#231a02",
-                    "#c9971c", "#1e1602", 6);
+        return make("#2a2008", "#3a2d0c", "#1c1505", "#ffefc0", "#7a5c12", "#fff5d6", "#f2c230", "#231a02", "#c9971c",
+                    "#1e1602", 6);
     if (bare == u"Nautilus")
-        return make("#0f2533", "#16364a", "#0b1c27", "#d7ecf5", "#1f4f6b", "#e6f6ff", "#2aa6a0", "#03181c",
-                    "#2aa6a0", "#03181c", 8);
+        return make("#0f2533", "#16364a", "#0b1c27", "#d7ecf5", "#1f4f6b", "#e6f6ff", "#2aa6a0", "#03181c", "#2aa6a0",
+                    "#03181c", 8);
     if (bare == u"Rhombus")
-        return make("#20242b", "#2c323b", "#171a1f", "#e6e9ee", "#3d4652", "#f1f4f8", "#e0485c", "#ffffff",
-                    "#8792a2", "#10141a", 2);
+        return make("#20242b", "#2c323b", "#171a1f", "#e6e9ee", "#3d4652", "#f1f4f8", "#e0485c", "#ffffff", "#8792a2",
+                    "#10141a", 2);
     if (bare == u"Winter2003") // blue crystal; the hue offset makes the other crystals
-        return make("#0d2a4a", "#143a63", "#0a1f38", "#dbeaff", "#2358a0", "#eef5ff", "#4f9cff", "#04142a",
-                    "#3a7ad0", "#f0f6ff", 14);
+        return make("#0d2a4a", "#143a63", "#0a1f38", "#dbeaff", "#2358a0", "#eef5ff", "#4f9cff", "#04142a", "#3a7ad0",
+                    "#f0f6ff", 14);
     // Wood
-    return make("#4a2f1a", "#5d3c22", "#f3e5cb", "#2a1a0c", "#8b5e34", "#fff1dc", "#d9923a", "#1d1006",
-                "#3e2615", "#f6d7a7", 8);
+    return make("#4a2f1a", "#5d3c22", "#f3e5cb", "#2a1a0c", "#8b5e34", "#fff1dc", "#d9923a", "#1d1006", "#3e2615",
+                "#f6d7a7", 8);
 }
 
 QString bareName(const QString &skinName)
@@ -84,10 +85,14 @@ const MenuEntry *entryToTick(const QString &skinName, int hue)
     const QString bare = bareName(skinName);
     if (bare == u"Winter2003") {
         switch (hue) {
-        case 80: return entryForTag(3);
-        case 130: return entryForTag(2);
-        case 180: return entryForTag(4);
-        default: return entryForTag(1);
+        case 80:
+            return entryForTag(3);
+        case 130:
+            return entryForTag(2);
+        case 180:
+            return entryForTag(4);
+        default:
+            return entryForTag(1);
         }
     }
     for (const MenuEntry &entry : menu()) {

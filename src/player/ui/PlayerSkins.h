@@ -14,7 +14,7 @@ struct MenuEntry {
     QString objectName; // "MenuBlueIce"
     QString caption;    // "BlueIce"
     int tag;
-    QString skinName;   // "BlueIce (internal)"
+    QString skinName; // "BlueIce (internal)"
     int hue;
 };
 

@@ -1,4 +1,5 @@
 #include "player/ui/PlayerStartup.h"
+
 #include "player/ui/PlayerUiLog.h"
 #include "shared/DatabaseConfig.h"
 #include "shared/IniFile.h"
@@ -28,9 +29,8 @@ SkinChoice readSkin(const QString &folder)
         return choice;
     file.load();
     choice.fromFile = true;
-    choice.skinName = file.value(SharedConfig::SkinSection, SharedConfig::PlayerSkinKey,
-                                 SharedConfig::DefaultPlayerSkin)
-                          .trimmed();
+    choice.skinName =
+        file.value(SharedConfig::SkinSection, SharedConfig::PlayerSkinKey, SharedConfig::DefaultPlayerSkin).trimmed();
     bool ok = false;
     const int hue = file.value(SharedConfig::SkinSection, SharedConfig::PlayerHueReadKey).trimmed().toInt(&ok);
     choice.hue = ok ? hue : 0;

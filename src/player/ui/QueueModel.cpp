@@ -1,12 +1,12 @@
 #include "player/ui/QueueModel.h"
+
 #include "player/core/PlayQueue.h"
 
 QueueModel::QueueModel(QList<Column> columns, QList<QString> titles, QObject *parent)
     : QAbstractTableModel(parent)
     , m_columns(std::move(columns))
     , m_titles(std::move(titles))
-{
-}
+{}
 
 void QueueModel::reload(const PlayQueue *queue)
 {
@@ -49,9 +49,12 @@ QVariant QueueModel::data(const QModelIndex &index, int role) const
     const Column column = m_columns.value(index.column());
     if (role == Qt::DisplayRole) {
         switch (column) {
-        case No: return entry.xh;
-        case SongName: return entry.songName;
-        case Artist: return entry.artist;
+        case No:
+            return entry.xh;
+        case SongName:
+            return entry.songName;
+        case Artist:
+            return entry.artist;
         }
     }
     if (role == Qt::TextAlignmentRole && column == No)

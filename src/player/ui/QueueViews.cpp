@@ -1,4 +1,5 @@
 #include "player/ui/QueueViews.h"
+
 #include "player/ui/PlayerTexts.h"
 #include "player/ui/QueueModel.h"
 
@@ -14,9 +15,9 @@ QueueViews::QueueViews(QTableView *selectedGrid, QTableView *playGrid, QObject *
     m_selected = new QueueModel({QueueModel::No, QueueModel::SongName},
                                 {PlayerTexts::SelectedNo, PlayerTexts::SelectedSongs}, this);
     m_selectedGrid->setModel(m_selected);
-    m_playList = new QueueModel({QueueModel::No, QueueModel::Artist, QueueModel::SongName},
-                                {PlayerTexts::SelectedNo, PlayerTexts::ArtistColumn, PlayerTexts::SongNameColumn},
-                                this);
+    m_playList =
+        new QueueModel({QueueModel::No, QueueModel::Artist, QueueModel::SongName},
+                       {PlayerTexts::SelectedNo, PlayerTexts::ArtistColumn, PlayerTexts::SongNameColumn}, this);
     m_playGrid->setModel(m_playList);
 }
 

@@ -1,7 +1,8 @@
 #include "player/ui/QuitForm.h"
+
+#include "player/playback/KeyDispatch.h"
 #include "player/services/PowerOff.h"
 #include "player/services/ServiceTexts.h"
-#include "player/playback/KeyDispatch.h"
 #include "player/ui/PlayerTexts.h"
 #include "player/ui/PlayerUiLog.h"
 

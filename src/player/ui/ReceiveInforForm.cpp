@@ -1,4 +1,5 @@
 #include "player/ui/ReceiveInforForm.h"
+
 #include "player/services/ServiceTexts.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,5 @@
 #include "player/ui/RoomServicesController.h"
+
 #include "player/services/ServiceCall.h"
 #include "player/services/ServiceTexts.h"
 #include "player/services/ServicesConfig.h"
@@ -108,7 +109,8 @@ void RoomServicesController::stop()
         return;
     // Waits for a poll under way; the connection closes on its own thread.
     Worker *worker = std::exchange(m_worker, nullptr);
-    QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
     m_pollThread.quit();
     m_pollThread.wait();
 }
@@ -123,7 +125,8 @@ void RoomServicesController::TimerFireAlarmTimer()
         const DeskPoll::Result result = worker->poll.poll();
         const QString notice = worker->poll.notice();
         // `this` outlives the worker: stop() waits for this run before deleting it.
-        QMetaObject::invokeMethod(this, [this, result, notice] { applyPoll(result, notice); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, result, notice] { applyPoll(result, notice); }, Qt::QueuedConnection);
     });
 }
 
@@ -179,8 +182,8 @@ void RoomServicesController::raiseAlarm(const QString &text)
 void RoomServicesController::TimerShutDownTimer()
 {
     // The timer goes on: a power-off that failed is tried again at the next tick.
-    TFormQuit::powerOff(m_folder, m_messages->isVisible() ? static_cast<QWidget *>(m_messages)
-                                                          : static_cast<QWidget *>(&m_form));
+    TFormQuit::powerOff(m_folder,
+                        m_messages->isVisible() ? static_cast<QWidget *>(m_messages) : static_cast<QWidget *>(&m_form));
 }
 
 void RoomServicesController::Button_OKClick()
@@ -195,7 +198,8 @@ void RoomServicesController::Button_OKClick()
     Worker *worker = m_worker;
     QMetaObject::invokeMethod(worker, [this, worker, board]() mutable {
         const bool allMarked = board.acknowledge(worker->poll);
-        QMetaObject::invokeMethod(this, [this, allMarked] { emit acknowledged(allMarked); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, allMarked] { emit acknowledged(allMarked); }, Qt::QueuedConnection);
     });
 }
 
@@ -211,8 +215,8 @@ void RoomServicesController::applyLayout(const ScreenLayout &l)
     buttonFont.setBold(true);
     ButtonMain4->setFont(buttonFont);
     const QRect title = l.titleBar;
-    Label_DeskNotice->setGeometry(title.left() + title.width() / 2, title.top(),
-                                  title.width() / 2 - l.scaleV(12), title.height());
+    Label_DeskNotice->setGeometry(title.left() + title.width() / 2, title.top(), title.width() / 2 - l.scaleV(12),
+                                  title.height());
     QFont noticeFont = Label_DeskNotice->font();
     noticeFont.setPixelSize(l.buttonFontPx);
     Label_DeskNotice->setFont(noticeFont);
@@ -229,8 +233,7 @@ void RoomServicesController::ButtonMain4Click()
     m_menu.clear();
     m_drinks.reset();
     if (const Database *library = m_data.library()) {
-        m_drinks.emplace(*library, m_room,
-                         m_data.settings().money);
+        m_drinks.emplace(*library, m_room, m_data.settings().money);
         try {
             m_menu = m_drinks->loadMenu();
         } catch (const VenueError &e) {

@@ -58,8 +58,8 @@ ScreenLayout ScreenLayout::compute(QSize screenSize)
     const int volumeW = l.scaleW(150);
     const int volumeH = v(45);
     const int backRight = 8 * buttonW;
-    l.volumeBar = QRect(backRight + (l.videoPanel.left() - backRight - volumeW) / 2,
-                        (barH - volumeH) / 2 + v(10), volumeW, volumeH);
+    l.volumeBar = QRect(backRight + (l.videoPanel.left() - backRight - volumeW) / 2, (barH - volumeH) / 2 + v(10),
+                        volumeW, volumeH);
 
     // Home page.
     const int homeW = v(153);
@@ -124,8 +124,8 @@ ScreenLayout ScreenLayout::compute(QSize screenSize)
         const int column = slot % 4;
         const int row = slot / 4;
         const QRect cell(l.artistBlock.left() + column * photoW, blockTop + row * pairH, photoW, pairH);
-        l.artistPhotos[slot] = QRect(cell.left() + inset, cell.top() + inset, cell.width() - 2 * inset,
-                                     cell.height() - nameH - 2 * inset);
+        l.artistPhotos[slot] =
+            QRect(cell.left() + inset, cell.top() + inset, cell.width() - 2 * inset, cell.height() - nameH - 2 * inset);
         l.artistNames[slot] = QRect(cell.left(), cell.bottom() + 1 - nameH - inset / 2, cell.width(), nameH);
     }
     const int letterW = v(49);
@@ -134,8 +134,8 @@ ScreenLayout ScreenLayout::compute(QSize screenSize)
     const int rowLeft = (pageW - rowsW) / 2;
     const int lettersTop = l.artistBlock.bottom() + 1 + v(8);
     for (int i = 0; i < 26; ++i)
-        l.artistLetters[i] = QRect(rowLeft + (i % 13) * letterW, lettersTop + (i / 13) * letterRowH, letterW,
-                                   letterRowH);
+        l.artistLetters[i] =
+            QRect(rowLeft + (i % 13) * letterW, lettersTop + (i / 13) * letterRowH, letterW, letterRowH);
     const int filtersLeft = rowLeft + 13 * letterW;
     l.artistFemale = QRect(filtersLeft, lettersTop, filterW, letterRowH);
     l.artistGroup = l.artistFemale.translated(filterW, 0);
@@ -191,8 +191,7 @@ ScreenLayout ScreenLayout::compute(QSize screenSize)
     l.saveLoadCode = QRect(v(8), pairTop + promptH, v(201), codeH);
     const int confirmW = v(113);
     const int confirmH = v(49);
-    const int confirmLeft = std::min(l.saveLoadCode.right() + 1 + v(100),
-                                     l.saveLoadPanel.width() - v(10) - confirmW);
+    const int confirmLeft = std::min(l.saveLoadCode.right() + 1 + v(100), l.saveLoadPanel.width() - v(10) - confirmW);
     l.saveLoadConfirm = QRect(confirmLeft, (playBarH - confirmH) / 2, confirmW, confirmH);
 
     // Fonts: readable from a sofa, in proportion to the screen height.

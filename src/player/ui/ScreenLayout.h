@@ -1,6 +1,7 @@
 #pragma once
 #include <QRect>
 #include <QSize>
+
 #include <array>
 
 // Where every control of the player's window goes, for a window of a given
@@ -13,8 +14,7 @@
 //
 // Rectangles of the bars are relative to the bar, those of a page relative
 // to the page (the area between the title bar and the bottom bar).
-struct ScreenLayout
-{
+struct ScreenLayout {
     static constexpr int DesignWidth = 1280;
     static constexpr int DesignHeight = 800;
 
@@ -30,23 +30,23 @@ struct ScreenLayout
     // Window frame.
     QRect titleBar;
     QRect bottomBar;
-    QRect page;                           // the notebook, in window coordinates
-    std::array<QRect, 8> bottomButtons;   // PLAY, PAUSE, REPEAT, NEXT, AUDIO, PLAY LIST, HOME, BACK
+    QRect page;                         // the notebook, in window coordinates
+    std::array<QRect, 8> bottomButtons; // PLAY, PAUSE, REPEAT, NEXT, AUDIO, PLAY LIST, HOME, BACK
     QRect volumeBar;
     QRect videoPanel;
 
     // Home page.
-    std::array<QRect, 3> homeButtons;     // "1", "2", "3"
+    std::array<QRect, 3> homeButtons; // "1", "2", "3"
     std::array<QRect, 3> homeCaptions;
-    QRect homeHeading;                    // "SELECT SONG BY:"
-    QRect servicesButton;                 // "4"
+    QRect homeHeading;    // "SELECT SONG BY:"
+    QRect servicesButton; // "4"
 
     // Code pad.
-    QRect codeBlock;                      // display labels and digits
-    QRect codeTyped;                      // the code typed so far
+    QRect codeBlock; // display labels and digits
+    QRect codeTyped; // the code typed so far
     QRect codeSongName;
     QRect codeSpacer;
-    std::array<QRect, 10> codeDigits;     // "1" .. "9", "0" (in block coordinates)
+    std::array<QRect, 10> codeDigits; // "1" .. "9", "0" (in block coordinates)
     QRect codeClear;
     QRect codeEnter;
     QRect codeHint;
@@ -61,29 +61,29 @@ struct ScreenLayout
     QRect nameClear;
 
     // Artist page.
-    QRect artistPageLine;                 // "Page" and the number
+    QRect artistPageLine; // "Page" and the number
     QRect artistBlock;
-    std::array<QRect, 8> artistPhotos;    // slot 1..8, in page coordinates
+    std::array<QRect, 8> artistPhotos; // slot 1..8, in page coordinates
     std::array<QRect, 8> artistNames;
-    std::array<QRect, 26> artistLetters;  // A..M on the first row, N..Z on the second
+    std::array<QRect, 26> artistLetters; // A..M on the first row, N..Z on the second
     QRect artistFemale, artistGroup, artistPageUp;
     QRect artistMale, artistAll, artistPageDown;
     QRect artistSearch;
     QRect artistClear;
 
     // Song-list page.
-    QRect listHeader;                     // LABMC
+    QRect listHeader; // LABMC
     QRect songGrid;
     int songCodeColumn = 0;
     int songNameColumn = 0;
     QRect middleColumn;
-    QRect pageUpButton, pageDownButton;   // in middle-column coordinates
+    QRect pageUpButton, pageDownButton; // in middle-column coordinates
     QRect selectedGrid;
     int selectedNoColumn = 0;
     int selectedNameColumn = 0;
     QRect listBottomBar;
-    QRect artistLine;                     // in bottom-bar coordinates
-    QRect removeButton;                   // in bottom-bar coordinates
+    QRect artistLine;   // in bottom-bar coordinates
+    QRect removeButton; // in bottom-bar coordinates
 
     // Play-list page.
     QRect playGrid;
@@ -92,8 +92,8 @@ struct ScreenLayout
     int playNameColumn = 0;
     QRect playBar;
     QRect saveButton, loadButton, topButton, upButton, nextButton, bottomButton; // in bar coordinates
-    QRect saveLoadPanel;                  // in bar coordinates
-    QRect saveLoadPrompt, saveLoadCode, saveLoadConfirm; // in panel coordinates
+    QRect saveLoadPanel;                                                         // in bar coordinates
+    QRect saveLoadPrompt, saveLoadCode, saveLoadConfirm;                         // in panel coordinates
 
     // Fonts, pixel sizes.
     int titleFontPx = 0;

@@ -1,4 +1,5 @@
 #include "player/ui/ServicesPage.h"
+
 #include "player/services/ServiceCall.h"
 #include "player/services/ServiceTexts.h"
 #include "player/ui/ScreenLayout.h"
@@ -143,9 +144,9 @@ void ServicesPage::applyLayout(const ScreenLayout &l)
 
     QFont text = font();
     text.setPixelSize(l.gridFontPx);
-    for (QWidget *w : std::initializer_list<QWidget *>{ComboBox_JIUS, ListBox_Jius1, ListBox_Jius2, ComboBox_QT_HJ,
-                                                       Edit_QT_HJ, Label_Menu, Label_Order, Label_Quantity, Label_Ready,
-                                                       Label_Message})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ComboBox_JIUS, ListBox_Jius1, ListBox_Jius2, ComboBox_QT_HJ, Edit_QT_HJ,
+                                          Label_Menu, Label_Order, Label_Quantity, Label_Ready, Label_Message})
         w->setFont(text);
     QFont status = text;
     status.setBold(true);

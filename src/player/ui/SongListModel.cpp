@@ -1,12 +1,12 @@
 #include "player/ui/SongListModel.h"
+
 #include "player/core/SongSearch.h"
 #include "player/ui/PlayerUiLog.h"
 #include "shared/VenueError.h"
 
 SongListModel::SongListModel(QObject *parent)
     : QAbstractTableModel(parent)
-{
-}
+{}
 
 QString SongListModel::open(const SongFilter &filter)
 {

@@ -1,4 +1,5 @@
 #include "player/ui/SongListPage.h"
+
 #include "player/ui/PlayerGrid.h"
 #include "player/ui/ScreenLayout.h"
 

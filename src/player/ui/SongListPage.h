@@ -20,9 +20,9 @@ public:
     QWidget *FlatPanel3;
     QPushButton *FlatButton2_PageUp;
     QPushButton *FlatButton2_PageDn;
-    QTableView *DBGrid2;      // the selected songs
+    QTableView *DBGrid2; // the selected songs
     QWidget *bottomBar;
-    QLabel *DBText2;          // the current song's artist
-    QLabel *DBText1;          // its language; kept hidden
+    QLabel *DBText2; // the current song's artist
+    QLabel *DBText1; // its language; kept hidden
     QPushButton *Button_Vcdgq_Del;
 };
