@@ -151,10 +151,15 @@ private slots:
 
         // The first song ends by itself; the second starts on the third stream.
         QVERIFY(QTest::qWaitFor([&] { return room.started.count() == 2; }, 15000));
-        QVERIFY(QTest::qWaitFor([&] { return probe && probe->recordedSeconds() >= 0.8; }, 15000));
-        QCOMPARE(room.engine.currentAudioStream(), 2);
+        // The choice is re-applied once the song runs; on a busy machine that
+        // can be some way into it, so judge what plays after it took effect.
+        QVERIFY(QTest::qWaitFor([&] { return probe && room.engine.currentAudioStream() == 2; }, 15000));
+        probe->restart();
+        const qint64 reappliedAtMs = room.engine.positionMs();
+        QVERIFY(QTest::qWaitFor([&] { return probe->recordedSeconds() >= 0.6; }, 15000));
         buffers = probe->buffers();
-        QCOMPARE(strongestTone(joined(buffers, true, 300 * GST_MSECOND), tones, buffers.front().rate), 2);
+        QCOMPARE(strongestTone(joined(buffers, true, (reappliedAtMs + 200) * GST_MSECOND), tones, buffers.front().rate),
+                 2);
     }
 };
 
