@@ -99,21 +99,6 @@ struct Played {
     bool sawFilter = false;
 };
 
-bool containsFactory(GstElement *bin, const char *factoryName)
-{
-    bool found = false;
-    GstIterator *it = gst_bin_iterate_recurse(GST_BIN(bin));
-    GValue item = G_VALUE_INIT;
-    while (!found && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
-        GstElementFactory *factory = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&item)));
-        found = factory && g_str_equal(GST_OBJECT_NAME(factory), factoryName);
-        g_value_reset(&item);
-    }
-    g_value_unset(&item);
-    gst_iterator_free(it);
-    return found;
-}
-
 } // namespace
 
 class KaraokePlaybackTest : public QObject

@@ -21,21 +21,6 @@ double rms(const std::vector<float> &samples)
     return samples.empty() ? 0 : std::sqrt(sum / samples.size());
 }
 
-bool containsFactory(GstElement *bin, const char *factoryName)
-{
-    bool found = false;
-    GstIterator *it = gst_bin_iterate_recurse(GST_BIN(bin));
-    GValue item = G_VALUE_INIT;
-    while (!found && gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
-        GstElementFactory *factory = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&item)));
-        found = factory && g_str_equal(GST_OBJECT_NAME(factory), factoryName);
-        g_value_reset(&item);
-    }
-    g_value_unset(&item);
-    gst_iterator_free(it);
-    return found;
-}
-
 guint rankOf(const char *factoryName)
 {
     GstElementFactory *factory = gst_element_factory_find(factoryName);
