@@ -193,10 +193,10 @@ GeneratorResult LibraryGenerator::run()
             loadLookups();
             Statements statements{
                 db.prepare(
-                    QStringLiteral("insert into gxflb (name, py, sex, zh) values (?, ?, ?, ?) returning swanid")),
-                db.prepare(QStringLiteral("insert into vcdgqb (serial, songname, filepath, py, zsid, yyid, swanid, "
-                                          "movieid, otherid, newsong, lovesong, disco, channel, dvd) "
-                                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
+                    QStringLiteral("insert into gxflb (swanid, name, py, sex, zh) values (?, ?, ?, ?, ?)")),
+                db.prepare(QStringLiteral("insert into vcdgqb (gqid, serial, songname, filepath, py, zsid, yyid, "
+                                          "swanid, movieid, otherid, newsong, lovesong, disco, channel, dvd) "
+                                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
             };
             m_statements = &statements;
             report(GeneratorTexts::Generating);
@@ -206,8 +206,11 @@ GeneratorResult LibraryGenerator::run()
             m_statements = nullptr;
             // No song at all is far more likely an unmounted disk or share
             // than an empty library: keep the one the rooms play from.
-            if (m_songCounter > 0)
+            if (m_songCounter > 0) {
+                for (const QString &statement : db.dialect().followExplicitIdentifiers())
+                    db.exec(statement);
                 transaction.commit();
+            }
             else
                 qCWarning(lcGenerator) << "no songs found; the previous library is kept";
         }
@@ -296,10 +299,10 @@ int LibraryGenerator::artistId(const QString &folderName)
     const auto known = m_artists.constFind(key);
     if (known != m_artists.constEnd())
         return known.value();
+    // Identifiers are written from 1, in the order artists are met.
+    const int id = int(m_artists.size()) + 1;
     QSqlQuery &insert = m_statements->insertArtist;
-    Database::run(insert, {artist.name, m_keys(artist.name), artist.male, artist.group});
-    const int id = insert.next() ? insert.value(0).toInt() : 0;
-    insert.finish();
+    Database::run(insert, {id, artist.name, m_keys(artist.name), artist.male, artist.group});
     m_artists.insert(key, id);
     return id;
 }
@@ -423,6 +426,7 @@ void LibraryGenerator::writeSong(const QString &songName, const QString &filePat
     ++m_songCounter;
     QSqlQuery &insert = m_statements->insertSong;
     Database::run(insert, {
+                              m_songCounter, // the identifier, from 1 like the serial number
                               m_songCounter,
                               songName,
                               filePath,

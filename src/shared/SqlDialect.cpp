@@ -44,14 +44,31 @@ QString SqlDialect::alias(const QString &name) const
 
 QStringList SqlDialect::emptyLibraryTables() const
 {
-    if (m_engine == DatabaseConfig::SQLite) {
-        // Rowid keys without AUTOINCREMENT restart from the highest left, so from 1.
-        return {QStringLiteral("delete from vcdgqb"), QStringLiteral("delete from gxflb")};
-    }
-    return {QStringLiteral("truncate vcdgqb, gxflb restart identity")};
+    // Plain deletes on both engines: a reader goes on seeing the old rows until
+    // the rebuild commits. (PostgreSQL's TRUNCATE would hold a lock that makes
+    // every room's search wait for the whole rebuild.)
+    return {QStringLiteral("delete from vcdgqb"), QStringLiteral("delete from gxflb")};
+}
+
+QStringList SqlDialect::followExplicitIdentifiers() const
+{
+    if (m_engine == DatabaseConfig::SQLite)
+        return {}; // a rowid key takes the highest one in the table plus one by itself
+    // setval is not transactional and takes no lock a reader waits on; a later
+    // single insert then gets the next free number.
+    const auto resync = [](const QString &table, const QString &column) {
+        return QStringLiteral("select setval(pg_get_serial_sequence('%1', '%2'), "
+                              "coalesce((select max(%2) from %1), 0) + 1, false)")
+            .arg(table, column);
+    };
+    return {resync(QStringLiteral("vcdgqb"), QStringLiteral("gqid")),
+            resync(QStringLiteral("gxflb"), QStringLiteral("swanid"))};
 }
 
 QString SqlDialect::compact() const
 {
-    return m_engine == DatabaseConfig::SQLite ? QStringLiteral("vacuum") : QString();
+    // PostgreSQL: a plain VACUUM frees the deleted rows for reuse without a
+    // lock that readers wait on, and ANALYZE gives the planner the new figures.
+    return m_engine == DatabaseConfig::SQLite ? QStringLiteral("vacuum")
+                                              : QStringLiteral("vacuum (analyze) vcdgqb, gxflb");
 }

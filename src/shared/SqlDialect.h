@@ -42,11 +42,16 @@ public:
     // A column alias that keeps its letter case in the result's column names.
     QString alias(const QString &name) const;
 
-    // Empties the song and artist tables so that identifiers start from 1 again.
+    // Empties the song and artist tables inside the rebuild's transaction,
+    // without a lock that holds up readers: they keep the old rows until the
+    // commit. The rebuild writes identifiers itself, from 1.
     QStringList emptyLibraryTables() const;
 
-    // Reclaims the space of emptied tables, run outside any transaction;
-    // empty when the engine needs nothing.
+    // Run after identifiers were written explicitly, in the same transaction:
+    // the key generators go on after the highest identifier written.
+    QStringList followExplicitIdentifiers() const;
+
+    // Reclaims the space of emptied tables, run outside any transaction.
     QString compact() const;
 
 private:
