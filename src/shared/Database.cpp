@@ -5,12 +5,164 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 
+#include <libpq-fe.h>
+#include <sys/socket.h>
+
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
 
 namespace {
 std::atomic<int> connectionCounter{0};
+
+// The driver property that carries a connection's statement timeout to the
+// static Database::run().
+constexpr const char *TimeoutProperty = "venueStatementTimeout";
+// PostgreSQL's code for a statement cancelled by statement_timeout.
+const QString QueryCanceled = QStringLiteral("57014");
+
+PGconn *pgConnection(const QSqlDriver *driver)
+{
+    if (!driver)
+        return nullptr;
+    const QVariant handle = driver->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+// Gives up on servers that do not answer. A statement on PostgreSQL is
+// registered here with its socket and a deadline; when the deadline passes
+// before the answer, the socket is shut down from our side, so libpq's wait
+// returns with an error instead of lasting as long as the server is stopped.
+// The server's own statement_timeout cannot do this for a server process
+// that is stopped or a machine that is gone, nor can a cancel request,
+// which the stopped process would never read.
+class Watchdog
+{
+public:
+    static Watchdog &instance()
+    {
+        static Watchdog watchdog;
+        return watchdog;
+    }
+
+    int arm(int socket, std::chrono::steady_clock::time_point deadline)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { loop(); });
+        const int id = ++m_lastId;
+        m_entries[id] = {socket, deadline, false};
+        m_wake.notify_all();
+        return id;
+    }
+
+    // True when the deadline had passed and the socket was shut down.
+    bool disarm(int id)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_entries.find(id);
+        if (it == m_entries.end())
+            return false;
+        const bool fired = it->second.fired;
+        m_entries.erase(it);
+        return fired;
+    }
+
+private:
+    struct Entry {
+        int socket;
+        std::chrono::steady_clock::time_point deadline;
+        bool fired;
+    };
+
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+            m_wake.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void loop()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            auto next = std::chrono::steady_clock::time_point::max();
+            const auto now = std::chrono::steady_clock::now();
+            for (auto &[id, entry] : m_entries) {
+                if (entry.fired)
+                    continue;
+                if (entry.deadline <= now) {
+                    entry.fired = true;
+                    ::shutdown(entry.socket, SHUT_RDWR);
+                } else if (entry.deadline < next) {
+                    next = entry.deadline;
+                }
+            }
+            if (next == std::chrono::steady_clock::time_point::max())
+                m_wake.wait(lock);
+            else
+                m_wake.wait_until(lock, next);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::map<int, Entry> m_entries;
+    std::thread m_thread;
+    int m_lastId = 0;
+    bool m_stop = false;
+};
+
+// Watches one statement on a PostgreSQL connection for as long as it lives.
+class AnswerGuard
+{
+public:
+    explicit AnswerGuard(const QSqlDriver *driver)
+    {
+        PGconn *conn = pgConnection(driver);
+        if (!conn || PQstatus(conn) != CONNECTION_OK || PQsocket(conn) < 0)
+            return;
+        m_statementTimeout = driver->property(TimeoutProperty).toInt();
+        if (m_statementTimeout <= 0)
+            return;
+        m_allowance = Database::answerAllowance(m_statementTimeout);
+        m_id = Watchdog::instance().arm(PQsocket(conn),
+                                        std::chrono::steady_clock::now() + std::chrono::seconds(m_allowance));
+    }
+    ~AnswerGuard() { finish(); }
+    AnswerGuard(const AnswerGuard &) = delete;
+    AnswerGuard &operator=(const AnswerGuard &) = delete;
+
+    // Ends the watch; true when the server was given up.
+    bool finish()
+    {
+        if (m_id != 0) {
+            m_fired = Watchdog::instance().disarm(m_id);
+            m_id = 0;
+        }
+        return m_fired;
+    }
+    int statementTimeout() const { return m_statementTimeout; }
+    int allowance() const { return m_allowance; }
+
+private:
+    int m_id = 0;
+    int m_statementTimeout = 0;
+    int m_allowance = 0;
+    bool m_fired = false;
+};
 
 QString errorText(const QSqlError &error)
 {
@@ -22,18 +174,79 @@ QString errorText(const QSqlError &error)
     return text;
 }
 
+// "the database server (karaoke on 10.0.0.5)"
+QString serverLabel(const QString &what)
+{
+    return QStringLiteral("the database server (%1)").arg(what);
+}
+
+QString serverLabel(const QSqlDriver *driver)
+{
+    PGconn *conn = pgConnection(driver);
+    if (!conn)
+        return QStringLiteral("the database server");
+    const QString host = QString::fromLocal8Bit(PQhost(conn));
+    return serverLabel(QStringLiteral("%1 on %2").arg(
+        QString::fromLocal8Bit(PQdb(conn)), host.startsWith(QLatin1Char('/')) ? QStringLiteral("this computer") : host));
+}
+
+QString sentence(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+QString noAnswerText(const QString &server, int seconds)
+{
+    return sentence(QStringLiteral("%1 did not answer within %2 seconds. Check that the server is running and can be "
+                                   "reached, then try again.")
+                        .arg(server)
+                        .arg(seconds));
+}
+
+// The error for a failed statement: a server that did not answer in time and
+// a lost connection in words of ours, the engine's own message otherwise.
+SqlError failure(const QSqlDriver *driver, const QSqlError &error, const QString &statement, const AnswerGuard &guard,
+                 bool gaveUp)
+{
+    const QString engineText = errorText(error);
+    const QString detail = statement.isEmpty() ? engineText : engineText + QStringLiteral(" - ") + statement;
+    if (gaveUp)
+        return SqlError(noAnswerText(serverLabel(driver), guard.allowance()), detail, SqlError::TimedOut);
+    if (error.nativeErrorCode() == QueryCanceled && guard.statementTimeout() > 0)
+        return SqlError(noAnswerText(serverLabel(driver), guard.statementTimeout()), detail, SqlError::TimedOut);
+    PGconn *conn = pgConnection(driver);
+    if (conn && PQstatus(conn) != CONNECTION_OK) {
+        return SqlError(QStringLiteral("The connection to %1 was lost (%2). It is opened again at the next try.")
+                            .arg(serverLabel(driver), engineText),
+                        detail, SqlError::ConnectionLost);
+    }
+    return SqlError(engineText, detail);
+}
+
 void openSqlite(QSqlDatabase &db, const DatabaseConfig &config, Database::OpenMode mode)
 {
     if (mode == Database::OpenExisting && !QFileInfo(config.sqliteFile).isFile())
         throw SqlError(QStringLiteral("Could not find file '%1'.").arg(config.sqliteFile));
     db.setDatabaseName(config.sqliteFile);
     // Other programs (the player, the service desk) may hold the file: wait for them.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(0, config.busyTimeout) * 1000));
 }
 
 void openPostgres(QSqlDatabase &db, const DatabaseConfig &config)
 {
-    QStringList options{QStringLiteral("connect_timeout=10")};
+    // A server that does not take the connection is given up after
+    // connect_timeout; keep-alives find a server or network gone while we
+    // wait; tcp_user_timeout ends a send the server's machine never takes.
+    QStringList options{
+        QStringLiteral("connect_timeout=%1").arg(qMax(2, config.connectTimeout)),
+        QStringLiteral("keepalives=1"),
+        QStringLiteral("keepalives_idle=%1").arg(qMax(1, config.keepAliveIdle)),
+        QStringLiteral("keepalives_interval=%1").arg(qMax(1, config.keepAliveInterval)),
+        QStringLiteral("keepalives_count=%1").arg(qMax(1, config.keepAliveCount)),
+        QStringLiteral("tcp_user_timeout=%1").arg(qMax(0, config.tcpUserTimeout) * 1000),
+    };
     if (!config.service.isEmpty())
         options << QStringLiteral("service=%1").arg(config.service);
     db.setConnectOptions(options.join(QLatin1Char(';')));
@@ -64,8 +277,16 @@ Database::Database(const DatabaseConfig &config, OpenMode mode)
             openSqlite(db, config, mode);
         else
             openPostgres(db, config);
-        if (!db.open())
-            throw SqlError(errorText(db.lastError()));
+        if (!db.open()) {
+            const QString engineText = errorText(db.lastError());
+            if (!sqlite && engineText.contains(QLatin1String("timeout expired"))) {
+                throw SqlError(noAnswerText(serverLabel(config.describe()),
+                                            qMax(2, config.connectTimeout)),
+                               engineText, SqlError::TimedOut);
+            }
+            throw SqlError(engineText);
+        }
+        setStatementTimeout(config.statementTimeout);
         if (sqlite) {
             // Reading the schema proves the file is a database at all.
             exec(QStringLiteral("select count(*) from sqlite_master"));
@@ -97,8 +318,55 @@ QSqlDatabase Database::connection() const
     return QSqlDatabase::database(m_connectionName, false);
 }
 
+int Database::answerAllowance(int statementTimeout)
+{
+    // The server's own cancel comes first when it can; a quarter more (at
+    // least 2 s, at most a minute) covers its way back to us.
+    return statementTimeout + qBound(2, statementTimeout / 4, 60);
+}
+
+void Database::setStatementTimeout(int seconds)
+{
+    m_statementTimeout = qMax(0, seconds);
+    if (m_config.engine != DatabaseConfig::PostgreSQL)
+        return;
+    if (QSqlDriver *driver = connection().driver())
+        driver->setProperty(TimeoutProperty, m_statementTimeout);
+    applySessionSettings();
+}
+
+void Database::applySessionSettings() const
+{
+    if (m_config.engine != DatabaseConfig::PostgreSQL)
+        return;
+    QSqlQuery query(connection());
+    if (!query.exec(QStringLiteral("set statement_timeout = %1").arg(qint64(m_statementTimeout) * 1000)))
+        throw SqlError(errorText(query.lastError()), query.lastQuery());
+}
+
+void Database::reopenIfLost() const
+{
+    if (m_config.engine != DatabaseConfig::PostgreSQL || m_transactionDepth > 0)
+        return;
+    QSqlDatabase db = connection();
+    PGconn *conn = pgConnection(db.driver());
+    if (conn && PQstatus(conn) == CONNECTION_OK)
+        return;
+    qCInfo(lcDatabase).noquote() << "opening the lost connection to" << m_config.describe() << "again";
+    db.close();
+    if (!db.open()) {
+        const QString engineText = errorText(db.lastError());
+        throw SqlError(sentence(QStringLiteral("%1 cannot be reached (%2).")
+                                    .arg(serverLabel(m_config.describe()), engineText)),
+                       engineText, SqlError::ConnectionLost);
+    }
+    db.driver()->setProperty(TimeoutProperty, m_statementTimeout);
+    applySessionSettings();
+}
+
 QSqlQuery Database::prepare(const QString &sql) const
 {
+    reopenIfLost();
     QSqlQuery query(connection());
     query.setForwardOnly(true);
     if (!query.prepare(sql)) {
@@ -133,11 +401,14 @@ void Database::run(QSqlQuery &query, const QVariantList &values)
 {
     for (qsizetype i = 0; i < values.size(); ++i)
         query.bindValue(int(i), values[i]);
-    if (!query.exec()) {
+    AnswerGuard guard(query.driver());
+    const bool ok = query.exec();
+    const bool gaveUp = guard.finish();
+    if (!ok) {
         qCWarning(lcDatabase).noquote() << "statement failed:" << query.lastQuery() << "with"
                                         << loggedValues(query.lastQuery(), values) << "-"
-                                        << errorText(query.lastError());
-        throw SqlError(errorText(query.lastError()));
+                                        << errorText(query.lastError()) << (gaveUp ? "(no answer in time)" : "");
+        throw failure(query.driver(), query.lastError(), query.lastQuery(), guard, gaveUp);
     }
 }
 
@@ -149,12 +420,17 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &values) const
         return query;
     }
     // Without values the statement goes as it is: PostgreSQL cannot prepare
-    // transaction control, TRUNCATE or VACUUM.
+    // transaction control or VACUUM.
+    reopenIfLost();
     QSqlQuery query(connection());
     query.setForwardOnly(true);
-    if (!query.exec(sql)) {
-        qCWarning(lcDatabase).noquote() << "statement failed:" << sql << "-" << errorText(query.lastError());
-        throw SqlError(errorText(query.lastError()));
+    AnswerGuard guard(query.driver());
+    const bool ok = query.exec(sql);
+    const bool gaveUp = guard.finish();
+    if (!ok) {
+        qCWarning(lcDatabase).noquote() << "statement failed:" << sql << "-" << errorText(query.lastError())
+                                        << (gaveUp ? "(no answer in time)" : "");
+        throw failure(query.driver(), query.lastError(), sql, guard, gaveUp);
     }
     return query;
 }
@@ -179,12 +455,14 @@ WriteTransaction::WriteTransaction(const Database &db)
     : m_db(db)
 {
     m_db.exec(m_db.dialect().beginWrite());
+    ++m_db.m_transactionDepth;
 }
 
 WriteTransaction::~WriteTransaction()
 {
     if (!m_open)
         return;
+    --m_db.m_transactionDepth;
     try {
         m_db.exec(QStringLiteral("rollback"));
     } catch (const SqlError &e) {
@@ -196,4 +474,5 @@ void WriteTransaction::commit()
 {
     m_db.exec(QStringLiteral("commit"));
     m_open = false;
+    --m_db.m_transactionDepth;
 }

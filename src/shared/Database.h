@@ -11,19 +11,34 @@
 #include <stdexcept>
 
 // A database failure. Its user text is the engine's own message (or ours,
-// for a file that is missing); the detail names the statement that failed.
+// for a file that is missing, a server that does not answer or a connection
+// that was lost); the detail names the statement that failed.
 class SqlError : public VenueError
 {
 public:
-    explicit SqlError(const QString &message, const QString &statement = {})
+    enum Kind { Failed, TimedOut, ConnectionLost };
+
+    explicit SqlError(const QString &message, const QString &statement = {}, Kind kind = Failed)
         : VenueError(message, statement)
+        , m_kind(kind)
     {}
     QString message() const { return userText(); }
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
 };
 
 // One connection to the library or the queue database. A connection belongs
 // to the thread that opened it: open one per thread, never share it.
 // Every statement takes its values as bound parameters.
+//
+// No wait is endless. On PostgreSQL the server cancels a statement after the
+// configured statementTimeout; a server that does not answer at all (stopped,
+// or its machine gone) is given up a few seconds later by closing the
+// connection from our side, and the statement ends in a SqlError of kind
+// TimedOut. A connection that was lost is opened again at the next statement
+// outside a transaction. SQLite waits busyTimeout for a locked file.
 class Database
 {
 public:
@@ -55,10 +70,27 @@ public:
 
     bool hasTable(const QString &name) const;
 
+    // How long a statement may run before the server cancels it, in seconds
+    // (PostgreSQL); by default the configuration's statementTimeout.
+    int statementTimeout() const { return m_statementTimeout; }
+    void setStatementTimeout(int seconds);
+
+    // How long we wait for any answer before giving the server up: the
+    // statement timeout and a margin for the server's own cancel to arrive.
+    static int answerAllowance(int statementTimeout);
+
 private:
+    friend class WriteTransaction;
+    void applySessionSettings() const;
+    // Opens a lost PostgreSQL connection again; never inside a transaction,
+    // whose work went with the connection.
+    void reopenIfLost() const;
+
     DatabaseConfig m_config;
     SqlDialect m_dialect;
     QString m_connectionName;
+    int m_statementTimeout = 0;
+    mutable int m_transactionDepth = 0;
 };
 
 // A write transaction that rolls back unless committed.

@@ -4,6 +4,30 @@
 #include "shared/ProgramFolder.h"
 #include "shared/SharedConfig.h"
 
+namespace {
+// A wait from the [Database] section: a whole number of seconds within
+// [minimum, a day]; anything else leaves the default.
+void readWait(const IniFile &ini, const QString &key, int &seconds, int minimum = 1)
+{
+    bool ok = false;
+    const int value = ini.value(SharedConfig::DatabaseSection, key).trimmed().toInt(&ok);
+    if (ok && value >= minimum && value <= 86400)
+        seconds = value;
+}
+
+void readWaits(const IniFile &ini, DatabaseConfig &config)
+{
+    readWait(ini, QStringLiteral("StatementTimeout"), config.statementTimeout);
+    readWait(ini, QStringLiteral("RebuildStatementTimeout"), config.rebuildStatementTimeout);
+    readWait(ini, QStringLiteral("ConnectTimeout"), config.connectTimeout, 2); // libpq's least
+    readWait(ini, QStringLiteral("KeepAliveIdle"), config.keepAliveIdle);
+    readWait(ini, QStringLiteral("KeepAliveInterval"), config.keepAliveInterval);
+    readWait(ini, QStringLiteral("KeepAliveCount"), config.keepAliveCount);
+    readWait(ini, QStringLiteral("TcpUserTimeout"), config.tcpUserTimeout, 0);
+    readWait(ini, QStringLiteral("BusyTimeout"), config.busyTimeout, 0);
+}
+} // namespace
+
 DatabaseConfig DatabaseConfig::sqlite(const QString &file)
 {
     DatabaseConfig config;
@@ -17,11 +41,15 @@ DatabaseConfig DatabaseConfig::library(const QString &folder)
     ini.load();
     using namespace SharedConfig;
     const QString engine = ini.value(DatabaseSection, EngineKey).trimmed();
-    if (engine.compare(QLatin1String("postgresql"), Qt::CaseInsensitive) != 0)
-        return sqlite(ProgramFolder::resolve(folder, LibraryFileName));
+    if (engine.compare(QLatin1String("postgresql"), Qt::CaseInsensitive) != 0) {
+        DatabaseConfig config = sqlite(ProgramFolder::resolve(folder, LibraryFileName));
+        readWaits(ini, config);
+        return config;
+    }
 
     DatabaseConfig config;
     config.engine = PostgreSQL;
+    readWaits(ini, config);
     config.service = ini.value(DatabaseSection, ServiceKey).trimmed();
     config.host = ini.value(DatabaseSection, HostKey).trimmed();
     config.port = ini.value(DatabaseSection, PortKey).trimmed().toInt();

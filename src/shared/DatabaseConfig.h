@@ -15,10 +15,32 @@ struct DatabaseConfig {
     QString name;
     QString user;
 
+    // How long to wait, in seconds, before a wait ends with a message.
+    // A statement (PostgreSQL): the server cancels it after this long, and a
+    // server that does not answer at all is given up a little later.
+    int statementTimeout = 20;
+    // The same for the library rebuild, whose deletes, commit and clean-up
+    // run over the whole library.
+    int rebuildStatementTimeout = 600;
+    // Opening a connection to the server.
+    int connectTimeout = 10;
+    // TCP keep-alives (idle seconds, seconds between probes, probes) find a
+    // server machine or network that went away while the connection is idle;
+    // tcpUserTimeout (seconds, 0 = the system's) one that stops taking data.
+    int keepAliveIdle = 10;
+    int keepAliveInterval = 5;
+    int keepAliveCount = 3;
+    int tcpUserTimeout = 30;
+    // SQLite: how long to wait for a file another program is writing.
+    int busyTimeout = 10;
+
     static DatabaseConfig sqlite(const QString &file);
 
     // The library as the shared configuration file in `folder` names it:
-    // its [Database] section, else "ORBDataBaseEN.dat" in that folder.
+    // its [Database] section, else "ORBDataBaseEN.dat" in that folder. The
+    // same section may set the waits above (StatementTimeout,
+    // RebuildStatementTimeout, ConnectTimeout, KeepAliveIdle,
+    // KeepAliveInterval, KeepAliveCount, TcpUserTimeout, BusyTimeout: seconds).
     static DatabaseConfig library(const QString &folder);
 
     // The player's queue database, always the SQLite file "Musictempdata.dat".
