@@ -58,18 +58,23 @@ QString trimBlanks(const QString &text)
 bool IniFile::load()
 {
     m_sections.clear();
+    m_byteOrderMark = false;
     QFile file(m_fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    m_byteOrderMark = bytes.startsWith("\xEF\xBB\xBF");
+    if (m_byteOrderMark)
         bytes.remove(0, 3);
 
     m_sections.push_back(Section{});
     const QList<QByteArray> lines = bytes.split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
+        // Every carriage return before the line feed ends the line: a stray
+        // one would otherwise stay in the text and turn into a line end of
+        // its own when the line is written back.
         QByteArray rawBytes = lines[i];
-        if (rawBytes.endsWith('\r'))
+        while (rawBytes.endsWith('\r'))
             rawBytes.chop(1);
         if (i == lines.size() - 1 && rawBytes.isEmpty())
             break; // the newline that ends the last line
@@ -152,7 +157,7 @@ void IniFile::save() const
 {
     // Lines we did not change go back byte for byte, whatever their encoding;
     // changed and new lines are written in UTF-8.
-    QByteArray bytes;
+    QByteArray bytes = m_byteOrderMark ? QByteArrayLiteral("\xEF\xBB\xBF") : QByteArray();
     for (const Section &s : m_sections) {
         if (s.hasHeader) {
             bytes += s.headerBytes.isEmpty() ? ('[' + s.name.toUtf8() + ']') : s.headerBytes;

@@ -58,4 +58,6 @@ private:
 
     QString m_fileName;
     std::vector<Section> m_sections;
+    // The file began with a UTF-8 byte order mark: a save writes it back.
+    bool m_byteOrderMark = false;
 };

@@ -96,6 +96,11 @@ private slots:
             << (u"[Skin]\ndata2=中文皮肤\n"_s.toUtf8() + "[A]\nname=\x80\xFF\n") << u"中文皮肤"_s << u"(none)"_s;
         QTest::newRow("UTF-8 with a byte order mark")
             << (u"\uFEFF[Skin]\r\ndata2=中文皮肤\r\n[A]\r\nname=歌星\r\n"_s.toUtf8()) << u"中文皮肤"_s << u"歌星"_s;
+        // A stray carriage return before a line end is part of the line end:
+        // the header is a header, and a save does not split the line.
+        QTest::newRow("carriage returns before the line ends")
+            << QByteArray("[Skin]\r\r\ndata2=Wood (internal)\r\r\n[A]\r\nname=\xB8\xE8\xD0\xC7\r\r\r\n")
+            << u"Wood (internal)"_s << u"歌星"_s;
     }
 
     void iniDecodesLineByLine()
@@ -115,7 +120,9 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray saved = f.readAll();
-        // Every line of the original is still there, as it was.
+        // Every line of the original is still there, as it was, and so is a
+        // byte order mark.
+        QCOMPARE(saved.startsWith("\xEF\xBB\xBF"), file.startsWith("\xEF\xBB\xBF"));
         QByteArray original = file;
         original.replace("\xEF\xBB\xBF", "").replace("\r", "");
         for (const QByteArray &line : original.split('\n'))
