@@ -185,6 +185,10 @@ GeneratorResult LibraryGenerator::run()
 
     try {
         Database db(m_config);
+        // The deletes of the old rows, the commit and the clean-up run over the
+        // whole library: they get the rebuild's longer allowance, a search keeps
+        // the short one.
+        db.setStatementTimeout(m_config.rebuildStatementTimeout);
         m_db = &db;
         {
             WriteTransaction transaction(db);

@@ -32,7 +32,8 @@ PGconn *pgConnection(const QSqlDriver *driver)
     if (!driver)
         return nullptr;
     const QVariant handle = driver->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+    // The driver declares the handle under libpq's struct name.
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return nullptr;
     return *static_cast<PGconn *const *>(handle.constData());
 }
@@ -199,10 +200,10 @@ QString sentence(QString text)
 
 QString noAnswerText(const QString &server, int seconds)
 {
-    return sentence(QStringLiteral("%1 did not answer within %2 seconds. Check that the server is running and can be "
+    const QString wait = seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+    return sentence(QStringLiteral("%1 did not answer within %2. Check that the server is running and can be "
                                    "reached, then try again.")
-                        .arg(server)
-                        .arg(seconds));
+                        .arg(server, wait));
 }
 
 // The error for a failed statement: a server that did not answer in time and
