@@ -1,10 +1,18 @@
-// Writes the fuzzers' seed corpus from the tests' own writers:
-//   make_corpus OUTPUT_FOLDER   (makes cdg/, lrc/ and kar/ in it)
+// Writes the fuzzers' seed corpus from the tests' own writers and fixtures
+// and the programs' own writers:
+//   make_corpus OUTPUT_FOLDER   (makes cdg/, lrc/, kar/, ini/, keymap/,
+//                                savedqueue/ and phrases/ in it)
 #include "karaoke/KaraokeFiles.h"
+#include "player/core/MyWideMemoField.h"
+#include "player/core/SavedQueues.h"
+#include "shared/IniFile.h"
+#include "shared/KeyMapFile.h"
+#include "textkeys/TextKeysTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -18,6 +26,75 @@ bool put(const QDir &dir, const QString &name, const QByteArray &data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// INI files as the configuration tests hold them, and one written by IniFile.
+bool iniSeeds(const QDir &out)
+{
+    bool ok = put(out, u"kept.ini"_s,
+                  "; a venue's own note\r\n[Skin]\r\ndata1=Wood (internal)\r\nHueset=12\r\n[Printer]\r\nTray=2\r\n")
+              && put(out, u"gbk.ini"_s, "[Skin]\ndata2=Wood (internal)\n[A]\nname=\xB8\xE8\xD0\xC7\n")
+              && put(out, u"mixed.ini"_s, u"[Skin]\ndata2=中文皮肤\n"_s.toUtf8() + "[A]\nname=\x80\xFF\n")
+              && put(out, u"bom.ini"_s, u"\uFEFF[Skin]\r\ndata2=中文皮肤\r\n[A]\r\nname=歌星\r\n"_s.toUtf8())
+              && put(out, u"odd.ini"_s, "[Database]\nx=1\n[]\ny=2\n[ ]\nw=4\n")
+              && put(out, u"long.ini"_s, "[A]\nk=" + QByteArray(3000, 'x') + "\n");
+    QTemporaryDir dir;
+    IniFile written(dir.filePath(u"written.ini"_s));
+    written.setValue(u"Database"_s, u"Engine"_s, u"PostgreSQL"_s);
+    written.setValue(u"Database"_s, u"Host"_s, u"  server  "_s);
+    written.setValue(u"Skin"_s, u"data2"_s, u"line\nbreak = ;[x]"_s);
+    written.save();
+    return ok && put(out, u"written.ini"_s, contents(written.fileName()));
+}
+
+// The key map as the manager first writes it, and one bound by hand.
+bool keyMapSeeds(const QDir &out)
+{
+    QTemporaryDir dir;
+    KeyMapFile::save(dir.path(), KeyMapFile::boxDefaults());
+    return put(out, u"defaults.ini"_s, contents(KeyMapFile::path(dir.path())))
+           && put(out, u"typed.ini"_s, "[RemoteKey]\nVideo full screen= F3 \nPlay=PAGEUP\n"
+                                       "Play list top=\xD6\xD0\n[Other]\nx=1\n")
+           && put(out, u"lower.ini"_s, "[remotekey]\r\nPLAY=F5\r\nDelete=\r\n");
+}
+
+// Saved lists in the column's form, as SavedQueues writes them.
+bool savedQueueSeeds(const QDir &out)
+{
+    const QList<QueueEntry> entries{
+        {1, u"月亮代表我的心"_s, u"邓丽君"_s, u"/media/月亮代表我的心.mpg"_s, 2, 70},
+        {2, u"Either|Or"_s, u"O'Brien"_s, u"/media/Either|Or.mpg"_s, 1, 100},
+        {3, u"Live 2019"_s, u" "_s, u"/songs/Live 2019.mkv"_s, 1, 85},
+        {4, u"Mic \U0001F3A4"_s, u"\"Quoted\""_s, u"/m/b.mpg"_s, 1, 85},
+    };
+    return put(out, u"list.bin"_s, MyWideMemoField::encode(SavedQueues::serialise(entries)))
+           && put(out, u"broken-tail.bin"_s, MyWideMemoField::encode(u"A|a|/a|1|85|B|b|/b|2|"_s))
+           && put(out, u"separators.bin"_s, MyWideMemoField::encode(u"||||||||||"_s));
+}
+
+// The phrase dictionary fixture of the text-key tests, and its UTF-8 copy.
+bool phraseSeeds(const QDir &out)
+{
+    QByteArray file;
+    file += "# phrase readings, a comment: it has no bar\n";
+    file += gbk("长大|zhang da") + "\r\n";
+    file += gbk("长大成人|x y z w") + "\n";
+    file += gbk("成长|cheng zhang") + "\n";
+    file += gbk("银行|yin  \t hang") + "\n";
+    file += gbk("  重庆 | chong qing  ") + "\n";
+    file += gbk("的|") + "\n";
+    file += gbk("|empty word") + "\n";
+    file += gbk("重来 chong lai") + "\n";
+    file += gbk("億萬|q w") + "\n";
+    file += "a|b|c\n|\n\n";
+    return put(out, u"fixture.db"_s, file)
+           && put(out, u"utf8.db"_s, "\xEF\xBB\xBF" + u"银行|yin hang\n重庆|chong qing\n"_s.toUtf8());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -28,7 +105,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    for (const QString &sub : {u"cdg"_s, u"lrc"_s, u"kar"_s})
+    for (const QString &sub :
+         {u"cdg"_s, u"lrc"_s, u"kar"_s, u"ini"_s, u"keymap"_s, u"savedqueue"_s, u"phrases"_s})
         if (!out.mkpath(sub))
             return 1;
     const QDir cdg(out.filePath(u"cdg"_s)), lrc(out.filePath(u"lrc"_s)), kar(out.filePath(u"kar"_s));
@@ -56,5 +134,7 @@ int main(int argc, char **argv)
     ok = ok && put(kar, u"song.kar"_s, KaraokeFiles::karSong())
          && put(kar, u"arrangement.kar"_s, KaraokeFiles::karArrangement())
          && put(kar, u"lyric-events.mid"_s, lyricEvents.data());
+    ok = ok && iniSeeds(QDir(out.filePath(u"ini"_s))) && keyMapSeeds(QDir(out.filePath(u"keymap"_s)))
+         && savedQueueSeeds(QDir(out.filePath(u"savedqueue"_s))) && phraseSeeds(QDir(out.filePath(u"phrases"_s)));
     return ok ? 0 : 1;
 }
