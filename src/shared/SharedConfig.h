@@ -35,6 +35,12 @@ inline const QString UserKey = QStringLiteral("User");
 inline const QString SystemSection = QStringLiteral("System");
 inline const QString LanguageIdKey = QStringLiteral("LanguageId");
 
+// [Phone]: the phone page of the player (off unless Enabled=1) and its port.
+inline const QString PhoneSection = QStringLiteral("Phone");
+inline const QString PhoneEnabledKey = QStringLiteral("Enabled");
+inline const QString PhonePortKey = QStringLiteral("Port");
+constexpr quint16 DefaultPhonePort = 8088;
+
 // The file in `folder` (by default the program folder), its name matched
 // without regard to case.
 QString path(const QString &folder = {});

@@ -1,10 +1,12 @@
 #include "player/ui/HomePage.h"
 
+#include "player/phone/PhoneQrCode.h"
 #include "player/ui/ScreenLayout.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QUrl>
 
 HomePage::HomePage(QWidget *parent)
     : QWidget(parent)
@@ -27,6 +29,25 @@ HomePage::HomePage(QWidget *parent)
     Edit_main->setObjectName(QStringLiteral("Edit_main"));
     Edit_main->setGeometry(0, 0, 1, 1);
     Edit_main->setFrame(false);
+    Image_Phone = new QLabel(this);
+    Image_Phone->setObjectName(QStringLiteral("Image_Phone"));
+    Image_Phone->setScaledContents(true);
+    Image_Phone->hide();
+    Label_Phone = new QLabel(this);
+    Label_Phone->setObjectName(QStringLiteral("Label_Phone"));
+    Label_Phone->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label_Phone->setTextFormat(Qt::PlainText);
+    Label_Phone->setWordWrap(true);
+    Label_Phone->hide();
+}
+
+void HomePage::showPhoneCode(const QUrl &url, const QString &caption)
+{
+    const QImage code = url.isEmpty() ? QImage() : PhoneQrCode::encode(url.toString(QUrl::FullyEncoded), 4);
+    Image_Phone->setPixmap(QPixmap::fromImage(code));
+    Image_Phone->setVisible(!code.isNull());
+    Label_Phone->setText(caption);
+    Label_Phone->setVisible(!code.isNull());
 }
 
 void HomePage::applyLayout(const ScreenLayout &l)
@@ -46,4 +67,11 @@ void HomePage::applyLayout(const ScreenLayout &l)
         captions[i]->setGeometry(l.homeCaptions[i]);
         captions[i]->setFont(captionFont);
     }
+    // The phone page's code in the top right corner, its caption below.
+    const int side = l.scaleV(190);
+    const QRect code(l.page.width() - side - l.scaleV(30), l.scaleV(24), side, side);
+    Image_Phone->setGeometry(code);
+    Label_Phone->setGeometry(code.left() - l.scaleV(30), code.bottom() + l.scaleV(6), side + l.scaleV(60),
+                             l.scaleV(60));
+    Label_Phone->setFont(captionFont);
 }

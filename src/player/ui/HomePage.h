@@ -4,6 +4,7 @@
 #include <array>
 
 class QLabel;
+class QUrl;
 class QLineEdit;
 class QPushButton;
 struct ScreenLayout;
@@ -17,9 +18,13 @@ class HomePage : public QWidget
 public:
     explicit HomePage(QWidget *parent = nullptr);
     void applyLayout(const ScreenLayout &layout);
+    // The phone page's QR code with `caption` under it; an empty address hides both.
+    void showPhoneCode(const QUrl &url, const QString &caption);
 
     QLabel *heading;
     std::array<QPushButton *, 3> ButtonMain; // "1", "2", "3"
     std::array<QLabel *, 3> captions;
     QLineEdit *Edit_main;
+    QLabel *Image_Phone;
+    QLabel *Label_Phone;
 };

@@ -169,10 +169,12 @@ void TFormMain::openDatabases()
     connectPlayback();
     m_songModel->setSearch(m_data.search());
     m_services->start();
+    startPhonePage();
 }
 
 void TFormMain::releaseDatabases()
 {
+    stopPhonePage();
     m_services->stop();
     m_songModel->setSearch(nullptr);
     m_songModel->close();
@@ -350,6 +352,8 @@ void TFormMain::buildMenu()
     connect(m_videoBox, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { m_videoMenu->popup(m_videoBox->mapToGlobal(at)); });
 
+    QAction *phoneKey = m_popup->addAction(QString(), this, &TFormMain::Menu_PhoneKeyClick);
+    phoneKey->setObjectName(QStringLiteral("Menu_PhoneKey"));
     QAction *manager = m_popup->addAction(QStringLiteral("&Tunekeeper"), this, &TFormMain::MenuTunekeepClick);
     manager->setObjectName(QStringLiteral("MenuTunekeep"));
     m_popup->addSeparator();

@@ -27,6 +27,7 @@ class MediaEngine;
 class NamePadPanel;
 class PlayListPage;
 class PlayQueue;
+class PhoneServer;
 class QActionGroup;
 class QLabel;
 class QMenu;
@@ -154,6 +155,11 @@ public:
     bool isVideoFullScreen() const;
     QWidget *videoSurfaceWindow() const;
 
+    // The phone page: started with the databases when the venue turned it on;
+    // a new room key from the menu and whenever the queue is emptied at close.
+    void Menu_PhoneKeyClick();
+    PhoneServer *phoneServer() const { return m_phone; }
+
     // Skins and the manager.
     void MenuWoodClick(int tag);
     void MenuTunekeepClick();
@@ -235,6 +241,8 @@ private:
     void queueMove(int move);
     int currentQueueXh() const;
     void applySkin();
+    void startPhonePage();
+    void stopPhonePage();
 
     QString m_folder;
     MediaOutputSettings m_outputs;
@@ -291,4 +299,5 @@ private:
     RoomServicesController *m_services = nullptr;
     QTimer Timer_close;
     KeyDispatcher *m_keys = nullptr;
+    PhoneServer *m_phone = nullptr;
 };

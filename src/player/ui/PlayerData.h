@@ -44,6 +44,7 @@ public:
     ArtistBrowser *artists() const { return m_artists.get(); }
     CodePad *codePad() const { return m_codePad.get(); }
     const Database *library() const { return m_library.get(); }
+    const Database *queueDatabase() const { return m_queueDb.get(); }
 
 private:
     QString m_folder;

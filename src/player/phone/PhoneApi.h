@@ -1,0 +1,128 @@
+#pragma once
+#include "player/phone/RateLimiter.h"
+#include "player/phone/RoomKey.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QUrlQuery>
+
+#include <functional>
+
+class Database;
+class PlayQueue;
+
+// One request as the server received it.
+struct PhoneRequest {
+    enum class Method { Get, Post, Other };
+    Method method = Method::Get;
+    QByteArray path; // percent-encoded, without the query
+    QUrlQuery query;
+    QByteArray cookie;         // the Cookie header
+    QByteArray acceptLanguage; // the Accept-Language header
+    QByteArray contentType;
+    QByteArray body;
+    QHostAddress client;
+};
+
+// The answer to one request: status, body and the headers to send besides
+// Content-Type and Content-Length.
+struct PhoneResponse {
+    int status = 200;
+    QByteArray contentType;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    QByteArray header(const QByteArray &name) const;
+};
+
+// What the page works on: the room's play queue (written only through
+// PlayQueue, read through its database), the library searched as the pads
+// search it, and whether a song is on now (started and not yet ended).
+struct PhoneRoom {
+    PlayQueue *queue = nullptr;
+    const Database *queueDb = nullptr;
+    const Database *library = nullptr;
+    std::function<bool()> songActive;
+};
+
+// The phone page's requests, without sockets: every address lies under
+// /r/<room key>/, so a phone needs the key (from the QR code on the home
+// page) for the page, its files and every call:
+//   GET  /r/<key>/                 the page ("phone.css", "phone.js" beside it)
+//   GET  /r/<key>/api/search?q=    songs by initials or title, and artists by name
+//   GET  /r/<key>/api/search?artist=<id>   the songs of one artist
+//   GET  /r/<key>/api/queue        the song on now and the songs waiting
+//   POST /r/<key>/api/queue        {"code": "00008"} adds the song, as the code pad does
+//   POST /r/<key>/api/queue/up     {"id": <entry>} moves one's own entry up one place
+//   POST /r/<key>/api/queue/remove {"id": <entry>} removes one's own entry
+// A phone is known by a random id in the cookie "cid"; the entries it added
+// are its own. Requests are limited per client address (429), in size
+// (413, 414), by method (405) and by key (403). Outside text goes out only
+// inside JSON strings, with <, > and & escaped as well.
+// All calls on the user-interface thread.
+class PhoneApi : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int MaxBody = 1024;
+    static constexpr int MaxPath = 512;
+    static constexpr int MaxQueryText = 64;
+    static constexpr int SongRows = 30;
+    static constexpr int ArtistRows = 8;
+    // Each client address: 10 requests a second, bursts of 20.
+    static constexpr int RequestsPerSecond = 10;
+    static constexpr int RequestBurst = 20;
+
+    explicit PhoneApi(QObject *parent = nullptr);
+
+    void setRoom(const PhoneRoom &room);
+    const PhoneRoom &room() const { return m_room; }
+
+    RoomKey &key() { return m_key; }
+    const RoomKey &key() const { return m_key; }
+
+    PhoneResponse handle(const PhoneRequest &request);
+
+    // "zh" when the phone's first Chinese or English language is Chinese, else "en".
+    static QString languageFor(const QByteArray &acceptLanguage);
+    // Compact JSON with <, > and & written as \u escapes.
+    static QByteArray jsonBytes(const QJsonObject &object);
+
+signals:
+    // The queue changed by a phone; `cursorXh` is the entry the views show.
+    void queueChanged(int cursorXh);
+
+private:
+    struct Client {
+        QByteArray id;
+        bool fresh = false; // no valid cookie came: one is set
+    };
+    struct Place {
+        int playingXh = 0; // 0: nothing on
+        int firstWaiting = 1;
+    };
+
+    PhoneResponse route(const PhoneRequest &request, const QByteArray &rest, const Client &client);
+    PhoneResponse page(const QString &resource, const QByteArray &type) const;
+    PhoneResponse search(const PhoneRequest &request) const;
+    PhoneResponse queueState(const Client &client, const QString &language, int status = 200) const;
+    PhoneResponse add(const PhoneRequest &request, const Client &client);
+    PhoneResponse change(const PhoneRequest &request, const Client &client, bool up);
+    Place place() const;
+    void forgetGoneEntries();
+
+    static PhoneResponse error(int status, const char *code);
+    static Client clientOf(const PhoneRequest &request);
+
+    PhoneRoom m_room;
+    RoomKey m_key;
+    RateLimiter m_limiter;
+    QElapsedTimer m_clock;
+    QHash<qint64, QByteArray> m_owners; // queue row id -> client id
+    QMetaObject::Connection m_queueWatch;
+};

@@ -1,0 +1,3 @@
+#include "player/phone/PhoneLog.h"
+
+Q_LOGGING_CATEGORY(lcPhone, "venue.phone")

@@ -1,0 +1,65 @@
+// The main window's part in the phone page: the server starts with the
+// databases when the venue turned the page on, its QR code shows on the home
+// page, and the room key changes from the menu and when the queue is emptied
+// at close. The page's logic lives in player/phone.
+#include "player/core/SongFilter.h"
+#include "player/phone/PhoneServer.h"
+#include "player/playback/Sequencer.h"
+#include "player/ui/HomePage.h"
+#include "player/ui/MainWindow.h"
+#include "player/ui/PlayerUiLog.h"
+#include "shared/SystemLanguage.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+// The phone page's texts on the room's screen, in the system's language.
+QString phoneText(const char *english, const char *chinese)
+{
+    return SongFilter::isChineseSystem(SystemLanguage::current()) ? QString::fromUtf8(chinese)
+                                                                  : QString::fromUtf8(english);
+}
+} // namespace
+
+void TFormMain::startPhonePage()
+{
+    if (QAction *item = m_popup->findChild<QAction *>(QStringLiteral("Menu_PhoneKey")))
+        item->setText(phoneText("New Phone Key", "更换点歌二维码"));
+    const PlayerStartup::PhonePageSettings settings = PlayerStartup::phonePage(m_folder);
+    if (QAction *item = m_popup->findChild<QAction *>(QStringLiteral("Menu_PhoneKey")))
+        item->setVisible(settings.enabled);
+    if (!settings.enabled || !m_data.queue() || !m_data.queueDatabase() || !m_data.library())
+        return;
+    if (!m_phone) {
+        m_phone = new PhoneServer(this);
+        connect(m_phone, &PhoneServer::pageUrlChanged, this, [this](const QUrl &url) {
+            m_home->showPhoneCode(url, phoneText("Scan to choose songs on your phone", "手机扫码点歌"));
+        });
+        connect(&m_phone->api(), &PhoneApi::queueChanged, this, [this](int cursorXh) { reopenQueueViews(cursorXh); });
+    }
+    m_phone->api().setRoom({m_data.queue(), m_data.queueDatabase(), m_data.library(),
+                            [this] { return m_sequencer && !m_sequencer->isIdle(); }});
+    try {
+        m_phone->start(settings.port);
+    } catch (const VenueError &e) {
+        m_phone->api().setRoom({});
+        showError(e);
+    }
+}
+
+void TFormMain::stopPhonePage()
+{
+    if (!m_phone)
+        return;
+    m_phone->stop();
+    m_phone->api().setRoom({});
+    // The queue is gone with the databases: whoever comes next scans a new code.
+    m_phone->renewKey();
+}
+
+void TFormMain::Menu_PhoneKeyClick()
+{
+    if (m_phone)
+        m_phone->renewKey();
+}

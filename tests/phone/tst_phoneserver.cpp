@@ -1,0 +1,531 @@
+// The phone page's HTTP layer on a loopback port, without a browser, over a
+// real library and queue on the engine of the run: searches, adding songs
+// through the play queue, one's own entries, the room key, text that looks
+// like markup, bad and oversized requests, and the per-client rate limit.
+#include "PhoneClient.h"
+#include "player/QueueTestDatabase.h"
+#include "player/core/PlayQueue.h"
+#include "player/core/PlaybackControl.h"
+#include "player/phone/PhoneServer.h"
+#include "player/phone/RateLimiter.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+class RecordingPlayback : public PlaybackControl
+{
+public:
+    void play() override { ++plays; }
+    bool isRunning() const override { return false; }
+    int plays = 0;
+};
+
+const QString ScriptTitle = u"<script>alert('x')</script>"_s;
+
+void installLibrary(const Database &db)
+{
+    WriteTransaction transaction(db);
+    const QString artist = u"insert into gxflb (swanid, name, py, sex, zh, serial) values (?, ?, ?, ?, ?, ?)"_s;
+    db.exec(artist, {1, u"王菲"_s, u"WF"_s, false, false, 1});
+    db.exec(artist, {2, u"Star <b>bold</b>"_s, u"SB"_s, true, false, 2});
+    QSqlQuery song = db.prepare(u"insert into vcdgqb (serial, songname, filepath, py, swanid, yyid, channel, volume) "
+                                u"values (?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    const QList<std::tuple<int, QString, QString, int>> songs{
+        {8, u"月亮代表我的心"_s, u"YLDBWDX"_s, 1},
+        {12, u"月亮河"_s, u"YLH"_s, 1},
+        {1, u"Moon River"_s, u"MR"_s, 2},
+        {2, u"Yellow"_s, u"Y"_s, 2},
+        {9, ScriptTitle, u"S"_s, 2},
+        {3, u"100% Love"_s, u"1L"_s, 2},
+        {4, u"O'Reilly"_s, u"OR"_s, 1},
+    };
+    for (const auto &[serial, name, py, swanId] : songs)
+        Database::run(song, {serial, name, u"/media/"_s + py + u".mpg"_s, py, swanId, 0, 1, 85});
+    transaction.commit();
+}
+
+QStringList names(const QJsonArray &array)
+{
+    QStringList result;
+    for (const QJsonValue &value : array)
+        result.append(value.toObject().value(u"name"_s).toString());
+    return result;
+}
+} // namespace
+
+class TestPhoneServer : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QueueTestDatabase> m_dbs;
+    std::unique_ptr<PlayQueue> m_queue;
+    std::unique_ptr<PhoneServer> m_server;
+    RecordingPlayback m_playback;
+    bool m_songActive = false;
+
+    QByteArray base() const { return "/r/" + m_server->api().key().text() + '/'; }
+    quint16 port() const { return m_server->port(); }
+    int queued() const { return m_dbs->queueDb().scalar(u"select count(*) from tmp_musiclist"_s).toInt(); }
+
+private slots:
+    void init()
+    {
+        m_dbs = std::make_unique<QueueTestDatabase>();
+        installLibrary(m_dbs->libraryDb());
+        m_queue = std::make_unique<PlayQueue>(m_dbs->queueDb(), &m_playback);
+        m_queue->open();
+        m_playback.plays = 0;
+        m_songActive = false;
+        m_server = std::make_unique<PhoneServer>();
+        m_server->api().setRoom(
+            {m_queue.get(), &m_dbs->queueDb(), &m_dbs->libraryDb(), [this] { return m_songActive; }});
+        m_server->start(0, QHostAddress::LocalHost);
+    }
+
+    void cleanup()
+    {
+        m_server.reset();
+        m_queue.reset();
+        m_dbs.reset();
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("songs");
+        QTest::addColumn<QStringList>("artists");
+        QTest::newRow("chinese title") << u"月亮"_s << QStringList{u"月亮代表我的心"_s, u"月亮河"_s} << QStringList{};
+        QTest::newRow("initials, lower case")
+            << u"yl"_s << QStringList{u"月亮代表我的心"_s, u"月亮河"_s} << QStringList{};
+        QTest::newRow("title and initials in turns")
+            << u"y"_s << QStringList{u"Yellow"_s, u"月亮代表我的心"_s, u"月亮河"_s} << QStringList{};
+        QTest::newRow("title, letter case aside") << u"moon r"_s << QStringList{u"Moon River"_s} << QStringList{};
+        QTest::newRow("artist by name") << u"王"_s << QStringList{} << QStringList{u"王菲"_s};
+        QTest::newRow("artist by initials") << u"wf"_s << QStringList{} << QStringList{u"王菲"_s};
+        QTest::newRow("quote is text") << u"O'R"_s << QStringList{u"O'Reilly"_s} << QStringList{};
+        QTest::newRow("percent is text") << u"100%"_s << QStringList{u"100% Love"_s} << QStringList{};
+        QTest::newRow("wildcard matches nothing") << u"%"_s << QStringList{} << QStringList{};
+        QTest::newRow("blank") << u"   "_s << QStringList{} << QStringList{};
+    }
+
+    void search()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, songs);
+        QFETCH(QStringList, artists);
+        PhoneClient phone(port());
+        const PhoneAnswer answer = phone.get(base() + "api/search?q=" + QUrl::toPercentEncoding(query));
+        QCOMPARE(answer.status, 200);
+        QVERIFY(answer.header("Content-Type").startsWith("application/json"));
+        QCOMPARE(names(answer.json().value(u"songs"_s).toArray()), songs);
+        QCOMPARE(names(answer.json().value(u"artists"_s).toArray()), artists);
+    }
+
+    void songsOfAnArtist()
+    {
+        PhoneClient phone(port());
+        const PhoneAnswer answer = phone.get(base() + "api/search?artist=1");
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(names(answer.json().value(u"songs"_s).toArray()),
+                 (QStringList{u"O'Reilly"_s, u"月亮代表我的心"_s, u"月亮河"_s}));
+        const QJsonObject first = answer.json().value(u"songs"_s).toArray().first().toObject();
+        QCOMPARE(first.value(u"code"_s).toString(), u"00004"_s);
+        QCOMPARE(first.value(u"artist"_s).toString(), u"王菲"_s);
+    }
+
+    // Through the play queue: numbering, PLAY on the first entry only, the
+    // window told where its cursor goes; the queue shown to each phone.
+    void addSongsAndSeeTheQueue()
+    {
+        QSignalSpy changed(&m_server->api(), &PhoneApi::queueChanged);
+        PhoneClient alice(port(), "zh-CN,zh;q=0.9,en;q=0.8");
+        PhoneClient bob(port(), "en-GB,en;q=0.9");
+        PhoneAnswer answer = alice.post(base() + "api/queue", {{u"code"_s, u"00008"_s}});
+        QCOMPARE(answer.status, 201);
+        QCOMPARE(m_playback.plays, 1);
+        QCOMPARE(bob.post(base() + "api/queue", {{u"code"_s, u"1"_s}}).status, 201);
+        QCOMPARE(m_playback.plays, 1);
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(changed.at(1).at(0).toInt(), 2);
+
+        const QList<QueueEntry> entries = m_queue->entries();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries[0].songName, u"月亮代表我的心"_s);
+        QCOMPARE(entries[0].artist, u"王菲"_s);
+        QCOMPARE(entries[0].filePath, u"/media/YLDBWDX.mpg"_s);
+        QCOMPARE(entries[1].xh, 2);
+        QCOMPARE(m_queue->nextXH(), 3);
+
+        answer = alice.get(base() + "api/queue");
+        QCOMPARE(answer.status, 200);
+        QJsonObject state = answer.json();
+        QCOMPARE(state.value(u"lang"_s).toString(), u"zh"_s);
+        QVERIFY(state.value(u"playing"_s).isNull());
+        QJsonArray waiting = state.value(u"waiting"_s).toArray();
+        QCOMPARE(names(waiting), (QStringList{u"月亮代表我的心"_s, u"Moon River"_s}));
+        QCOMPARE(waiting[0].toObject().value(u"mine"_s).toBool(), true);
+        QCOMPARE(waiting[1].toObject().value(u"mine"_s).toBool(), false);
+
+        // A song on now: the first entry shows as playing (delete-played mode).
+        m_queue->setDeletePlayed(true);
+        m_songActive = true;
+        state = bob.get(base() + "api/queue").json();
+        QCOMPARE(state.value(u"lang"_s).toString(), u"en"_s);
+        QCOMPARE(state.value(u"playing"_s).toObject().value(u"name"_s).toString(), u"月亮代表我的心"_s);
+        waiting = state.value(u"waiting"_s).toArray();
+        QCOMPARE(names(waiting), QStringList{u"Moon River"_s});
+        QCOMPARE(waiting[0].toObject().value(u"mine"_s).toBool(), true);
+
+        // Keep mode: PlayXH moved past the entry that started.
+        m_queue->setDeletePlayed(false);
+        m_queue->setPlayXH(2);
+        state = bob.get(base() + "api/queue").json();
+        QCOMPARE(state.value(u"playing"_s).toObject().value(u"xh"_s).toInt(), 1);
+    }
+
+    void addUnknownOrFullQueue()
+    {
+        PhoneClient phone(port());
+        QCOMPARE(phone.post(base() + "api/queue", {{u"code"_s, u"77777"_s}}).status, 404);
+        QCOMPARE(queued(), 0);
+        QList<QueueEntry> many(PlayQueue::MaxEntries, QueueEntry{0, u"Filler"_s, u" "_s, u"/f.mpg"_s, 1, 85});
+        m_queue->replaceAll(many);
+        const PhoneAnswer answer = phone.post(base() + "api/queue", {{u"code"_s, u"00008"_s}});
+        QCOMPARE(answer.status, 409);
+        QCOMPARE(answer.json().value(u"error"_s).toString(), u"queue-full"_s);
+        QCOMPARE(queued(), PlayQueue::MaxEntries);
+    }
+
+    // Up and Remove only on one's own entries that still wait.
+    void moveAndRemoveOwnEntries()
+    {
+        PhoneClient alice(port());
+        PhoneClient bob(port());
+        alice.post(base() + "api/queue", {{u"code"_s, u"8"_s}});
+        bob.post(base() + "api/queue", {{u"code"_s, u"1"_s}});
+        const QJsonArray waiting =
+            alice.post(base() + "api/queue", {{u"code"_s, u"2"_s}}).json().value(u"waiting"_s).toArray();
+        const qint64 first = waiting[0].toObject().value(u"id"_s).toInteger();
+        const qint64 bobs = waiting[1].toObject().value(u"id"_s).toInteger();
+        const qint64 third = waiting[2].toObject().value(u"id"_s).toInteger();
+
+        PhoneAnswer answer = bob.post(base() + "api/queue/remove", {{u"id"_s, first}});
+        QCOMPARE(answer.status, 403);
+        QCOMPARE(bob.post(base() + "api/queue/up", {{u"id"_s, third}}).status, 403);
+        QCOMPARE(queued(), 3);
+
+        answer = alice.post(base() + "api/queue/up", {{u"id"_s, third}});
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(names(answer.json().value(u"waiting"_s).toArray()),
+                 (QStringList{u"月亮代表我的心"_s, u"Yellow"_s, u"Moon River"_s}));
+        QCOMPARE(alice.post(base() + "api/queue/up", {{u"id"_s, bobs}}).status, 403);
+
+        // Delete-played mode with a song on: the first entry plays, nothing
+        // moves before it and it cannot be removed from under the player.
+        m_queue->setDeletePlayed(true);
+        m_songActive = true;
+        QCOMPARE(alice.post(base() + "api/queue/remove", {{u"id"_s, first}}).status, 409);
+        QCOMPARE(alice.post(base() + "api/queue/up", {{u"id"_s, third}}).status, 409);
+        answer = alice.post(base() + "api/queue/remove", {{u"id"_s, third}});
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(names(answer.json().value(u"waiting"_s).toArray()), QStringList{u"Moon River"_s});
+        QCOMPARE(m_queue->entries().size(), 2);
+        QCOMPARE(m_queue->nextXH(), 3);
+        QCOMPARE(alice.post(base() + "api/queue/remove", {{u"id"_s, third}}).status, 404);
+    }
+
+    // An entry that left the queue belongs to nobody, even when its row id
+    // comes back for a song another phone adds.
+    void ownershipEndsWithTheEntry()
+    {
+        PhoneClient alice(port());
+        PhoneClient bob(port());
+        const QJsonArray added =
+            alice.post(base() + "api/queue", {{u"code"_s, u"8"_s}}).json().value(u"waiting"_s).toArray();
+        const qint64 id = added[0].toObject().value(u"id"_s).toInteger();
+        QVERIFY(m_queue->remove(1)); // the pads' Remove
+        const QJsonArray again =
+            bob.post(base() + "api/queue", {{u"code"_s, u"1"_s}}).json().value(u"waiting"_s).toArray();
+        QCOMPARE(again.size(), 1);
+        if (again[0].toObject().value(u"id"_s).toInteger() == id)
+            QCOMPARE(alice.post(base() + "api/queue/remove", {{u"id"_s, id}}).status, 403);
+        QCOMPARE(alice.get(base() + "api/queue").json().value(u"waiting"_s).toArray()[0].toObject().value(u"mine"_s),
+                 QJsonValue(false));
+        QCOMPARE(queued(), 1);
+    }
+
+    void refusedWithoutTheKey_data()
+    {
+        QTest::addColumn<QByteArray>("path"); // KEY, SHORT, UPPER: the current key, cut short, in capitals
+        QTest::newRow("root") << QByteArray("/");
+        QTest::newRow("no key") << QByteArray("/r/");
+        QTest::newRow("no key, api") << QByteArray("/r//api/queue");
+        QTest::newRow("wrong key") << QByteArray("/r/00000000000000000000000000000000/api/queue");
+        QTest::newRow("key cut short") << QByteArray("/r/SHORT/api/queue");
+        QTest::newRow("key in capitals") << QByteArray("/r/UPPER/api/queue");
+        QTest::newRow("key as a parameter") << QByteArray("/api/queue?k=KEY");
+        QTest::newRow("page file") << QByteArray("/phone.js");
+    }
+
+    void refusedWithoutTheKey()
+    {
+        QFETCH(QByteArray, path);
+        const QByteArray key = m_server->api().key().text();
+        path.replace("SHORT", key.left(key.size() - 1)).replace("UPPER", key.toUpper()).replace("KEY", key);
+        PhoneClient phone(port());
+        QCOMPARE(phone.get(path).status, 403);
+        const PhoneAnswer answer = phone.send("POST", path, R"({"code":"8"})", "application/json");
+        QCOMPARE(answer.status, 403);
+        QVERIFY(answer.header("Set-Cookie").isEmpty());
+        QCOMPARE(queued(), 0);
+        QCOMPARE(m_playback.plays, 0);
+        // The key itself opens the page.
+        QCOMPARE(phone.get(base()).status, 200);
+    }
+
+    void newKeyShutsOldPhonesOut()
+    {
+        const QByteArray old = base();
+        PhoneClient phone(port());
+        QCOMPARE(phone.get(old + "api/queue").status, 200);
+        QSignalSpy urlChanged(m_server.get(), &PhoneServer::pageUrlChanged);
+        m_server->renewKey();
+        QCOMPARE(urlChanged.size(), 1);
+        QVERIFY(urlChanged.at(0).at(0).toUrl().path().contains(QString::fromLatin1(m_server->api().key().text())));
+        QVERIFY(base() != old);
+        QCOMPARE(m_server->api().key().text().size(), 32);
+        QCOMPARE(phone.get(old + "api/queue").status, 403);
+        QCOMPARE(phone.post(old + "api/queue", {{u"code"_s, u"8"_s}}).status, 403);
+        QCOMPARE(phone.get(base() + "api/queue").status, 200);
+        QCOMPARE(queued(), 0);
+    }
+
+    // A title and an artist that look like markup travel as JSON strings,
+    // with no '<' in the bytes; the page comes with a strict policy.
+    void markupStaysText()
+    {
+        PhoneClient phone(port());
+        PhoneAnswer answer = phone.get(base() + "api/search?q=" + QUrl::toPercentEncoding(u"<scr"_s));
+        QCOMPARE(answer.status, 200);
+        QVERIFY(!answer.body.contains('<'));
+        QVERIFY(answer.body.contains("\\u003cscript\\u003e"));
+        QCOMPARE(names(answer.json().value(u"songs"_s).toArray()), QStringList{ScriptTitle});
+        answer = phone.get(base() + "api/search?q=st");
+        QCOMPARE(names(answer.json().value(u"artists"_s).toArray()), QStringList{u"Star <b>bold</b>"_s});
+        QVERIFY(!answer.body.contains('<'));
+
+        answer = phone.post(base() + "api/queue", {{u"code"_s, u"9"_s}});
+        QCOMPARE(answer.status, 201);
+        QVERIFY(!answer.body.contains('<'));
+        QCOMPARE(m_queue->entries().first().songName, ScriptTitle);
+
+        PhoneClient newcomer(port());
+        answer = newcomer.get(base());
+        QCOMPARE(answer.status, 200);
+        QVERIFY(answer.header("Content-Type").startsWith("text/html"));
+        const QByteArray policy = answer.header("Content-Security-Policy");
+        QVERIFY(policy.contains("default-src 'none'"));
+        QVERIFY(policy.contains("script-src 'self'"));
+        QVERIFY(!policy.contains("unsafe"));
+        QCOMPARE(answer.header("X-Content-Type-Options"), QByteArray("nosniff"));
+        QVERIFY(answer.header("Set-Cookie").startsWith("cid="));
+        QVERIFY(answer.header("Set-Cookie").contains("HttpOnly"));
+        // The page holds no script of its own: only its file.
+        QVERIFY(!answer.body.contains("<script>"));
+        QVERIFY(answer.body.contains(R"(<script src="phone.js" defer></script>)"));
+        QCOMPARE(phone.get(base() + "phone.js").status, 200);
+        QVERIFY(!phone.get(base() + "phone.js").body.contains("innerHTML"));
+    }
+
+    void badRequests_data()
+    {
+        QTest::addColumn<QByteArray>("verb");
+        QTest::addColumn<QByteArray>("path"); // after the key
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        const QByteArray json = "application/json";
+        QTest::newRow("body too large") << QByteArray("POST") << QByteArray("api/queue") << json
+                                        << (R"({"code":"8","pad":")" + QByteArray(2000, 'x') + R"("})") << 413;
+        QTest::newRow("path too long") << QByteArray("GET") << ("api/search?q=" + QByteArray(600, 'a')) << QByteArray()
+                                       << QByteArray() << 414;
+        QTest::newRow("search text too long")
+            << QByteArray("GET") << ("api/search?q=" + QByteArray(65, 'a')) << QByteArray() << QByteArray() << 400;
+        QTest::newRow("artist not a number")
+            << QByteArray("GET") << QByteArray("api/search?artist=1%20or%201=1") << QByteArray() << QByteArray() << 400;
+        QTest::newRow("not json") << QByteArray("POST") << QByteArray("api/queue") << json << QByteArray("code=8")
+                                  << 400;
+        QTest::newRow("json array") << QByteArray("POST") << QByteArray("api/queue") << json << QByteArray(R"(["8"])")
+                                    << 400;
+        QTest::newRow("truncated json") << QByteArray("POST") << QByteArray("api/queue") << json
+                                        << QByteArray(R"({"code":"8")") << 400;
+        QTest::newRow("form, not json") << QByteArray("POST") << QByteArray("api/queue")
+                                        << QByteArray("application/x-www-form-urlencoded") << QByteArray("code=8")
+                                        << 400;
+        QTest::newRow("code with sql") << QByteArray("POST") << QByteArray("api/queue") << json
+                                       << QByteArray(R"({"code":"8 or 1=1"})") << 400;
+        QTest::newRow("code as number") << QByteArray("POST") << QByteArray("api/queue") << json
+                                        << QByteArray(R"({"code":8})") << 400;
+        QTest::newRow("id as text") << QByteArray("POST") << QByteArray("api/queue/remove") << json
+                                    << QByteArray(R"({"id":"1"})") << 400;
+        QTest::newRow("put") << QByteArray("PUT") << QByteArray("api/queue") << json << QByteArray(R"({"code":"8"})")
+                             << 405;
+        QTest::newRow("delete") << QByteArray("DELETE") << QByteArray("api/queue") << QByteArray() << QByteArray()
+                                << 405;
+        QTest::newRow("get on a change") << QByteArray("GET") << QByteArray("api/queue/remove?id=1") << QByteArray()
+                                         << QByteArray() << 405;
+        QTest::newRow("post on the page") << QByteArray("POST") << QByteArray("") << json << QByteArray("{}") << 405;
+        QTest::newRow("unknown call") << QByteArray("GET") << QByteArray("api/songs") << QByteArray() << QByteArray()
+                                      << 404;
+        QTest::newRow("unknown file") << QByteArray("GET") << QByteArray("index.html.bak") << QByteArray()
+                                      << QByteArray() << 404;
+    }
+
+    void badRequests()
+    {
+        QFETCH(QByteArray, verb);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        PhoneClient phone(port());
+        phone.post(base() + "api/queue", {{u"code"_s, u"1"_s}});
+        const QList<QueueEntry> before = m_queue->entries();
+        QSignalSpy changed(&m_server->api(), &PhoneApi::queueChanged);
+        const PhoneAnswer answer = phone.send(verb, base() + path, body, contentType);
+        QCOMPARE(answer.status, status);
+        QVERIFY(answer.json().contains(u"error"_s));
+        QCOMPARE(m_queue->entries(), before);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(m_playback.plays, 1);
+        QCOMPARE(phone.get(base() + "api/queue").status, 200);
+    }
+
+    // A request that keeps sending is cut off before the server keeps it;
+    // the server goes on answering others.
+    void endlessRequestCutOff()
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write("POST " + base()
+                     + "api/queue HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                       "Content-Length: 10000000\r\n\r\n{\"code\":\"");
+        const QByteArray chunk(64 * 1024, 'x');
+        for (int i = 0; i < 8 && socket.state() == QAbstractSocket::ConnectedState; ++i) {
+            socket.write(chunk);
+            socket.waitForBytesWritten(1000);
+            QTest::qWait(20);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(socket.state() != QAbstractSocket::ConnectedState || socket.bytesAvailable() > 0,
+                                 5000);
+        QVERIFY(socket.readAll().startsWith("HTTP/1.1 413"));
+        QTRY_VERIFY_WITH_TIMEOUT(socket.state() == QAbstractSocket::UnconnectedState, 5000);
+        QCOMPARE(queued(), 0);
+        PhoneClient phone(port());
+        QCOMPARE(phone.get(base() + "api/queue").status, 200);
+    }
+
+    // A phone that floods the room gets 429 and waits; another address does not.
+    void floodSlowsOnlyItsSender()
+    {
+        PhoneClient flood(port());
+        QList<QNetworkReply *> replies;
+        for (int i = 0; i < 100; ++i)
+            replies.append(flood.start(base() + "api/search?q=y"));
+        int tooMany = 0;
+        int answered = 0;
+        QByteArray retryAfter;
+        for (QNetworkReply *reply : std::as_const(replies)) {
+            const PhoneAnswer answer = PhoneClient::wait(reply);
+            if (answer.status == 429) {
+                ++tooMany;
+                retryAfter = answer.header("Retry-After");
+            } else if (answer.status == 200) {
+                ++answered;
+            }
+        }
+        QVERIFY2(tooMany > 0, "no request was refused");
+        QVERIFY(answered >= int(PhoneApi::RequestBurst));
+        QCOMPARE(answered + tooMany, 100);
+        QVERIFY(retryAfter.toInt() >= 1);
+
+        // Another phone (another loopback address) is answered at once.
+        QTcpSocket other;
+        QVERIFY(other.bind(QHostAddress(u"127.0.0.2"_s)));
+        other.connectToHost(QHostAddress::LocalHost, port());
+        QVERIFY(other.waitForConnected(5000));
+        other.write("GET " + base() + "api/queue HTTP/1.1\r\nHost: x\r\n\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(other.bytesAvailable() > 0, 5000);
+        QVERIFY(other.readAll().startsWith("HTTP/1.1 200"));
+        // The flooding phone is answered again once its bucket refilled.
+        QTest::qWait(1100);
+        QCOMPARE(flood.get(base() + "api/queue").status, 200);
+    }
+
+    void rateLimiterBuckets_data()
+    {
+        QTest::addColumn<QList<qint64>>("times"); // request times of one client, ms
+        QTest::addColumn<QList<bool>>("admitted");
+        // 2 a second, bursts of 3.
+        QTest::newRow("burst, then one every 500 ms") << QList<qint64>{0, 0, 0, 0, 499, 500, 600, 1000}
+                                                      << QList<bool>{true, true, true, false, false, true, false, true};
+        QTest::newRow("a pause refills up to the burst only") << QList<qint64>{0, 0, 0, 10000, 10000, 10000, 10000}
+                                                              << QList<bool>{true, true, true, true, true, true, false};
+        QTest::newRow("clock going back")
+            << QList<qint64>{1000, 1000, 1000, 0, 0} << QList<bool>{true, true, true, false, false};
+    }
+
+    void rateLimiterBuckets()
+    {
+        QFETCH(QList<qint64>, times);
+        QFETCH(QList<bool>, admitted);
+        RateLimiter limiter(2, 3);
+        const QHostAddress phone(u"10.0.0.5"_s);
+        const QHostAddress other(u"10.0.0.6"_s);
+        for (qsizetype i = 0; i < times.size(); ++i) {
+            qint64 retry = -1;
+            QCOMPARE(limiter.admit(phone, times[i], &retry), admitted[i]);
+            if (!admitted[i])
+                QVERIFY(retry > 0 && retry <= 500);
+        }
+        QVERIFY(limiter.admit(other, times.last()));
+    }
+
+    void rateLimiterForgetsIdleClients()
+    {
+        RateLimiter limiter(10, 5, 4);
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(limiter.admit(QHostAddress(quint32(0x0A000001 + i)), i * 1000));
+        QVERIFY(limiter.trackedClients() <= 4);
+    }
+
+    void acceptLanguage_data()
+    {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("chinese first") << QByteArray("zh-CN,zh;q=0.9,en;q=0.8") << u"zh"_s;
+        QTest::newRow("taiwan") << QByteArray("zh-TW") << u"zh"_s;
+        QTest::newRow("english first") << QByteArray("en-US,en;q=0.9,zh;q=0.5") << u"en"_s;
+        QTest::newRow("weights decide") << QByteArray("en;q=0.4, zh-Hans;q=0.8") << u"zh"_s;
+        QTest::newRow("other languages only") << QByteArray("fr-FR,de;q=0.7") << u"en"_s;
+        QTest::newRow("french then chinese") << QByteArray("fr,zh;q=0.5") << u"zh"_s;
+        QTest::newRow("none") << QByteArray() << u"en"_s;
+        QTest::newRow("garbage") << QByteArray(";;q=,,zh;q=x") << u"en"_s;
+    }
+
+    void acceptLanguage()
+    {
+        QFETCH(QByteArray, header);
+        QFETCH(QString, language);
+        QCOMPARE(PhoneApi::languageFor(header), language);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPhoneServer)
+#include "tst_phoneserver.moc"
