@@ -24,6 +24,8 @@ std::atomic<int> connectionCounter{0};
 // The driver property that carries a connection's statement timeout to the
 // static Database::run().
 constexpr const char *TimeoutProperty = "venueStatementTimeout";
+// Set on a driver whose connection the server ended.
+constexpr const char *LostProperty = "venueConnectionLost";
 // PostgreSQL's code for a statement cancelled by statement_timeout.
 const QString QueryCanceled = QStringLiteral("57014");
 
@@ -217,10 +219,15 @@ SqlError failure(const QSqlDriver *driver, const QSqlError &error, const QString
         return SqlError(noAnswerText(serverLabel(driver), guard.allowance()), detail, SqlError::TimedOut);
     if (error.nativeErrorCode() == QueryCanceled && guard.statementTimeout() > 0)
         return SqlError(noAnswerText(serverLabel(driver), guard.statementTimeout()), detail, SqlError::TimedOut);
+    // Lost: libpq says so, or the server said it is ending the session
+    // (shut down, restarted: class 57P) or the link failed (class 08).
     PGconn *conn = pgConnection(driver);
-    if (conn && PQstatus(conn) != CONNECTION_OK) {
-        return SqlError(QStringLiteral("The connection to %1 was lost (%2). It is opened again at the next try.")
-                            .arg(serverLabel(driver), engineText),
+    const QString code = error.nativeErrorCode();
+    if (conn && (PQstatus(conn) != CONNECTION_OK || code.startsWith(QLatin1String("57P")) ||
+                 code.startsWith(QLatin1String("08")))) {
+        const_cast<QSqlDriver *>(driver)->setProperty(LostProperty, true);
+        return SqlError(QStringLiteral("The connection to %1 was lost; it is opened again at the next try.")
+                            .arg(serverLabel(driver)),
                         detail, SqlError::ConnectionLost);
     }
     return SqlError(engineText, detail);
@@ -351,7 +358,7 @@ void Database::reopenIfLost() const
         return;
     QSqlDatabase db = connection();
     PGconn *conn = pgConnection(db.driver());
-    if (conn && PQstatus(conn) == CONNECTION_OK)
+    if (conn && PQstatus(conn) == CONNECTION_OK && !db.driver()->property(LostProperty).toBool())
         return;
     qCInfo(lcDatabase).noquote() << "opening the lost connection to" << m_config.describe() << "again";
     db.close();
@@ -362,6 +369,7 @@ void Database::reopenIfLost() const
                        engineText, SqlError::ConnectionLost);
     }
     db.driver()->setProperty(TimeoutProperty, m_statementTimeout);
+    db.driver()->setProperty(LostProperty, false);
     applySessionSettings();
 }
 
@@ -463,17 +471,19 @@ WriteTransaction::~WriteTransaction()
 {
     if (!m_open)
         return;
-    --m_db.m_transactionDepth;
+    // Still counted as open, so a lost connection is not opened again just
+    // for this: the server rolls back what a lost connection left.
     try {
         m_db.exec(QStringLiteral("rollback"));
     } catch (const SqlError &e) {
         qCWarning(lcDatabase) << "rollback failed:" << e.message();
     }
+    --m_db.m_transactionDepth;
 }
 
 void WriteTransaction::commit()
 {
-    m_db.exec(QStringLiteral("commit"));
+    m_db.exec(QStringLiteral("commit")); // on failure the destructor rolls back
     m_open = false;
     --m_db.m_transactionDepth;
 }
