@@ -40,6 +40,14 @@ inline const QString PhoneSection = QStringLiteral("Phone");
 inline const QString PhoneEnabledKey = QStringLiteral("Enabled");
 inline const QString PhonePortKey = QStringLiteral("Port");
 constexpr quint16 DefaultPhonePort = 8088;
+struct PhonePage {
+    bool enabled = false;
+    quint16 port = DefaultPhonePort;
+};
+// Off unless Enabled is 1; a port that is missing or not from 1 to 65535 is the default.
+PhonePage readPhonePage(const QString &folder = {});
+// Writes [Phone], creating the file when needed. Throws IniWriteError.
+void writePhonePage(const QString &folder, const PhonePage &page);
 
 // The file in `folder` (by default the program folder), its name matched
 // without regard to case.

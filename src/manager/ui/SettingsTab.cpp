@@ -3,6 +3,7 @@
 #include "manager/core/ManagerData.h"
 #include "manager/ui/ManagerMessages.h"
 #include "shared/Database.h"
+#include "shared/SharedConfig.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,6 +59,12 @@ QGroupBox *SettingsTab::buildBasicGroup()
     Check_TwoDisplay = checkBox(QStringLiteral("Two Cards Mode"), QStringLiteral("Check_TwoDisplay"));
     Check_HideDesk = checkBox(QStringLiteral("Hide Desk And Taskbar"), QStringLiteral("Check_HideDesk"));
     Check_UseRemote = checkBox(QStringLiteral("Use Remote Control"), QStringLiteral("Check_UseRemote"));
+    Check_PhonePage =
+        checkBox(QStringLiteral("Phone Page (guests choose songs on their phones)"), QStringLiteral("Check_PhonePage"));
+    Spin_PhonePort = new QSpinBox;
+    Spin_PhonePort->setObjectName(QStringLiteral("Spin_PhonePort"));
+    Spin_PhonePort->setRange(1, 65535);
+    Spin_PhonePort->setValue(SharedConfig::DefaultPhonePort);
     auto *save = new QPushButton(QStringLiteral("&Save"));
     save->setObjectName(QStringLiteral("Btn2_Save"));
     connect(save, &QPushButton::clicked, this, &SettingsTab::Btn2_SaveClick);
@@ -79,6 +87,14 @@ QGroupBox *SettingsTab::buildBasicGroup()
         layout->addWidget(box);
         connect(box, &QCheckBox::clicked, Lab2_SaveOK, &QWidget::hide);
     }
+    auto *phone = new QHBoxLayout;
+    phone->addWidget(Check_PhonePage);
+    phone->addWidget(new QLabel(QStringLiteral("Port")));
+    phone->addWidget(Spin_PhonePort);
+    phone->addStretch();
+    layout->addLayout(phone);
+    connect(Check_PhonePage, &QCheckBox::clicked, Lab2_SaveOK, &QWidget::hide);
+    connect(Spin_PhonePort, &QSpinBox::valueChanged, Lab2_SaveOK, &QWidget::hide);
     layout->addSpacing(8);
     auto *saveRow = new QHBoxLayout;
     saveRow->addWidget(Lab2_SaveOK);
@@ -136,6 +152,8 @@ void SettingsTab::detach()
     Lab2A_SaveOK->hide();
     for (QCheckBox *box : {Check_DelBS, Check_showVol, Check_TwoDisplay, Check_HideDesk, Check_UseRemote})
         box->setChecked(false);
+    Check_PhonePage->setChecked(false);
+    Spin_PhonePort->setValue(SharedConfig::DefaultPhonePort);
     for (QLineEdit *edit : m_orgEdits)
         edit->clear();
     m_basic->setEnabled(false);
@@ -154,6 +172,9 @@ void SettingsTab::reload()
         Check_TwoDisplay->setChecked(settings.twoDisplays);
         Check_HideDesk->setChecked(settings.hideDesktop);
         Check_UseRemote->setChecked(settings.useRemote);
+        const SharedConfig::PhonePage phone = SharedConfig::readPhonePage(m_data.programFolder());
+        Check_PhonePage->setChecked(phone.enabled);
+        Spin_PhonePort->setValue(phone.port);
         const OrganizationRow organization = rows.loadOrganization();
         for (int i = 0; i < OrganizationRow::FieldCount; ++i)
             m_orgEdits[i]->setText(organization.fields[i]);
@@ -187,6 +208,8 @@ void SettingsTab::Btn2_SaveClick()
     try {
         SettingsRows rows(m_data.open());
         rows.savePlayerSettings(row, Edit_QuitPW->text());
+        SharedConfig::writePhonePage(m_data.programFolder(),
+                                     {Check_PhonePage->isChecked(), quint16(Spin_PhonePort->value())});
         showQuitPasswordState(rows.loadPlayerSettings().hasQuitPassword);
     } catch (const VenueError &e) {
         ManagerMessages::error(this, e);

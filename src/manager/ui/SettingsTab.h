@@ -11,6 +11,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 
 // The "System Setting" tab: the player's settings row and the venue's details.
 // Both are read afresh on every visit (unsaved edits are dropped) and stored
@@ -56,5 +57,8 @@ private:
     QCheckBox *Check_TwoDisplay = nullptr;
     QCheckBox *Check_HideDesk = nullptr;
     QCheckBox *Check_UseRemote = nullptr;
+    // The phone page of the player and its port, kept in the shared configuration file.
+    QCheckBox *Check_PhonePage = nullptr;
+    QSpinBox *Spin_PhonePort = nullptr;
     std::array<QLineEdit *, OrganizationRow::FieldCount> m_orgEdits{};
 };

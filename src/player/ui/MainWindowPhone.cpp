@@ -8,6 +8,7 @@
 #include "player/ui/HomePage.h"
 #include "player/ui/MainWindow.h"
 #include "player/ui/PlayerUiLog.h"
+#include "shared/SharedConfig.h"
 #include "shared/SystemLanguage.h"
 
 #include <QAction>
@@ -26,7 +27,7 @@ void TFormMain::startPhonePage()
 {
     if (QAction *item = m_popup->findChild<QAction *>(QStringLiteral("Menu_PhoneKey")))
         item->setText(phoneText("New Phone Key", "更换点歌二维码"));
-    const PlayerStartup::PhonePageSettings settings = PlayerStartup::phonePage(m_folder);
+    const SharedConfig::PhonePage settings = SharedConfig::readPhonePage(m_folder);
     if (QAction *item = m_popup->findChild<QAction *>(QStringLiteral("Menu_PhoneKey")))
         item->setVisible(settings.enabled);
     if (!settings.enabled || !m_data.queue() || !m_data.queueDatabase() || !m_data.library())

@@ -54,19 +54,6 @@ MediaOutputSettings mediaOutputs(const QString &folder)
                                          file.value(MediaSection, AudioSinkKey));
 }
 
-PhonePageSettings phonePage(const QString &folder)
-{
-    IniFile file(SharedConfig::path(folder));
-    file.load();
-    PhonePageSettings settings;
-    settings.enabled =
-        file.value(SharedConfig::PhoneSection, SharedConfig::PhoneEnabledKey).trimmed() == QLatin1String("1");
-    bool ok = false;
-    const int port = file.value(SharedConfig::PhoneSection, SharedConfig::PhonePortKey).trimmed().toInt(&ok);
-    settings.port = ok && port >= 1 && port <= 65535 ? quint16(port) : SharedConfig::DefaultPhonePort;
-    return settings;
-}
-
 bool compactQueueFile(const QString &folder)
 {
     const DatabaseConfig config = DatabaseConfig::queue(folder);

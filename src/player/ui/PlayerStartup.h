@@ -24,14 +24,6 @@ void writeSkin(const QString &folder, const QString &skinName, int hue);
 // The sinks of [Media] VideoSink / AudioSink, the platform's where unset.
 MediaOutputSettings mediaOutputs(const QString &folder);
 
-// [Phone] Enabled and Port: the phone page, off unless Enabled is 1; a port
-// that is missing or not a number from 1 to 65535 gives the default port.
-struct PhonePageSettings {
-    bool enabled = false;
-    quint16 port = 0;
-};
-PhonePageSettings phonePage(const QString &folder);
-
 // Compacts the closed queue file: a compacted copy goes to "New" + the
 // file's name, which is then copied over the queue file (and stays). Every
 // failure is logged and otherwise ignored; returns whether it succeeded.
