@@ -5,6 +5,7 @@
 #include "player/media/MediaLog.h"
 #include "player/media/MediaPlatform.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -112,6 +113,8 @@ void GstMediaEngine::activate()
     if (GstElement *video = buildVideoOutput())
         g_object_set(m_playbin, "video-sink", video, nullptr);
 
+    g_signal_connect(m_playbin, "source-setup", G_CALLBACK(&GstMediaEngine::onSourceSetup), this);
+
     GstBus *bus = gst_element_get_bus(m_playbin);
     gst_bus_set_sync_handler(bus, &GstMediaEngine::onBusMessage, this, nullptr);
     gst_object_unref(bus);
@@ -205,17 +208,52 @@ void GstMediaEngine::renderFileAsync(const QString &path)
         return;
     }
 
+    // Karaoke files (CD+G, LRC, KAR) open through our own source, which
+    // brings their sound and draws their pictures or lyrics.
+    startRender(KaraokeSource::kindOf(path) != KaraokeSource::Kind::None
+                    ? KaraokeSource::uriFor(path)
+                    : QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
+}
+
+void GstMediaEngine::renderDvdAsync(const QString &discFolder)
+{
+    cancelRender();
+    m_rendering = true;
+    ++m_renderSerial;
+    if (!isActive()) {
+        postRenderFailure(MediaError(QStringLiteral("The pipeline is not active."), MediaError::NotActive));
+        return;
+    }
+    if (m_mode != Mode::Dvd) {
+        postRenderFailure(MediaError(QStringLiteral("Discs are played in DVD mode only."), MediaError::WrongMode));
+        return;
+    }
+    {
+        std::lock_guard lock(m_errorMutex);
+        m_dvdDevice = QFile::encodeName(discFolder);
+    }
+    startRender(QByteArrayLiteral("dvd://"));
+}
+
+// The DVD source reads the disc folder it is told here (on the thread that
+// changes the state, before the source starts).
+void GstMediaEngine::onSourceSetup(GstElement *, GstElement *source, gpointer self)
+{
+    auto *engine = static_cast<GstMediaEngine *>(self);
+    if (!g_object_class_find_property(G_OBJECT_GET_CLASS(source), "device"))
+        return;
+    std::lock_guard lock(engine->m_errorMutex);
+    g_object_set(source, "device", engine->m_dvdDevice.constData(), nullptr);
+}
+
+void GstMediaEngine::startRender(const QByteArray &uri)
+{
     gst_element_set_state(m_playbin, GST_STATE_NULL);
     ++m_generation; // after the streaming threads stopped: drops all they posted
     {
         std::lock_guard lock(m_errorMutex);
         m_firstError.reset();
     }
-    // Karaoke files (CD+G, LRC, KAR) open through our own source, which
-    // brings their sound and draws their pictures or lyrics.
-    const QByteArray uri = KaraokeSource::kindOf(path) != KaraokeSource::Kind::None
-                               ? KaraokeSource::uriFor(path)
-                               : QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
     g_object_set(m_playbin, "uri", uri.constData(), nullptr);
     qCDebug(lcMedia) << "render" << uri;
 

@@ -44,6 +44,10 @@ public:
     void clear() override;
 
     void renderFileAsync(const QString &path) override;
+    // Starts building the DVD pipeline for the disc whose root folder (the
+    // folder above VIDEO_TS) is `discFolder`, in DVD mode; answered like a
+    // file, with renderReady() or renderFailed().
+    void renderDvdAsync(const QString &discFolder);
     bool isRendering() const override { return m_rendering; }
     void run() override;
     void pause() override;
@@ -74,6 +78,8 @@ public:
 
 private:
     static GstBusSyncReply onBusMessage(GstBus *bus, GstMessage *message, gpointer engine);
+    static void onSourceSetup(GstElement *playbin, GstElement *source, gpointer engine);
+    void startRender(const QByteArray &uri);
     void handleBusMessage(GstMessage *message);                // streaming thread
     void onError(quint64 generation, const MediaError &error); // UI thread
     void onEndOfStream(quint64 generation);                    // UI thread
@@ -114,4 +120,5 @@ private:
     // The first error of the current file, recorded by the bus sync handler.
     std::mutex m_errorMutex;
     std::optional<MediaError> m_firstError;
+    QByteArray m_dvdDevice; // the disc folder for the DVD source (under m_errorMutex)
 };

@@ -63,6 +63,7 @@ Sequencer::~Sequencer()
 {
     // The engine outlives the sequencer; it must not keep our components.
     detachAll();
+    setDvdNavigator(nullptr);
     m_positionBar.setEngine(nullptr);
     disconnect(&m_engine, nullptr, this, nullptr);
 }
@@ -87,8 +88,32 @@ void Sequencer::setTitleBase(const QString &titleBase)
 
 void Sequencer::setDvdNavigator(DvdNavigator *navigator)
 {
+    if (m_dvd && m_dvd != navigator) {
+        m_dvd->onFailed = nullptr;
+        m_dvd->onPartlyRendered = nullptr;
+    }
     m_dvd = navigator;
     m_tracks.setDvdNavigator(navigator);
+    if (!navigator)
+        return;
+    // A disc that fails once it is loading is a file that cannot be played.
+    navigator->onFailed = [this](const MediaError &error) {
+        if (!m_isDvd || isAdvancing())
+            return;
+        qCWarning(lcPlayback) << "cannot play" << m_currentFile << ":" << error.logText();
+        emit beepRequested();
+        if (m_queue.deletePlayed() && !m_playIdle)
+            removeFirstEntry();
+        armAdvance();
+    };
+    // A disc that loads only partly: its messages, and no pipeline left, so
+    // the watchdog moves on instead of the room waiting for somebody.
+    navigator->onPartlyRendered = [this](const QStringList &messages) {
+        if (!m_isDvd || isAdvancing())
+            return;
+        emit dvdRenderMessages(messages);
+        m_engine.deactivate();
+    };
 }
 
 void Sequencer::setClassifier(std::function<MediaLayout(const QString &)> classifier)

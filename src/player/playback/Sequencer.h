@@ -139,6 +139,8 @@ signals:
     void idleChanged(bool idle);
     // The watchdog ticked while a song runs: keep the screen saver away.
     void keepAwake();
+    // A DVD loaded only partly: one message box a text, in this order.
+    void dvdRenderMessages(const QStringList &messages);
     // PLAY or PAUSE failed outside the advance: shown in a message box.
     void playbackFailed(const QString &userText);
 

@@ -18,6 +18,7 @@
 #include "player/ui/CodePadPanel.h"
 #include "player/ui/DesktopSession.h"
 #include "player/ui/DisplayModes.h"
+#include "player/ui/DvdControls.h"
 #include "player/ui/HomePage.h"
 #include "player/ui/KeyDispatcher.h"
 #include "player/ui/NamePadPanel.h"
@@ -348,6 +349,7 @@ void TFormMain::buildMenu()
         ->setObjectName(QStringLiteral("Menu_DVDPlay"));
     m_videoMenu->addAction(QStringLiteral("Pause"), this, &TFormMain::Btn_stopClick)
         ->setObjectName(QStringLiteral("Menu_DVD_Pause"));
+    m_dvdControls = new DvdControls(*m_videoMenu, *m_videoBox, m_videoBox->videoSurface(), this);
     m_videoBox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_videoBox, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { m_videoMenu->popup(m_videoBox->mapToGlobal(at)); });

@@ -21,6 +21,8 @@ class CodePad;
 class CodePadPanel;
 class DisplayModes;
 class Database;
+class DvdControls;
+class GstDvdNavigator;
 class HomePage;
 class KeyDispatcher;
 class MediaEngine;
@@ -195,6 +197,8 @@ public:
     MediaEngine *mediaEngine() const;
     Sequencer *sequencer() const { return m_sequencer; }
     DisplayModes *displayModes() const { return m_display; }
+    DvdControls *dvdControls() const { return m_dvdControls; }
+    QMenu *videoMenu() const { return m_videoMenu; }
     VideoBox *videoBox() const { return m_videoBox; }
     QPushButton *channelButton() const;
     QMenu *channelsMenu() const { return m_channels; }
@@ -270,6 +274,8 @@ private:
     Sequencer *m_sequencer = nullptr;
     ToneBeep *m_beep = nullptr;
     DisplayModes *m_display = nullptr;
+    GstDvdNavigator *m_dvdNavigator = nullptr; // null on an engine without DVD navigation
+    DvdControls *m_dvdControls = nullptr;
     ScreenSaverInhibitor m_screenSaver;
     QString m_pendingVideo; // a logo or alarm video loading outside the queue
 

@@ -2,7 +2,9 @@
 // transport buttons and keys, the audio track button and menu, the volume
 // bar, where the video shows, and videos played outside the queue.
 #include "player/core/PlayQueue.h"
+#include "player/dvd/GstDvdNavigator.h"
 #include "player/media/Balancer.h"
+#include "player/media/GstMediaEngine.h"
 #include "player/media/MediaError.h"
 #include "player/media/PreferredFilters.h"
 #include "player/media/ToneBeep.h"
@@ -10,6 +12,7 @@
 #include "player/playback/Sequencer.h"
 #include "player/ui/BottomBar.h"
 #include "player/ui/DisplayModes.h"
+#include "player/ui/DvdControls.h"
 #include "player/ui/MainWindow.h"
 #include "player/ui/PlayerTexts.h"
 #include "player/ui/PlayerUiLog.h"
@@ -27,6 +30,8 @@ void TFormMain::setUpPlayback()
     m_balancer = std::make_unique<Balancer>();
     m_slots.reset(new PreferredFilterSlots(PreferredFilterSlots::bind())); // bound in place: the slots do not move
     m_beep = new ToneBeep(m_outputs, this);
+    if (auto *gstEngine = dynamic_cast<GstMediaEngine *>(m_engine.get()))
+        m_dvdNavigator = new GstDvdNavigator(*gstEngine, this);
     connect(m_display, &DisplayModes::warning, this, &TFormMain::showWarning);
     connect(m_display, &DisplayModes::returnedToPanel, this, [this] {
         activateWindow();
@@ -65,6 +70,8 @@ void TFormMain::connectPlayback()
     m_sequencer->setProgramFolder(m_folder);
     m_sequencer->setTitleBase(m_titleBase);
     queue->setPlaybackControl(m_sequencer);
+    m_sequencer->setDvdNavigator(m_dvdNavigator);
+    m_dvdControls->setPlayback(m_sequencer, m_dvdNavigator, m_engine.get());
 
     connect(m_sequencer, &Sequencer::beepRequested, m_beep, &ToneBeep::beep);
     connect(m_sequencer, &Sequencer::titleChanged, Label_Title, &QLabel::setText);

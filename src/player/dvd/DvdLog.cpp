@@ -1,0 +1,3 @@
+#include "player/dvd/DvdLog.h"
+
+Q_LOGGING_CATEGORY(lcDvd, "venue.player.dvd")
