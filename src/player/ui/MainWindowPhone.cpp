@@ -8,6 +8,8 @@
 #include "player/ui/HomePage.h"
 #include "player/ui/MainWindow.h"
 #include "player/ui/PlayerUiLog.h"
+#include "player/ui/QueueModel.h"
+#include "player/ui/QueueViews.h"
 #include "shared/SharedConfig.h"
 #include "shared/SystemLanguage.h"
 
@@ -25,11 +27,11 @@ QString phoneText(const char *english, const char *chinese)
 
 void TFormMain::startPhonePage()
 {
-    if (QAction *item = m_popup->findChild<QAction *>(QStringLiteral("Menu_PhoneKey")))
-        item->setText(phoneText("New Phone Key", "更换点歌二维码"));
     const SharedConfig::PhonePage settings = SharedConfig::readPhonePage(m_folder);
-    if (QAction *item = m_popup->findChild<QAction *>(QStringLiteral("Menu_PhoneKey")))
+    if (QAction *item = m_popup->findChild<QAction *>(QStringLiteral("Menu_PhoneKey"))) {
+        item->setText(phoneText("New Phone Key", "更换点歌二维码"));
         item->setVisible(settings.enabled);
+    }
     if (!settings.enabled || !m_data.queue() || !m_data.queueDatabase() || !m_data.library())
         return;
     if (!m_phone) {
@@ -37,7 +39,13 @@ void TFormMain::startPhonePage()
         connect(m_phone, &PhoneServer::pageUrlChanged, this, [this](const QUrl &url) {
             m_home->showPhoneCode(url, phoneText("Scan to choose songs on your phone", "手机扫码点歌"));
         });
-        connect(&m_phone->api(), &PhoneApi::queueChanged, this, [this](int cursorXh) { reopenQueueViews(cursorXh); });
+        connect(&m_phone->api(), &PhoneApi::queueChanged, this, [this](int cursorXh) {
+            reopenQueueViews(cursorXh);
+            const QueueModel *grid = m_queueViews->playListModel();
+            const int row = grid->rowOfXh(cursorXh);
+            qCInfo(lcPlayerUi).noquote() << "a phone changed the play list:" << grid->rowCount() << "entries, entry"
+                                         << cursorXh << (row >= 0 ? grid->entries().at(row).songName : QString());
+        });
     }
     m_phone->api().setRoom({m_data.queue(), m_data.queueDatabase(), m_data.library(),
                             [this] { return m_sequencer && !m_sequencer->isIdle(); }});
