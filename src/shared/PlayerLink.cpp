@@ -2,20 +2,84 @@
 
 #include "shared/Logging.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 constexpr int ConnectTimeoutMs = 1000;
 
-bool connectTo(QLocalSocket &socket, const QString &serverName)
+QString errnoText()
 {
-    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(serverName);
-    return socket.waitForConnected(ConnectTimeoutMs);
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Why `folder` may not hold the link, or nothing when it may: it must be a
+// folder (not a link to one) of this user that no one else can open.
+QString folderProblem(const QString &folder)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0)
+        return QStringLiteral("cannot be used (%1)").arg(errnoText());
+    if (!S_ISDIR(info.st_mode))
+        return QStringLiteral("is not a folder");
+    if (info.st_uid != ::getuid())
+        return QStringLiteral("belongs to another user (user id %1)").arg(info.st_uid);
+    if ((info.st_mode & 077) != 0)
+        return QStringLiteral("is open to other users (permissions %1)")
+            .arg(QString::number(info.st_mode & 0777, 8).rightJustified(4, QLatin1Char('0')));
+    return {};
+}
+
+// The user id of the process at the other end of a connected local socket.
+bool peerUid(const QLocalSocket &socket, uid_t *uid)
+{
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return false;
+    *uid = credentials.uid;
+    return true;
+}
+
+enum class Reach { NoPlayer, OwnPlayer, Foreign };
+
+// Connects to the socket at `path` and checks who listens there.
+Reach connectTo(QLocalSocket &socket, const QString &path, QString *problem)
+{
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(ConnectTimeoutMs))
+        return Reach::NoPlayer;
+    uid_t uid = 0;
+    if (!peerUid(socket, &uid)) {
+        const QString reason = errnoText();
+        socket.abort();
+        qCWarning(lcPlayerLink).noquote() << "cannot tell who listens on" << path << "-" << reason;
+        if (problem)
+            *problem = QStringLiteral("The link to the player (%1) cannot be checked: %2.").arg(path, reason);
+        return Reach::Foreign;
+    }
+    if (uid != ::getuid()) {
+        socket.abort();
+        qCWarning(lcPlayerLink).noquote() << "the link" << path << "is held by user id" << uid << "- refused";
+        if (problem) {
+            *problem = QStringLiteral("The link to the player (%1) is held by another user (user id %2), not by a "
+                                      "player of yours. Remove it or ask the computer's administrator, then try "
+                                      "again.")
+                           .arg(path)
+                           .arg(uid);
+        }
+        return Reach::Foreign;
+    }
+    return Reach::OwnPlayer;
 }
 } // namespace
 
@@ -23,14 +87,60 @@ namespace PlayerLink {
 
 QString defaultServerName()
 {
-    return QStringLiteral("Stagelight-%1").arg(getuid());
+    return QStringLiteral("Stagelight");
+}
+
+QString runtimeFolder(QString *problem)
+{
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty()) {
+        folder = QDir::tempPath() + QStringLiteral("/venue-%1").arg(::getuid());
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
+            if (problem) {
+                *problem = QStringLiteral("The folder %1 for the link between the programs cannot be made (%2).")
+                               .arg(folder, errnoText());
+            }
+            return {};
+        }
+    }
+    const QString why = folderProblem(folder);
+    if (!why.isEmpty()) {
+        qCWarning(lcPlayerLink).noquote() << "link folder" << folder << why;
+        if (problem) {
+            *problem = QStringLiteral("The folder %1 for the link between the programs %2: it must be yours and "
+                                      "closed to other users. Correct or remove it, then try again.")
+                           .arg(folder, why);
+        }
+        return {};
+    }
+    return folder;
+}
+
+QString socketPath(const QString &serverName, QString *problem)
+{
+    if (QDir::isAbsolutePath(serverName))
+        return serverName;
+    const QString folder = runtimeFolder(problem);
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + serverName;
 }
 
 bool askPlayerToClose(int timeoutMs, QString *error, const QString &serverName)
 {
+    QString problem;
+    const QString path = socketPath(serverName, &problem);
     QLocalSocket socket;
-    if (!connectTo(socket, serverName))
-        return true; // no player runs
+    if (!path.isEmpty()) {
+        const Reach reach = connectTo(socket, path, &problem);
+        if (reach == Reach::NoPlayer)
+            return true;
+        if (reach == Reach::OwnPlayer)
+            problem.clear();
+    }
+    if (!problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return false;
+    }
     qCInfo(lcPlayerLink) << "asking the player to close";
     socket.write("close\n");
     socket.flush();
@@ -53,8 +163,9 @@ bool askPlayerToClose(int timeoutMs, QString *error, const QString &serverName)
 
 bool bringPlayerToFront(const QString &serverName)
 {
+    const QString path = socketPath(serverName);
     QLocalSocket socket;
-    if (!connectTo(socket, serverName))
+    if (path.isEmpty() || connectTo(socket, path, nullptr) != Reach::OwnPlayer)
         return false;
     socket.write("activate\n");
     socket.waitForBytesWritten(ConnectTimeoutMs);
@@ -68,16 +179,33 @@ PlayerMessageServer::PlayerMessageServer(QObject *parent)
     : QObject(parent)
     , m_server(new QLocalServer(this))
 {
-    m_server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &PlayerMessageServer::onNewConnection);
 }
 
 bool PlayerMessageServer::listen(const QString &serverName)
 {
+    m_error.clear();
+    const QString path = PlayerLink::socketPath(serverName, &m_error);
+    if (path.isEmpty())
+        return false;
     QLocalSocket probe;
-    if (connectTo(probe, serverName))
-        return false; // another player answers on this name
-    return m_server->listen(serverName);
+    switch (connectTo(probe, path, &m_error)) {
+    case Reach::OwnPlayer:
+        return false; // another player of ours answers on this name
+    case Reach::Foreign:
+        return false;
+    case Reach::NoPlayer:
+        break;
+    }
+    // A socket file left by a player that ended without closing it.
+    QLocalServer::removeServer(path);
+    if (!m_server->listen(path)) {
+        m_error = QStringLiteral("The link for the manager (%1) cannot be opened: %2.").arg(path, m_server->errorString());
+        qCWarning(lcPlayerLink).noquote() << m_error;
+        return false;
+    }
+    return true;
 }
 
 void PlayerMessageServer::confirmClosed()
@@ -93,6 +221,15 @@ void PlayerMessageServer::confirmClosed()
 void PlayerMessageServer::onNewConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        uid_t uid = 0;
+        if (!peerUid(*socket, &uid) || uid != ::getuid()) {
+            qCWarning(lcPlayerLink).noquote() << QStringLiteral("refused a connection from another user (user id %1) on %2")
+                                                     .arg(uid)
+                                                     .arg(m_server->fullServerName());
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
             m_waitingForClose.removeAll(socket);

@@ -6,22 +6,34 @@ class QLocalServer;
 class QLocalSocket;
 
 // The few messages that pass between the two programs on one computer, over a
-// local socket named after the player's window class in the abstract
-// namespace (so nothing stale is left after a crash):
+// local socket in the user's private runtime folder ($XDG_RUNTIME_DIR, else a
+// folder of ours in the temporary folder named with the user id, which must
+// belong to the user and be closed to others). Each end checks that the other
+// runs as the same user and refuses anyone else:
 //   "activate": the player restores itself and comes to the front;
 //   "close":    the player releases the library database and closes, then
 //               answers "closed" so the manager may rebuild the library.
 namespace PlayerLink {
 
-// The socket name for this user's session.
+// The socket name for this user's session: the player's window class. A name
+// that is not an absolute path lives in runtimeFolder().
 QString defaultServerName();
+
+// The user's private folder for the socket, created when missing. Empty with
+// `problem` set when the folder cannot be made, is not a folder, belongs to
+// another user or is open to others.
+QString runtimeFolder(QString *problem = nullptr);
+
+// The socket's path for `serverName`; empty with `problem` set as above.
+QString socketPath(const QString &serverName, QString *problem = nullptr);
 
 // Asks a running player to close and waits for its answer. Returns true when
 // no player runs or it has closed; false with `error` when it did not answer
-// within `timeoutMs`.
+// within `timeoutMs`, or at once when the link is not the user's own (a
+// folder or a socket of another user).
 bool askPlayerToClose(int timeoutMs = 15000, QString *error = nullptr, const QString &serverName = defaultServerName());
 
-// Asks a running player to come to the front; false when none runs.
+// Asks a running player to come to the front; false when none of this user runs.
 bool bringPlayerToFront(const QString &serverName = defaultServerName());
 
 } // namespace PlayerLink
@@ -34,8 +46,11 @@ class PlayerMessageServer : public QObject
 public:
     explicit PlayerMessageServer(QObject *parent = nullptr);
 
-    // False when another player already listens (a second start).
+    // False when another player of this user already listens (a second
+    // start, errorString() empty), or when the link cannot be made safely
+    // (errorString() says why).
     bool listen(const QString &serverName = PlayerLink::defaultServerName());
+    const QString &errorString() const { return m_error; }
 
     // Sends "closed" to every manager waiting for the close.
     void confirmClosed();
@@ -51,4 +66,5 @@ private:
 
     QLocalServer *m_server = nullptr;
     QList<QLocalSocket *> m_waitingForClose;
+    QString m_error;
 };
