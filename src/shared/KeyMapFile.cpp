@@ -40,6 +40,39 @@ QStringList boxDefaults()
     return values;
 }
 
+std::optional<QStringList> loadKeyChange(const QString &folder)
+{
+    IniFile file(path(folder));
+    if (!file.exists() || !file.load())
+        return std::nullopt;
+    QStringList values;
+    for (const RemoteKey &k : KeyChangeKeys)
+        values.append(file.value(Section, QString::fromLatin1(k.key), QString::fromLatin1(k.defaultValue)));
+    return values;
+}
+
+void saveKeyChange(const QString &folder, const QStringList &values)
+{
+    IniFile file(path(folder));
+    file.load();
+    for (size_t i = 0; i < KeyChangeKeys.size(); ++i)
+        file.setValue(Section, QString::fromLatin1(KeyChangeKeys[i].key), values.value(qsizetype(i)));
+    file.save();
+}
+
+QStringList keyChangeBoxDefaults()
+{
+    QStringList values;
+    for (const RemoteKey &k : KeyChangeKeys)
+        values.append(QString::fromLatin1(k.boxDefault));
+    return values;
+}
+
+const RemoteKey &keyAt(size_t index)
+{
+    return index < Keys.size() ? Keys[index] : KeyChangeKeys.at(index - Keys.size());
+}
+
 namespace {
 // The key codes that key-down events carry for each word.
 const QHash<QString, int> &keyWords()
@@ -74,9 +107,10 @@ QString stripBlanksAndControls(const QString &value)
 QString checkValues(const QStringList &values)
 {
     QList<Binding> seen;
-    for (size_t i = 0; i < Keys.size(); ++i) {
+    const size_t count = values.size() > qsizetype(Keys.size()) ? Keys.size() + KeyChangeKeys.size() : Keys.size();
+    for (size_t i = 0; i < count; ++i) {
         const QString value = values.value(qsizetype(i));
-        const QString caption = QLatin1String(Keys[i].caption);
+        const QString caption = QLatin1String(keyAt(i).caption);
         const Binding binding = decodeValue(value);
         if (binding.kind == Binding::Unbound) {
             return QStringLiteral("\"%1\" for %2 is neither one character nor a key word of the Key Help list.")
@@ -85,7 +119,7 @@ QString checkValues(const QStringList &values)
         const qsizetype earlier = seen.indexOf(binding);
         if (earlier >= 0) {
             return QStringLiteral("%1 and %2 are both on the key \"%3\"; each function needs a key of its own.")
-                .arg(QLatin1String(Keys[size_t(earlier)].caption), caption, value.trimmed());
+                .arg(QLatin1String(keyAt(size_t(earlier)).caption), caption, value.trimmed());
         }
         seen.append(binding);
     }

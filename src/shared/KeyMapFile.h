@@ -40,6 +40,14 @@ inline constexpr std::array<RemoteKey, 15> Keys{{
     {"Delete", "Delete", "Delete", "Delete"},
 }};
 
+// Two more functions after the fifteen: the key of the song up and down a
+// semitone. A file written before them lacks both keys and gets these
+// defaults, which no other function uses by default.
+inline constexpr std::array<RemoteKey, 2> KeyChangeKeys{{
+    {"Key up", "F5", "F5", "Key Up"},
+    {"Key down", "F3", "F3", "Key Down"},
+}};
+
 // The file in `folder`, its name matched without regard to case.
 QString path(const QString &folder);
 
@@ -53,6 +61,17 @@ void save(const QString &folder, const QStringList &values);
 
 // The values the manager's boxes show before any file exists.
 QStringList boxDefaults();
+
+// The same for the two key-change functions: their values (defaults for
+// missing keys; nothing without a file), writing them after the fifteen
+// (throws IniWriteError), and their boxes' first values.
+std::optional<QStringList> loadKeyChange(const QString &folder);
+void saveKeyChange(const QString &folder, const QStringList &values);
+QStringList keyChangeBoxDefaults();
+
+// The function at `index` of the fifteen followed by the two key-change
+// functions.
+const RemoteKey &keyAt(size_t index);
 
 // A decoded binding. Character bindings match typed characters; named keys
 // match key-down events by their key code.
@@ -69,9 +88,10 @@ struct Binding {
 // PAGEUP, PAGEDOWN, SPACE, LEFT, RIGHT, any case); anything else is unbound.
 Binding decodeValue(const QString &value);
 
-// Why the fifteen values cannot be saved (a value that is neither one
-// character nor a key word, or two functions on the same key), naming the
-// functions by their captions; empty when they can.
+// Why the fifteen values (or the fifteen and the two key-change values)
+// cannot be saved (a value that is neither one character nor a key word, or
+// two functions on the same key), naming the functions by their captions;
+// empty when they can.
 QString checkValues(const QStringList &values);
 
 } // namespace KeyMapFile

@@ -55,6 +55,18 @@ RemoteKeyTab::RemoteKeyTab(QString programFolder, QWidget *parent)
         grid->addWidget(label, i, 0);
         grid->addWidget(box, i, 1);
     }
+    const QStringList keyChangeDefaults = KeyMapFile::keyChangeBoxDefaults();
+    for (int i = 0; i < int(KeyMapFile::KeyChangeKeys.size()); ++i) {
+        const int row = int(KeyMapFile::Keys.size()) + i;
+        auto *box = new QLineEdit(keyChangeDefaults.value(i));
+        box->setObjectName(QStringLiteral("Edit%1").arg(row + 1));
+        box->setMaxLength(KeyMapFile::MaxValueLength);
+        box->setMaximumWidth(160);
+        connect(box, &QLineEdit::textChanged, this, &RemoteKeyTab::Edit1Change);
+        m_keyChangeBoxes.append(box);
+        grid->addWidget(new QLabel(QLatin1String(KeyMapFile::KeyChangeKeys[size_t(i)].caption)), row, 0);
+        grid->addWidget(box, row, 1);
+    }
     grid->setColumnStretch(2, 1);
     grid->setVerticalSpacing(4);
     auto *save = new QPushButton(QStringLiteral("&Save"));
@@ -109,6 +121,17 @@ void RemoteKeyTab::loadKeyMap()
         return;
     for (int i = 0; i < m_boxes.size(); ++i)
         m_boxes[i]->setText(stored->value(i));
+    const QStringList keyChange = KeyMapFile::loadKeyChange(m_folder).value_or(KeyMapFile::keyChangeBoxDefaults());
+    for (int i = 0; i < m_keyChangeBoxes.size(); ++i)
+        m_keyChangeBoxes[i]->setText(keyChange.value(i));
+}
+
+QStringList RemoteKeyTab::keyChangeValues() const
+{
+    QStringList texts;
+    for (const QLineEdit *box : m_keyChangeBoxes)
+        texts << box->text();
+    return texts;
 }
 
 QStringList RemoteKeyTab::values() const
@@ -134,13 +157,14 @@ void RemoteKeyTab::Btn3_SaveClick()
 {
     if (m_readOnly)
         return;
-    const QString problem = KeyMapFile::checkValues(values());
+    const QString problem = KeyMapFile::checkValues(values() + keyChangeValues());
     if (!problem.isEmpty()) {
         ManagerMessages::information(this, problem);
         return;
     }
     try {
         KeyMapFile::save(m_folder, values());
+        KeyMapFile::saveKeyChange(m_folder, keyChangeValues());
     } catch (const VenueError &e) {
         ManagerMessages::error(this, e);
         return;

@@ -7,7 +7,8 @@ class QPushButton;
 class QLineEdit;
 
 // The "Remote Control Setting" tab: the fifteen key boxes of the key map
-// file, reloaded from the file on every visit when it exists.
+// file and the two of the key change, reloaded from the file on every visit
+// when it exists.
 class RemoteKeyTab : public QWidget
 {
     Q_OBJECT
@@ -17,6 +18,8 @@ public:
     // The tab was selected: hide "Save OK" and load the file, if there is one.
     void loadKeyMap();
     QStringList values() const;
+    // The two key-change boxes ("Key up", "Key down"), saved after the fifteen.
+    QStringList keyChangeValues() const;
     bool saveOkShown() const;
 
     void Btn3_SaveClick();
@@ -29,6 +32,7 @@ private:
 
     QString m_folder;
     QList<QLineEdit *> m_boxes;
+    QList<QLineEdit *> m_keyChangeBoxes;
     QLabel *Lab_SaveOK = nullptr;
     QPushButton *Btn3_Save = nullptr;
     bool m_readOnly = false;

@@ -2,6 +2,8 @@
 
 #include "player/karaoke/KaraokeSource.h"
 #include "player/media/GstComponentFilter.h"
+#include "player/media/KeyShift.h"
+#include "player/media/LoudnessGain.h"
 #include "player/media/MediaLog.h"
 #include "player/media/MediaPlatform.h"
 
@@ -139,6 +141,7 @@ void GstMediaEngine::deactivate()
     gst_object_unref(m_playbin);
     m_playbin = nullptr;
     m_levelElement = nullptr;
+    m_keyElement = nullptr;
     for (GstComponentFilter *component : m_inserted)
         component->removeFromPipeline();
     m_inserted.clear();
@@ -391,7 +394,16 @@ void GstMediaEngine::setOutputLevel(int level)
 void GstMediaEngine::applyOutputLevel()
 {
     if (m_levelElement)
-        g_object_set(m_levelElement, "volume", m_outputLevel / 65535.0, nullptr);
+        g_object_set(m_levelElement, "volume", m_outputLevel / 65535.0 * LoudnessGain::factor(loudnessGainDb()),
+                     nullptr);
+}
+
+// The pitch element takes a new factor between two of its buffers: the sound
+// goes on without a break. At 0 it passes the samples through as they are.
+void GstMediaEngine::applyKeyShift()
+{
+    if (m_keyElement)
+        g_object_set(m_keyElement, "pitch", gfloat(KeyShift::pitchRatio(keyShift())), nullptr);
 }
 
 void GstMediaEngine::setVideoWindow(WId window)
@@ -449,10 +461,12 @@ GstElement *GstMediaEngine::buildAudioOutput(GstElement *filter)
     }
     GstElement *bin = gst_bin_new("audio-output");
     // Other layouts become two interleaved channels before the filter; after
-    // it the level and whatever the sink needs.
+    // it the key, the level and whatever the sink needs. The key comes after
+    // the filter so that the filter sees the file's own sample format.
     GstElement *chain[] = {makeElement("audioconvert", "filter-input"),
                            filter,
                            makeElement("audioconvert", "level-input"),
+                           makeElement("pitch", "key-shift"),
                            makeElement("volume", "output-level"),
                            makeElement("audioconvert", "sink-input"),
                            makeElement("audioresample", "sink-resample"),
@@ -466,7 +480,9 @@ GstElement *GstMediaEngine::buildAudioOutput(GstElement *filter)
             qCWarning(lcMedia) << "cannot link" << GST_ELEMENT_NAME(previous) << "to" << GST_ELEMENT_NAME(element);
         previous = element;
     }
-    m_levelElement = chain[3];
+    m_keyElement = chain[3];
+    m_levelElement = chain[4];
+    applyKeyShift();
     GstPad *input = gst_element_get_static_pad(chain[0], "sink");
     gst_element_add_pad(bin, gst_ghost_pad_new("sink", input));
     gst_object_unref(input);

@@ -63,6 +63,9 @@ public:
     void setOutputLevel(int level) override;
     int outputLevel() const override { return m_outputLevel; }
 
+    // The pitch element ("key-shift") in the audio output; null while inactive.
+    GstElement *keyShiftElement() const { return m_keyElement; }
+
     void setVideoWindow(WId window) override;
     void exposeVideo() override;
     void setColourControls(const ColourControls &controls) override;
@@ -75,6 +78,10 @@ public:
 
     // The playbin, or null while inactive. For tests and benchmarks.
     GstElement *pipeline() const { return m_playbin; }
+
+protected:
+    void applyKeyShift() override;
+    void applyLoudnessGain() override { applyOutputLevel(); }
 
 private:
     static GstBusSyncReply onBusMessage(GstBus *bus, GstMessage *message, gpointer engine);
@@ -101,6 +108,7 @@ private:
     State m_state = State::NotInitialised;
     GstElement *m_playbin = nullptr;
     GstElement *m_levelElement = nullptr; // owned by the pipeline
+    GstElement *m_keyElement = nullptr;   // owned by the pipeline
     std::vector<ComponentFilter *> m_attached;
     std::vector<GstComponentFilter *> m_inserted;
     int m_outputLevel = 65535;

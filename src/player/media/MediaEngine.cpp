@@ -1,5 +1,6 @@
 #include "player/media/MediaEngine.h"
 
+#include "player/media/KeyShift.h"
 #include "player/media/MediaError.h"
 
 #include <QEventLoop>
@@ -40,4 +41,16 @@ void MediaEngine::renderFile(const QString &path)
         throw *failure;
     if (!answered)
         throw MediaError(QStringLiteral("Loading the file was cancelled."), MediaError::Cancelled);
+}
+
+void MediaEngine::setKeyShift(int semitones)
+{
+    m_keyShift = KeyShift::clamped(semitones);
+    applyKeyShift();
+}
+
+void MediaEngine::setLoudnessGainDb(double gainDb)
+{
+    m_loudnessGainDb = gainDb;
+    applyLoudnessGain();
 }

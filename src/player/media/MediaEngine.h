@@ -83,6 +83,17 @@ public:
     virtual void setOutputLevel(int level) = 0;
     virtual int outputLevel() const = 0;
 
+    // The key of the song in semitones (-6..6; 0 plays it as recorded),
+    // changed while it plays without a break in the sound and without
+    // changing its tempo.
+    void setKeyShift(int semitones);
+    int keyShift() const { return m_keyShift; }
+
+    // The song's loudness correction in dB, applied on top of the output
+    // level (0: as recorded).
+    void setLoudnessGainDb(double gainDb);
+    double loudnessGainDb() const { return m_loudnessGainDb; }
+
     // Video output: the native window the video is drawn into (0 for the
     // sink's own window), a repaint request after the window changed size,
     // and the colour settings.
@@ -106,4 +117,13 @@ signals:
     // DVD navigation entered a new chapter (DVD mode only).
     void dvdChapterStarted(int title, int chapter);
     void stateChanged(MediaEngine::State state);
+
+protected:
+    // Hand the stored key or loudness correction to the pipeline, if any.
+    virtual void applyKeyShift() {}
+    virtual void applyLoudnessGain() {}
+
+private:
+    int m_keyShift = 0;
+    double m_loudnessGainDb = 0;
 };

@@ -23,6 +23,8 @@ constexpr WindowFunction WindowOrder[] = {
     {RemoteFunction::IncreaseVolume, KeyAction::VolumeUp},
     {RemoteFunction::DecreaseVolume, KeyAction::VolumeDown},
     {RemoteFunction::ExitProgram, KeyAction::OpenQuitDialog},
+    {RemoteFunction::KeyUp, KeyAction::KeyUp},
+    {RemoteFunction::KeyDown, KeyAction::KeyDown},
 };
 constexpr WindowFunction VideoOrder[] = {
     {RemoteFunction::VideoFullScreen, KeyAction::ToggleFullScreenAndHome},
@@ -31,6 +33,8 @@ constexpr WindowFunction VideoOrder[] = {
     {RemoteFunction::KaraokeChannel, KeyAction::Audio},
     {RemoteFunction::IncreaseVolume, KeyAction::VolumeUp},
     {RemoteFunction::DecreaseVolume, KeyAction::VolumeDown},
+    {RemoteFunction::KeyUp, KeyAction::KeyUp},
+    {RemoteFunction::KeyDown, KeyAction::KeyDown},
 };
 
 constexpr int EscCode = 27;

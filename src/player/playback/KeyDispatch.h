@@ -31,6 +31,8 @@ enum class KeyAction {
     QuitClearPassword,       // empty the password field
     QuitQuit,                // Button_QuitClick
     QuitClose,               // close the quit dialog
+    KeyUp,                   // the song a semitone higher
+    KeyDown,                 // the song a semitone lower
 };
 
 // The volume bar's steps (0..65535), each with its own upper limit.

@@ -11,7 +11,8 @@ KeyMap KeyMap::load(const QString &folder)
         qCInfo(lcPlayback) << "no key map in" << folder << ": only the fixed keys work";
         return {};
     }
-    return fromValues(*values);
+    // A file written before the key-change functions gives their defaults.
+    return fromValues(*values + KeyMapFile::loadKeyChange(folder).value_or(KeyMapFile::keyChangeBoxDefaults()));
 }
 
 KeyMap KeyMap::fromValues(const QStringList &values)
@@ -21,7 +22,7 @@ KeyMap KeyMap::fromValues(const QStringList &values)
         // An empty value has nothing to bind: the function stays unbound.
         map.m_bindings[i] = KeyMapFile::decodeValue(values.at(i));
         if (map.m_bindings[i].kind == KeyMapFile::Binding::Unbound && !values.at(i).trimmed().isEmpty())
-            qCInfo(lcPlayback) << "key map:" << KeyMapFile::Keys[i].key << "=" << values.at(i)
+            qCInfo(lcPlayback) << "key map:" << KeyMapFile::keyAt(size_t(i)).key << "=" << values.at(i)
                                << "names no key; unbound";
     }
     return map;

@@ -6,7 +6,8 @@
 
 #include <array>
 
-// The fifteen player functions of the remote, in the key map file's order.
+// The player functions of the remote, in the key map file's order: the
+// fifteen, then the two that change the key of the song.
 enum class RemoteFunction {
     VideoFullScreen,
     ExitProgram,
@@ -23,6 +24,8 @@ enum class RemoteFunction {
     PlayListTop,
     PlayListDown,
     Delete,
+    KeyUp,   // after the fifteen: the key of the song
+    KeyDown,
 };
 
 // The player's bindings, read once at start-up: each function bound to a
@@ -31,13 +34,14 @@ enum class RemoteFunction {
 class KeyMap
 {
 public:
-    static constexpr int FunctionCount = 15;
+    static constexpr int FunctionCount = 17;
 
     // All unbound.
     KeyMap() = default;
     // The key map file in `folder` (its name matched without regard to case).
     static KeyMap load(const QString &folder);
-    // The fifteen values in the file's order.
+    // The values in the file's order (the fifteen, then the two key-change
+    // values; functions without a value stay unbound).
     static KeyMap fromValues(const QStringList &values);
 
     KeyMapFile::Binding binding(RemoteFunction function) const;

@@ -2,6 +2,7 @@
 
 #include "player/core/PlayQueue.h"
 #include "player/media/Balancer.h"
+#include "player/media/KeyShift.h"
 #include "player/media/MediaError.h"
 #include "player/media/OutputLevel.h"
 #include "player/playback/DvdNavigator.h"
@@ -121,6 +122,22 @@ void Sequencer::setClassifier(std::function<MediaLayout(const QString &)> classi
     m_classify = std::move(classifier);
 }
 
+void Sequencer::setLoudnessLookup(std::function<double(const QString &)> gainDbForFile)
+{
+    m_loudness = std::move(gainDbForFile);
+}
+
+void Sequencer::setKey(int semitones)
+{
+    const int key = KeyShift::clamped(semitones);
+    if (key == m_engine.keyShift())
+        return;
+    m_engine.setKeyShift(key);
+    qCInfo(lcPlayback).noquote() << "key" << KeyShift::caption(key);
+    showTitle(m_titleText);
+    emit keyChanged(key);
+}
+
 bool Sequencer::isRunning() const
 {
     return m_engine.state() == MediaEngine::State::Playing;
@@ -169,6 +186,9 @@ void Sequencer::Timer1Timer()
     m_engine.stop();
     m_engine.clear();
     m_engine.deactivate();
+    // The next song starts in its own key and at its own loudness.
+    setKey(0);
+    m_engine.setLoudnessGainDb(0);
     m_settle.start();
 }
 
@@ -286,6 +306,7 @@ void Sequencer::startEntry()
         m_engine.activate();
         if (!m_engine.isActive())
             throw MediaError(u"The media pipeline could not be made."_s, MediaError::NoPipeline);
+        m_engine.setLoudnessGainDb(m_loudness ? m_loudness(m_currentFile) : 0);
         m_step = Step::Loading;
         m_loadLimit.start();
         m_engine.renderFileAsync(m_currentFile);
@@ -386,8 +407,10 @@ void Sequencer::showNextTitle()
 
 void Sequencer::showTitle(const QString &text)
 {
-    m_title = text;
-    emit titleChanged(text);
+    m_titleText = text;
+    const int key = m_engine.keyShift();
+    m_title = key == 0 ? text : text + u"   "_s + KeyShift::caption(key);
+    emit titleChanged(m_title);
 }
 
 void Sequencer::removeFirstEntry()
@@ -567,6 +590,8 @@ void Sequencer::takeOver()
     m_loadingLogo = false;
     m_engine.stop();
     m_engine.clear();
+    setKey(0);
+    m_engine.setLoudnessGainDb(0);
     setIdle(true);
 }
 

@@ -109,6 +109,17 @@ public:
     // The level for the bar and the song: bar x song volume / 100, halves to even.
     int outputLevel() const;
 
+    // The key of the song playing, in semitones (-6..6). Every song starts
+    // at 0; the title line shows the key while it is not 0.
+    void keyUp() { setKey(m_engine.keyShift() + 1); }
+    void keyDown() { setKey(m_engine.keyShift() - 1); }
+    void setKey(int semitones);
+    int key() const { return m_engine.keyShift(); }
+
+    // A song's loudness correction in dB for its file (0: none); by default
+    // every song plays as recorded.
+    void setLoudnessLookup(std::function<double(const QString &file)> gainDbForFile);
+
     // The fire alarm takes the pipeline over: every step stops, the player
     // is idle until PLAY.
     void takeOver();
@@ -137,6 +148,8 @@ signals:
     // A song was started (its file); `idle` changes.
     void songStarted(const QString &file);
     void idleChanged(bool idle);
+    // The key changed (by the guest, or back to 0 for the next song).
+    void keyChanged(int semitones);
     // The watchdog ticked while a song runs: keep the screen saver away.
     void keepAwake();
     // A DVD loaded only partly: one message box a text, in this order.
@@ -181,9 +194,11 @@ private:
     PositionBar m_positionBar; // TrackBar2
     DvdNavigator *m_dvd = nullptr;
     std::function<MediaLayout(const QString &)> m_classify;
+    std::function<double(const QString &)> m_loudness;
     QString m_programFolder;
     QString m_titleBase;
     QString m_title;
+    QString m_titleText; // the title without the key
 
     QTimer m_timer1;     // Timer1
     QTimer m_timerError; // Timer_error

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <algorithm>
+
 BottomBar::BottomBar(QWidget *parent)
     : QWidget(parent)
 {
@@ -25,6 +27,8 @@ BottomBar::BottomBar(QWidget *parent)
     Btn_List = button(QStringLiteral("PLAY\nLIST"), QStringLiteral("Btn_List"));
     Btn_Main = button(QStringLiteral("HOME"), QStringLiteral("Btn_Main"));
     Btn_FH = button(QStringLiteral("BACK"), QStringLiteral("Btn_FH"));
+    Btn_KeyDown = button(QStringLiteral("KEY\n\u2212"), QStringLiteral("Btn_KeyDown"));
+    Btn_KeyUp = button(QStringLiteral("KEY\n+"), QStringLiteral("Btn_KeyUp"));
     TrackBar1 = new QSlider(Qt::Horizontal, this);
     TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
     TrackBar1->setRange(0, VolumeMax);
@@ -55,6 +59,16 @@ void BottomBar::applyLayout(const ScreenLayout &l)
         all[i]->setFont(buttonFont);
     }
     TrackBar1->setGeometry(l.volumeBar);
+    // The key buttons share the room between BACK and the volume bar.
+    const QRect back = l.bottomButtons[all.size() - 1];
+    const int room = l.volumeBar.left() - back.right() - 1;
+    const int keyW = std::max(room / 2 - 4, 1);
+    QFont keyFont = buttonFont;
+    keyFont.setPixelSize(std::max(l.buttonFontPx * 3 / 4, 8));
+    Btn_KeyDown->setGeometry(QRect(back.right() + 3, back.top(), keyW, back.height()));
+    Btn_KeyUp->setGeometry(QRect(back.right() + 3 + keyW + 2, back.top(), keyW, back.height()));
+    Btn_KeyDown->setFont(keyFont);
+    Btn_KeyUp->setFont(keyFont);
     Panel_Video->setGeometry(l.videoPanel);
     videoBox->setGeometry(QRect(QPoint(0, 0), l.videoPanel.size()).adjusted(2, 2, -2, -2));
 }

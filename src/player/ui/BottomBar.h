@@ -9,7 +9,8 @@ class VideoBox;
 struct ScreenLayout;
 
 // The bar at the bottom of the window (PanelBottom): eight large buttons,
-// the volume bar and, at the right end, the small video window.
+// the two key buttons, the volume bar and, at the right end, the small video
+// window.
 class BottomBar : public QWidget
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ public:
     QPushButton *Btn_List;    // PLAY LIST
     QPushButton *Btn_Main;    // HOME
     QPushButton *Btn_FH;      // BACK
+    QPushButton *Btn_KeyDown; // the song a semitone lower
+    QPushButton *Btn_KeyUp;   // the song a semitone higher
     QSlider *TrackBar1;
     QWidget *Panel_Video;
     VideoBox *videoBox;

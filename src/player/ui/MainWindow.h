@@ -150,6 +150,11 @@ public:
     void Menu_AudioRClick();
     void VideoBoxDblClick();
     void TrackBar1Change(int position);
+    // The key buttons and keys: the song a semitone higher or lower, the key
+    // shown on screen for a moment.
+    void Btn_KeyUpClick();
+    void Btn_KeyDownClick();
+    QLabel *keyIndicator() const { return Label_Key; }
 
     // What a key asks for (the key dispatch's answer), run on this window.
     void runKeyAction(KeyAction action);
@@ -282,6 +287,9 @@ private:
     // Controls.
     QWidget *Panel_Title = nullptr;
     QLabel *Label_Title = nullptr;
+    QLabel *Label_Key = nullptr; // the key, shown for a moment after a change
+    QTimer *m_keyShown = nullptr;
+    void showKey(int semitones);
     BottomBar *m_bottom = nullptr;
     QPushButton *Btn_RePlay = nullptr;
     QSlider *TrackBar1 = nullptr;

@@ -5,6 +5,7 @@
 #include "player/dvd/GstDvdNavigator.h"
 #include "player/media/Balancer.h"
 #include "player/media/GstMediaEngine.h"
+#include "player/media/KeyShift.h"
 #include "player/media/MediaError.h"
 #include "player/media/PreferredFilters.h"
 #include "player/media/ToneBeep.h"
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 
 void TFormMain::setUpPlayback()
 {
@@ -32,6 +34,22 @@ void TFormMain::setUpPlayback()
     m_beep = new ToneBeep(m_outputs, this);
     if (auto *gstEngine = dynamic_cast<GstMediaEngine *>(m_engine.get()))
         m_dvdNavigator = new GstDvdNavigator(*gstEngine, this);
+
+    // The key, large over the middle of the window for two seconds.
+    Label_Key = new QLabel(this);
+    Label_Key->setObjectName(QStringLiteral("Label_Key"));
+    Label_Key->setAlignment(Qt::AlignCenter);
+    Label_Key->setTextFormat(Qt::PlainText);
+    Label_Key->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Label_Key->setStyleSheet(QStringLiteral("QLabel#Label_Key { color: white; background: rgba(0, 0, 0, 170); "
+                                            "border-radius: 12px; padding: 12px 28px; }"));
+    Label_Key->hide();
+    m_keyShown = new QTimer(this);
+    m_keyShown->setSingleShot(true);
+    m_keyShown->setInterval(2000);
+    connect(m_keyShown, &QTimer::timeout, Label_Key, &QLabel::hide);
+    connect(m_bottom->Btn_KeyUp, &QPushButton::clicked, this, &TFormMain::Btn_KeyUpClick);
+    connect(m_bottom->Btn_KeyDown, &QPushButton::clicked, this, &TFormMain::Btn_KeyDownClick);
     connect(m_display, &DisplayModes::warning, this, &TFormMain::showWarning);
     connect(m_display, &DisplayModes::returnedToPanel, this, [this] {
         activateWindow();
@@ -210,6 +228,36 @@ void TFormMain::TrackBar1Change(int position)
         m_engine->setOutputLevel(ScreenLayout::roundHalfEven(qint64(position) * Sequencer::InitialSongVolume, 100));
 }
 
+void TFormMain::Btn_KeyUpClick()
+{
+    if (!m_sequencer)
+        return;
+    m_sequencer->keyUp();
+    showKey(m_sequencer->key());
+}
+
+void TFormMain::Btn_KeyDownClick()
+{
+    if (!m_sequencer)
+        return;
+    m_sequencer->keyDown();
+    showKey(m_sequencer->key());
+}
+
+void TFormMain::showKey(int semitones)
+{
+    QFont font = Label_Key->font();
+    font.setPixelSize(std::max(height() / 10, 16));
+    font.setBold(true);
+    Label_Key->setFont(font);
+    Label_Key->setText(KeyShift::caption(semitones));
+    Label_Key->adjustSize();
+    Label_Key->move((width() - Label_Key->width()) / 2, (height() - Label_Key->height()) / 3);
+    Label_Key->raise();
+    Label_Key->show();
+    m_keyShown->start();
+}
+
 int TFormMain::volumePosition() const
 {
     return TrackBar1->value();
@@ -287,5 +335,11 @@ void TFormMain::runKeyAction(KeyAction action)
     case KeyAction::QuitQuit:
     case KeyAction::QuitClose:
         break; // the quit dialog's own keys
+    case KeyAction::KeyUp:
+        Btn_KeyUpClick();
+        break;
+    case KeyAction::KeyDown:
+        Btn_KeyDownClick();
+        break;
     }
 }
