@@ -9,6 +9,7 @@
 #include "widgets/SkinEngine.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 int main(int argc, char *argv[])
 {
@@ -23,6 +24,11 @@ int main(int argc, char *argv[])
 
     PlayerMessageServer messages;
     if (!messages.listen()) {
+        if (!messages.errorString().isEmpty()) {
+            // The link is not this user's own (another user's folder or socket).
+            QMessageBox::critical(nullptr, PlayerTexts::Title, messages.errorString());
+            return 1;
+        }
         PlayerLink::bringPlayerToFront();
         return 0;
     }
