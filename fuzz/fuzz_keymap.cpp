@@ -54,7 +54,7 @@ void checkBinding(const QString &value)
         break;
     case Binding::NamedKey:
         FUZZ_CHECK(!typed(binding).isEmpty());
-        FUZZ_CHECK(value.contains(typed(binding), Qt::CaseInsensitive));
+        FUZZ_CHECK(value.toUpper().contains(typed(binding))); // "any case", as toUpper() sees it
         break;
     }
     // What the binding is typed as decodes to the same key, whatever its case.
