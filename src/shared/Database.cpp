@@ -219,6 +219,14 @@ SqlError failure(const QSqlDriver *driver, const QSqlError &error, const QString
         return SqlError(noAnswerText(serverLabel(driver), guard.allowance()), detail, SqlError::TimedOut);
     if (error.nativeErrorCode() == QueryCanceled && guard.statementTimeout() > 0)
         return SqlError(noAnswerText(serverLabel(driver), guard.statementTimeout()), detail, SqlError::TimedOut);
+    // A full disk: SQLite's SQLITE_FULL, PostgreSQL's disk_full. The
+    // statement's transaction is rolled back; what was stored before stays.
+    if ((!pgConnection(driver) && error.nativeErrorCode() == QLatin1String("13")) ||
+        error.nativeErrorCode() == QLatin1String("53100")) {
+        return SqlError(QStringLiteral("The disk that holds the database is full, so this could not be saved; "
+                                       "what was saved before is kept. Free some space on it and try again."),
+                        detail);
+    }
     // Lost: libpq says so, or the server said it is ending the session
     // (shut down, restarted: class 57P) or the link failed (class 08).
     PGconn *conn = pgConnection(driver);
