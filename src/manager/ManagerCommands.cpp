@@ -2,6 +2,7 @@
 
 #include "manager/GeneratorTexts.h"
 #include "manager/LibraryGenerator.h"
+#include "manager/loudness/LoudnessScan.h"
 #include "manager/text/IMCode.h"
 #include "shared/Console.h"
 #include "shared/Database.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
+
+#include <csignal>
 
 namespace ManagerCommands {
 
@@ -91,6 +94,61 @@ int rebuild(const QStringList &args)
     }
 }
 
+// Ctrl+C (or a service stop) ends a measuring run cleanly: what is measured stays.
+std::atomic<LoudnessScan *> runningScan{nullptr};
+
+extern "C" void stopMeasuring(int)
+{
+    if (LoudnessScan *scan = runningScan.load())
+        scan->requestStop();
+}
+
+int measureLoudness(const QStringList &args)
+{
+    int jobs = 0;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        bool ok = false;
+        if (args[i] == QLatin1String("--jobs") && i + 1 < args.size() && (jobs = args[i + 1].toInt(&ok), ok) && jobs > 0)
+            ++i;
+        else
+            return fail(QStringLiteral("--measure-loudness takes only --jobs N (N workers, 1 or more)."));
+    }
+    LoudnessScan scan(DatabaseConfig::library(ProgramFolder::path()), jobs);
+    int reported = -1;
+    scan.setProgress([&reported](int done, int total, const QString &) {
+        const int percent = total > 0 ? done * 100 / total : 100;
+        if (percent / 5 != reported / 5 || done == total) {
+            reported = percent;
+            consoleOut() << QStringLiteral("  %1 of %2 songs measured (%3%)").arg(done).arg(total).arg(percent)
+                         << Qt::endl;
+        }
+    });
+    consoleOut() << QStringLiteral("Measuring the loudness of the songs on %1 workers (Ctrl+C stops; run again to go on).")
+                        .arg(scan.workers())
+                 << Qt::endl;
+    runningScan = &scan;
+    auto previousInt = std::signal(SIGINT, stopMeasuring);
+    auto previousTerm = std::signal(SIGTERM, stopMeasuring);
+    const LoudnessScan::Result result = scan.run();
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+    runningScan = nullptr;
+    if (!result.error.isEmpty())
+        return fail(result.error);
+    consoleOut() << QStringLiteral("%1 songs measured, %2 could not be read, %3 changed files measured anew, in %4 s.")
+                        .arg(result.measured)
+                        .arg(result.failed)
+                        .arg(result.dropped)
+                        .arg(result.seconds, 0, 'f', 1)
+                 << Qt::endl;
+    if (result.stopped) {
+        consoleOut() << QStringLiteral("Stopped; %1 songs are left for the next run.").arg(result.total - result.measured - result.failed)
+                     << Qt::endl;
+        return 4;
+    }
+    return 0;
+}
+
 int createDatabase()
 {
     const DatabaseConfig config = DatabaseConfig::library(ProgramFolder::path());
@@ -126,10 +184,13 @@ QString usage()
         "       Tunekeep [--folder DIR] --create-database   create the tables of a new library\n"
         "       Tunekeep [--folder DIR] --songbook code|artist|language OUT.pdf\n"
         "                                                   print a song book (.pdf .xlsx .rtf .jpg .txt .csv .html)\n"
+        "       Tunekeep [--folder DIR] --measure-loudness [--jobs N]\n"
+        "                                                   measure the loudness of songs not measured yet\n"
         "       Tunekeep --help | -h                        print this text\n"
         "--folder DIR uses DIR as the program folder (the library, configuration and key map).\n"
         "Exit codes of --rebuild: 0 done; 1 failed (nothing changed); 2 no songs found (library kept);\n"
-        "3 done, but names that are not UTF-8 were left out (convert them with convmv).");
+        "3 done, but names that are not UTF-8 were left out (convert them with convmv).\n"
+        "Exit codes of --measure-loudness: 0 done; 1 failed; 4 stopped (run again to go on).");
 }
 
 bool wantsCommandLine(const QStringList &arguments)
@@ -159,6 +220,8 @@ int run(const QStringList &arguments)
         return rebuild(args.mid(1));
     if (args.value(0) == QLatin1String("--create-database") && args.size() == 1)
         return createDatabase();
+    if (args.value(0) == QLatin1String("--measure-loudness"))
+        return measureLoudness(args.mid(1));
     for (const QString &arg : args) {
         if (arg.startsWith(QLatin1String("--")) && arg != QLatin1String("--rebuild")
             && arg != QLatin1String("--create-database"))

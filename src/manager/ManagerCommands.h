@@ -6,6 +6,7 @@
 // Tunekeep's command-line verbs, for venues that work from a terminal or a script:
 //   --rebuild DIR [DIR ...] [--filter ".JPG|.TXT|"]   rebuild the library
 //   --create-database                                 create the tables of a new library
+//   --measure-loudness [--jobs N]                     measure the songs' loudness (stoppable, resumable)
 //   --songbook code|artist|language OUT.pdf          print a song book (see SongBookCommand.h)
 //   --folder DIR                                      use DIR as the program folder
 //   --help, -h                                        print the usage

@@ -6,6 +6,7 @@
 #include "player/media/Balancer.h"
 #include "player/media/GstMediaEngine.h"
 #include "player/media/KeyShift.h"
+#include "player/media/LoudnessGain.h"
 #include "player/media/MediaError.h"
 #include "player/media/PreferredFilters.h"
 #include "player/media/ToneBeep.h"
@@ -17,6 +18,9 @@
 #include "player/ui/MainWindow.h"
 #include "player/ui/PlayerTexts.h"
 #include "player/ui/PlayerUiLog.h"
+#include "shared/Database.h"
+#include "shared/LoudnessTable.h"
+#include "shared/MediaSettings.h"
 
 #include <QAction>
 #include <QLabel>
@@ -109,6 +113,26 @@ void TFormMain::connectPlayback()
         box->open();
     });
     connect(&m_sequencer->audioTracks(), &AudioTracks::trackChanged, this, &TFormMain::onTrackChanged);
+    // Songs measured by the manager are brought to one loudness; the others
+    // play as recorded.
+    const double loudnessTarget = MediaSettings::loudnessTarget(m_folder);
+    m_sequencer->setLoudnessLookup([this, loudnessTarget](const QString &file) {
+        const Database *library = m_data.library();
+        if (!library)
+            return 0.0;
+        try {
+            const std::optional<LoudnessTable::Row> row = LoudnessTable::find(*library, file);
+            if (!row || !row->integratedLufs)
+                return 0.0;
+            const double gain = LoudnessGain::gainDb(
+                LoudnessGain::Measurement{*row->integratedLufs, row->peakDbfs.value_or(-HUGE_VAL)}, loudnessTarget);
+            qCInfo(lcPlayerUi).noquote() << "loudness" << *row->integratedLufs << "LUFS: gain" << gain << "dB";
+            return gain;
+        } catch (const VenueError &e) {
+            qCWarning(lcPlayerUi).noquote() << "loudness not read:" << e.logText();
+            return 0.0;
+        }
+    });
     m_sequencer->TrackBar1Change(TrackBar1->value());
 }
 
