@@ -74,6 +74,48 @@ private slots:
         QCOMPARE(search.count(filter), expected.size());
     }
 
+    // One search object keeps its statements: searches of every kind in any
+    // order, and pages of them, give what a fresh search gives.
+    void oneSearchRunsEveryKindAgain()
+    {
+        const QList<SongFilter> filters{SongFilter::byName(u"wAN"_s),     SongFilter::byCode(8),
+                                        SongFilter::byInitials(u"wan"_s), SongFilter::byName(u"O'"_s),
+                                        SongFilter::byArtist(2),          SongFilter::byName(u"我爱"_s),
+                                        SongFilter::byCode(2),            SongFilter::byInitials(u"'"_s)};
+        SongSearch kept(*m_db);
+        for (int round = 0; round < 2; ++round) {
+            for (const SongFilter &filter : filters) {
+                SongSearch fresh(*m_db);
+                QCOMPARE(names(kept.rows(filter)), names(fresh.rows(filter)));
+                QCOMPARE(names(kept.rows(filter, 1, 1)), names(fresh.rows(filter, 1, 1)));
+            }
+        }
+        QCOMPARE(names(kept.rows(SongFilter::byName(u"wAN"_s))), (QStringList{u"wandering"_s, u"Wanted"_s}));
+    }
+
+    // PostgreSQL: the kept statements are planned for each prefix typed (a
+    // plan for any prefix would read the whole song table), and a search
+    // after the server dropped the connection prepares them again.
+    void keptStatementsOnAServer()
+    {
+        if (TestLibrary::engineUnderTest() != DatabaseConfig::PostgreSQL)
+            QSKIP("statements kept on a server");
+        SongSearch search(*m_db);
+        for (const QString &prefix : {u"w"_s, u"wa"_s, u"wan"_s, u"o"_s, u"d"_s, u"1"_s, u"我"_s, u"x"_s, u"wAN"_s,
+                                      u"Da"_s, u"O'R"_s, u"10"_s})
+            search.rows(SongFilter::byName(prefix));
+        QCOMPARE(m_db->scalar(u"select coalesce(sum(generic_plans), 0) from pg_prepared_statements"_s).toInt(), 0);
+        QVERIFY(m_db->scalar(u"select sum(custom_plans) from pg_prepared_statements"_s).toInt() >= 12);
+
+        {
+            Database admin(testServer());
+            admin.exec(u"select pg_terminate_backend(pid) from pg_stat_activity where datname = ?"_s,
+                       {m_lib->config().name});
+        }
+        QCOMPARE(names(search.rows(SongFilter::byName(u"wAN"_s))), (QStringList{u"wandering"_s, u"Wanted"_s}));
+        QCOMPARE(search.findCode(u"00008"_s)->songName, u"Danny Boy"_s);
+    }
+
     void equalNamesKeepTheLibraryOrderAndPagesFollowTheList()
     {
         SongSearch search(*m_db);

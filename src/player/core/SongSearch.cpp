@@ -76,19 +76,48 @@ SongSearch::Statement SongSearch::statement(const SongFilter &filter, int offset
     return s;
 }
 
+SongSearch::~SongSearch() = default;
+
 QList<SongRow> SongSearch::rows(const SongFilter &filter, int offset, int limit) const
 {
-    QList<SongRow> result;
     if (!filter.isValid() || limit <= 0)
+        return {};
+    return run(filter.kind(), statement(filter, qMax(0, offset), limit));
+}
+
+QList<SongRow> SongSearch::run(SongFilter::Kind kind, const Statement &s) const
+{
+    const auto runOnce = [&] {
+        auto found = m_prepared.find(int(kind));
+        if (found == m_prepared.end()) {
+            // PostgreSQL must plan a kept statement for each run's values: a
+            // plan made once for any prefix cannot narrow the index and reads
+            // the whole table, yet after a few runs the server would pick it
+            // when the table looks small. The setting belongs to the
+            // connection, so it goes again with every statement prepared anew
+            // (a connection opened again has lost it).
+            if (m_db.config().engine == DatabaseConfig::PostgreSQL)
+                m_db.exec(u"set plan_cache_mode = force_custom_plan"_s);
+            found = m_prepared.insert(int(kind), m_db.prepare(s.sql));
+        }
+        QSqlQuery &query = found.value();
+        Database::run(query, s.values);
+        QList<SongRow> result;
+        while (query.next())
+            result.append(rowOf(query));
+        // Done with the rows: SQLite lets go of its snapshot of the library.
+        query.finish();
         return result;
-    const Statement s = statement(filter, qMax(0, offset), limit);
-    // Prepared afresh for every search: PostgreSQL then plans with the typed
-    // prefix and narrows its index with it; a plan made once for any value
-    // would read the whole table.
-    QSqlQuery query = m_db.exec(s.sql, s.values);
-    while (query.next())
-        result.append(rowOf(query));
-    return result;
+    };
+    try {
+        return runOnce();
+    } catch (const SqlError &) {
+        // A kept statement dies with its connection (a server restarted, the
+        // connection opened again): prepare it once more on the connection
+        // as it is now. A second failure is the database's answer.
+        m_prepared.remove(int(kind));
+    }
+    return runOnce();
 }
 
 int SongSearch::count(const SongFilter &filter) const

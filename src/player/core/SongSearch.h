@@ -2,7 +2,9 @@
 #include "player/core/SongFilter.h"
 #include "player/core/SongRow.h"
 
+#include <QHash>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
@@ -16,6 +18,10 @@ class Database;
 // Order: by song name (letter case aside), equal names in the order the
 // library holds them; a search by initials lists by initials key first, then
 // by name, so that its first page never needs every match sorted.
+//
+// Each kind of search is prepared once per search object and run again with
+// new values: a guest's search is then one round trip to a server, not
+// three. A search belongs to the thread of its connection.
 class SongSearch
 {
 public:
@@ -30,6 +36,9 @@ public:
 
     // `library` must outlive the search.
     explicit SongSearch(const Database &library);
+    ~SongSearch();
+    SongSearch(const SongSearch &) = delete;
+    SongSearch &operator=(const SongSearch &) = delete;
 
     // The rows `offset` .. `offset + limit - 1` of the list. An invalid
     // filter gives no rows. Throws SqlError.
@@ -46,5 +55,9 @@ public:
     Statement statement(const SongFilter &filter, int offset, int limit) const;
 
 private:
+    // Runs `s` on the statement kept for `kind`, preparing it the first time.
+    QList<SongRow> run(SongFilter::Kind kind, const Statement &s) const;
+
     const Database &m_db;
+    mutable QHash<int, QSqlQuery> m_prepared;
 };
