@@ -1,0 +1,9 @@
+-- Version 5: the artist page's searches read only these indexes, not the
+-- artist table: how many artists a typed prefix finds, and the page of eight
+-- in the page's order (Serial, then name), both from the index entries of the
+-- prefix (the row id, SwanID, is in every index). They take the place of the
+-- plain prefix indexes on the same first column.
+drop index if exists gxflb_py;
+create index gxflb_py on gxflb (py, serial, name);
+drop index if exists gxflb_name;
+create index gxflb_name on gxflb (name, serial);
