@@ -1,0 +1,105 @@
+#!/bin/sh
+# Stagebox killed with SIGKILL while it plays the first of three queued
+# songs: the queue file passes SQLite's integrity check and still holds the
+# three entries in order, and the next start keeps them: a song queued then
+# is numbered after them, and it all plays on from the first entry.
+# Usage: player_killed.sh PROGRAM_FOLDER MEDIA_DIR XVFB_SCRIPT
+set -eu
+program=$1
+media=$2
+xvfb=$3
+
+if [ "${STAGEBOX_UNDER_XVFB:-}" != 1 ]; then
+    STAGEBOX_UNDER_XVFB=1 exec sh "$xvfb" sh "$0" "$@"
+fi
+
+venue=$(mktemp -d)
+player=
+cleanup() {
+    if [ -n "$player" ]; then
+        kill "$player" 2>/dev/null || true
+        wait "$player" 2>/dev/null || true
+    fi
+    rm -rf "$venue"
+}
+trap cleanup EXIT INT TERM
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- Stagebox's log:" >&2
+    cat "$venue"/stagebox*.log >&2 || true
+    exit 1
+}
+# Waits up to $1 tenths of a second for the log $2 to hold the line $3.
+wait_log() {
+    for _ in $(seq 1 "$1"); do
+        grep -q "$3" "$2" && return 0
+        kill -0 "$player" 2>/dev/null || fail "Stagebox ended"
+        sleep 0.1
+    done
+    return 1
+}
+queue() {
+    sqlite3 "$venue/Musictempdata.dat" "select group_concat(xh || ':' || songname, ', ') from (select * from tmp_musiclist order by xh)"
+}
+start_player() {
+    "$program/Stagebox" --folder "$venue" >"$venue/$1" 2>&1 &
+    player=$!
+    window=
+    for _ in $(seq 1 100); do
+        window=$(xdotool search --name '^Stagelight$' 2>/dev/null | head -n 1) || true
+        [ -n "$window" ] && break
+        kill -0 "$player" 2>/dev/null || fail "Stagebox ended at start"
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "no Stagelight window"
+    sleep 0.5
+}
+type_keys() {
+    xdotool windowfocus --sync "$window"
+    xdotool key --delay 60 "$@"
+}
+
+cp "$program/ORBDataBaseEN.dat" "$program/Musictempdata.dat" "$venue/"
+cp "$media/stereo.mpg" "$media/stereo.mp4" "$media/stereo.wav" "$venue/"
+sqlite3 "$venue/ORBDataBaseEN.dat" <<SQL
+delete from vcdgqb;
+delete from gxflb;
+insert into gxflb (swanid, name, py, sex, zh, serial) values (1, 'Test Artist', 'TA', 0, 0, 1);
+insert into vcdgqb (serial, songname, filepath, py, swanid, yyid, channel, volume) values
+  (1, 'First Song', '$venue/stereo.mpg', 'FS', 1, 0, 1, 85),
+  (2, 'Second Song', '$venue/stereo.mp4', 'SS', 1, 0, 1, 85),
+  (3, 'Third Song', '$venue/stereo.wav', 'TS', 1, 0, 1, 85);
+update systemset set delbs = 1, twodisplay = 0;
+SQL
+sqlite3 "$venue/Musictempdata.dat" "delete from tmp_musiclist"
+cat >"$venue/ztManagercfg.dat" <<CONFIG
+[Media]
+VideoSink=ximagesink
+AudioSink=fakesink sync=true
+CONFIG
+
+start_player stagebox1.log
+type_keys 1 0 0 0 0 1 Return 0 0 0 0 2 Return 0 0 0 0 3 Return
+wait_log 100 "$venue/stagebox1.log" "playing $venue/stereo.mpg" || fail "the first song did not start"
+sleep 0.5
+kill -9 "$player"
+wait "$player" 2>/dev/null || true
+player=
+
+check=$(sqlite3 "$venue/Musictempdata.dat" "pragma integrity_check")
+[ "$check" = ok ] || fail "queue file after the kill: $check"
+[ "$(queue)" = "1:First Song, 2:Second Song, 3:Third Song" ] || fail "queue after the kill: $(queue)"
+echo "killed while playing; queue kept: $(queue)"
+
+start_player stagebox2.log
+[ "$(queue)" = "1:First Song, 2:Second Song, 3:Third Song" ] || fail "queue at the next start: $(queue)"
+type_keys 1 0 0 0 0 2 Return
+[ "$(queue)" = "1:First Song, 2:Second Song, 3:Third Song, 4:Second Song" ] || sleep 1
+[ "$(queue)" = "1:First Song, 2:Second Song, 3:Third Song, 4:Second Song" ] || fail "a song queued after the restart: $(queue)"
+echo "after the restart: $(queue)"
+kill "$player"
+wait "$player" 2>/dev/null || true
+player=
+check=$(sqlite3 "$venue/Musictempdata.dat" "pragma integrity_check")
+[ "$check" = ok ] || fail "queue file at the end: $check"
+echo "PASS"
