@@ -138,6 +138,29 @@ private slots:
         QCOMPARE(first.value(u"artist"_s).toString(), u"王菲"_s);
     }
 
+    // The same first letters from another phone are answered from the last
+    // answers; a room opened again (the databases reopened) asks the library.
+    void repeatedSearchesFromTheLastAnswers()
+    {
+        PhoneClient alice(port());
+        PhoneClient bob(port());
+        const PhoneAnswer first = alice.get(base() + "api/search?q=yl");
+        QCOMPARE(m_server->api().searchesFromLibrary(), 1);
+        const PhoneAnswer again = bob.get(base() + "api/search?q=%20yl%20");
+        QCOMPARE(again.status, 200);
+        QCOMPARE(again.body, first.body);
+        QCOMPARE(m_server->api().searchesFromCache(), 1);
+        QCOMPARE(m_server->api().searchesFromLibrary(), 1);
+        bob.get(base() + "api/search?q=yld");
+        QCOMPARE(m_server->api().searchesFromLibrary(), 2);
+
+        m_dbs->libraryDb().exec(u"delete from vcdgqb where serial = 12"_s);
+        m_server->api().setRoom(m_server->api().room());
+        QCOMPARE(names(bob.get(base() + "api/search?q=yl").json().value(u"songs"_s).toArray()),
+                 QStringList{u"月亮代表我的心"_s});
+        QCOMPARE(m_server->api().searchesFromLibrary(), 3);
+    }
+
     // Through the play queue: numbering, PLAY on the first entry only, the
     // window told where its cursor goes; the queue shown to each phone.
     void addSongsAndSeeTheQueue()

@@ -73,6 +73,7 @@ QByteArray PhoneResponse::header(const QByteArray &name) const
 PhoneApi::PhoneApi(QObject *parent)
     : QObject(parent)
     , m_limiter(RequestsPerSecond, RequestBurst)
+    , m_searches(SearchCacheEntries)
 {
     m_clock.start();
 }
@@ -82,6 +83,7 @@ void PhoneApi::setRoom(const PhoneRoom &room)
     disconnect(m_queueWatch);
     m_room = room;
     m_owners.clear();
+    m_searches.clear();
     if (m_room.queue)
         m_queueWatch = connect(m_room.queue, &PlayQueue::changed, this, &PhoneApi::forgetGoneEntries);
 }
@@ -231,6 +233,30 @@ PhoneResponse PhoneApi::page(const QString &resource, const QByteArray &type) co
 }
 
 PhoneResponse PhoneApi::search(const PhoneRequest &request) const
+{
+    // Guests in a room type the same first letters: an answer of the last
+    // minute is given again (the library changes only with a rebuild, which
+    // closes the player first, or by a correction in Tunekeep's grids).
+    const QString cacheKey = request.query.hasQueryItem(u"artist"_s)
+                                 ? u"a"_s + request.query.queryItemValue(u"artist"_s)
+                                 : u"q"_s + request.query.queryItemValue(u"q"_s, QUrl::FullyDecoded).trimmed();
+    if (const CachedSearch *cached = m_searches.object(cacheKey)) {
+        if (m_clock.elapsed() - cached->atMs < SearchCacheMs) {
+            ++m_cacheHits;
+            PhoneResponse response;
+            response.contentType = JsonType;
+            response.body = cached->body;
+            return response;
+        }
+    }
+    ++m_cacheMisses;
+    PhoneResponse response = searchLibrary(request);
+    if (response.status == 200 && cacheKey.size() <= MaxQueryText + 1)
+        m_searches.insert(cacheKey, new CachedSearch{response.body, m_clock.elapsed()});
+    return response;
+}
+
+PhoneResponse PhoneApi::searchLibrary(const PhoneRequest &request) const
 {
     const SongSearch songs(*m_room.library);
     QJsonArray songList;

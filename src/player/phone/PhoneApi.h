@@ -2,6 +2,7 @@
 #include "player/phone/RateLimiter.h"
 #include "player/phone/RoomKey.h"
 
+#include <QCache>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
@@ -74,6 +75,9 @@ public:
     static constexpr int MaxQueryText = 64;
     static constexpr int SongRows = 30;
     static constexpr int ArtistRows = 8;
+    // Search answers are kept this long for the next phone that types the same.
+    static constexpr qint64 SearchCacheMs = 60000;
+    static constexpr int SearchCacheEntries = 4096;
     // Each client address: 10 requests a second, bursts of 20.
     static constexpr int RequestsPerSecond = 10;
     static constexpr int RequestBurst = 20;
@@ -87,6 +91,10 @@ public:
     const RoomKey &key() const { return m_key; }
 
     PhoneResponse handle(const PhoneRequest &request);
+
+    // Searches answered from the last minute's answers, and from the library.
+    int searchesFromCache() const { return m_cacheHits; }
+    int searchesFromLibrary() const { return m_cacheMisses; }
 
     // "zh" when the phone's first Chinese or English language is Chinese, else "en".
     static QString languageFor(const QByteArray &acceptLanguage);
@@ -110,6 +118,7 @@ private:
     PhoneResponse route(const PhoneRequest &request, const QByteArray &rest, const Client &client);
     PhoneResponse page(const QString &resource, const QByteArray &type) const;
     PhoneResponse search(const PhoneRequest &request) const;
+    PhoneResponse searchLibrary(const PhoneRequest &request) const;
     PhoneResponse queueState(const Client &client, const QString &language, int status = 200) const;
     PhoneResponse add(const PhoneRequest &request, const Client &client);
     PhoneResponse change(const PhoneRequest &request, const Client &client, bool up);
@@ -123,6 +132,13 @@ private:
     RoomKey m_key;
     RateLimiter m_limiter;
     QElapsedTimer m_clock;
+    struct CachedSearch {
+        QByteArray body;
+        qint64 atMs = 0;
+    };
+    mutable QCache<QString, CachedSearch> m_searches;
+    mutable int m_cacheHits = 0;
+    mutable int m_cacheMisses = 0;
     QHash<qint64, QByteArray> m_owners; // queue row id -> client id
     QMetaObject::Connection m_queueWatch;
 };
