@@ -2,10 +2,14 @@
 
 #include "manager/core/ManagerData.h"
 #include "manager/ui/ManagerMessages.h"
+#include "shared/AudioOutputs.h"
 #include "shared/Database.h"
+#include "shared/MediaSettings.h"
 #include "shared/SharedConfig.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -44,7 +48,72 @@ SettingsTab::SettingsTab(ManagerData &managerData, QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_basic, 2, Qt::AlignTop);
     layout->addWidget(m_organization, 3, Qt::AlignTop);
+    layout->addWidget(buildSoundGroup(), 2, Qt::AlignTop);
     detach();
+}
+
+QGroupBox *SettingsTab::buildSoundGroup()
+{
+    auto *group = new QGroupBox(QStringLiteral("Room Sound"));
+    Combo_AudioOutput = new QComboBox;
+    Combo_AudioOutput->setObjectName(QStringLiteral("Combo_AudioOutput"));
+    Spin_LoudnessTarget = new QDoubleSpinBox;
+    Spin_LoudnessTarget->setObjectName(QStringLiteral("Spin_LoudnessTarget"));
+    Spin_LoudnessTarget->setRange(MediaSettings::LowestLoudnessTarget, MediaSettings::HighestLoudnessTarget);
+    Spin_LoudnessTarget->setDecimals(1);
+    Spin_LoudnessTarget->setSuffix(QStringLiteral(" LUFS"));
+    auto *refresh = new QPushButton(QStringLiteral("Find &Outputs"));
+    refresh->setObjectName(QStringLiteral("Btn2S_Refresh"));
+    connect(refresh, &QPushButton::clicked, this, &SettingsTab::loadSound);
+    auto *save = new QPushButton(QStringLiteral("Save S&ound"));
+    save->setObjectName(QStringLiteral("Btn2S_Save"));
+    connect(save, &QPushButton::clicked, this, &SettingsTab::Btn2S_SaveClick);
+    Lab2S_SaveOK = saveOkLabel(QStringLiteral("Lab2S_SaveOK"));
+    connect(Combo_AudioOutput, &QComboBox::currentIndexChanged, Lab2S_SaveOK, &QWidget::hide);
+    connect(Spin_LoudnessTarget, &QDoubleSpinBox::valueChanged, Lab2S_SaveOK, &QWidget::hide);
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Sound output"), Combo_AudioOutput);
+    form->addRow(QStringLiteral("Loudness of every song"), Spin_LoudnessTarget);
+    auto *layout = new QVBoxLayout(group);
+    layout->addLayout(form);
+    auto *saveRow = new QHBoxLayout;
+    saveRow->addWidget(Lab2S_SaveOK);
+    saveRow->addStretch();
+    saveRow->addWidget(refresh);
+    saveRow->addWidget(save);
+    layout->addLayout(saveRow);
+    loadSound();
+    return group;
+}
+
+void SettingsTab::loadSound()
+{
+    const QString stored = MediaSettings::audioSink();
+    Combo_AudioOutput->clear();
+    Combo_AudioOutput->addItem(QStringLiteral("The computer's default output"), QString());
+    for (const AudioOutputs::Output &output : AudioOutputs::list())
+        Combo_AudioOutput->addItem(QStringLiteral("%1 (%2)").arg(output.description, output.name), output.sink);
+    int index = Combo_AudioOutput->findData(stored);
+    if (index < 0 && !stored.isEmpty()) { // kept, though not connected now
+        Combo_AudioOutput->addItem(QStringLiteral("%1 (not connected)").arg(stored), stored);
+        index = Combo_AudioOutput->count() - 1;
+    }
+    Combo_AudioOutput->setCurrentIndex(std::max(index, 0));
+    Spin_LoudnessTarget->setValue(MediaSettings::loudnessTarget());
+    Lab2S_SaveOK->hide();
+}
+
+void SettingsTab::Btn2S_SaveClick()
+{
+    if (m_readOnly)
+        return;
+    try {
+        MediaSettings::write({}, Combo_AudioOutput->currentData().toString(), Spin_LoudnessTarget->value());
+    } catch (const VenueError &e) {
+        ManagerMessages::error(this, e);
+        return;
+    }
+    Lab2S_SaveOK->show();
 }
 
 QGroupBox *SettingsTab::buildBasicGroup()

@@ -40,6 +40,19 @@ public:
 private:
     QGroupBox *buildBasicGroup();
     QGroupBox *buildOrganizationGroup();
+    // The room's sound: the output the player plays to and the loudness
+    // every measured song is brought to ([Media] in the shared file).
+    QGroupBox *buildSoundGroup();
+
+public:
+    void Btn2S_SaveClick();
+    // Lists the outputs found now and selects the stored one.
+    void loadSound();
+
+private:
+    class QComboBox *Combo_AudioOutput = nullptr;
+    class QDoubleSpinBox *Spin_LoudnessTarget = nullptr;
+    QLabel *Lab2S_SaveOK = nullptr;
     void showQuitPasswordState(bool hasPassword);
 
     ManagerData &m_data;

@@ -24,5 +24,5 @@ MediaOutputSettings MediaOutputSettings::discarding()
 {
     // sync=true: with sync=false position queries report the duration and
     // files end at once.
-    return {QStringLiteral("fakesink sync=true"), QStringLiteral("fakesink sync=true")};
+    return {QStringLiteral("fakesink sync=true"), QStringLiteral("fakesink sync=true"), {}};
 }

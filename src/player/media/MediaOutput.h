@@ -12,6 +12,9 @@ struct MediaOutputSettings {
 
     QString videoSink;
     QString audioSink;
+    // Set when the stored sound output is not connected and the default one
+    // is used instead: the one message the room's window shows about it.
+    QString audioNotice;
 
     // The sinks as set (empty: the platform default for that one).
     static MediaOutputSettings resolved(const QString &videoSink, const QString &audioSink);

@@ -54,6 +54,8 @@ void TFormMain::setUpPlayback()
     connect(m_keyShown, &QTimer::timeout, Label_Key, &QLabel::hide);
     connect(m_bottom->Btn_KeyUp, &QPushButton::clicked, this, &TFormMain::Btn_KeyUpClick);
     connect(m_bottom->Btn_KeyDown, &QPushButton::clicked, this, &TFormMain::Btn_KeyDownClick);
+    if (!m_outputs.audioNotice.isEmpty())
+        QTimer::singleShot(0, this, [this] { showWarning(m_outputs.audioNotice); });
     connect(m_display, &DisplayModes::warning, this, &TFormMain::showWarning);
     connect(m_display, &DisplayModes::returnedToPanel, this, [this] {
         activateWindow();

@@ -1,6 +1,7 @@
 #include "player/ui/PlayerStartup.h"
 
 #include "player/ui/PlayerUiLog.h"
+#include "shared/AudioOutputs.h"
 #include "shared/DatabaseConfig.h"
 #include "shared/IniFile.h"
 #include "shared/ProgramFolder.h"
@@ -50,8 +51,20 @@ MediaOutputSettings mediaOutputs(const QString &folder)
 {
     IniFile file(SharedConfig::path(folder));
     file.load();
-    return MediaOutputSettings::resolved(file.value(MediaSection, VideoSinkKey),
-                                         file.value(MediaSection, AudioSinkKey));
+    MediaOutputSettings outputs =
+        MediaOutputSettings::resolved(file.value(MediaSection, VideoSinkKey), file.value(MediaSection, AudioSinkKey));
+    // A stored output that is gone (a USB interface unplugged, a sound card
+    // renamed): the default output, and one message.
+    const QString device = AudioOutputs::deviceOf(outputs.audioSink);
+    if (!device.isEmpty() && !AudioOutputs::isAvailable(outputs.audioSink, AudioOutputs::list())) {
+        outputs.audioNotice = QStringLiteral("The sound output \"%1\" is not connected. The songs play on the "
+                                             "computer's default output until it is back or another one is "
+                                             "chosen in Tunekeeper's settings.")
+                                  .arg(device);
+        qCWarning(lcPlayerUi).noquote() << "audio output" << outputs.audioSink << "not found; default output used";
+        outputs.audioSink = MediaOutputSettings::platformDefault().audioSink;
+    }
+    return outputs;
 }
 
 bool compactQueueFile(const QString &folder)
