@@ -259,6 +259,15 @@ void TFormMain::changeEvent(QEvent *event)
 void TFormMain::showError(const VenueError &error)
 {
     qCWarning(lcPlayerUi).noquote() << error.logText();
+    // A failure that comes again at every key or tick (a library out of reach)
+    // is shown once: the box already open for the same text stays the one.
+    const QList<QMessageBox *> open = findChildren<QMessageBox *>(QStringLiteral("ErrorBox"), Qt::FindDirectChildrenOnly);
+    for (QMessageBox *shown : open) {
+        if (shown->isVisible() && shown->text() == error.userText()) {
+            shown->raise();
+            return;
+        }
+    }
     // Window-modal and not waited for: the player goes on with what it has.
     auto *box = new QMessageBox(QMessageBox::Critical, PlayerTexts::Title, error.userText(), QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("ErrorBox"));
