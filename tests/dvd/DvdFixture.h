@@ -99,8 +99,10 @@ private:
 
 inline MediaOutputSettings dvdTestOutputs()
 {
-    return {QStringLiteral("videoconvert ! video/x-raw,format=RGBx ! fakesink name=dvdframes sync=true"),
-            QStringLiteral("fakesink sync=true")};
+    MediaOutputSettings outputs;
+    outputs.videoSink = QStringLiteral("videoconvert ! video/x-raw,format=RGBx ! fakesink name=dvdframes sync=true");
+    outputs.audioSink = QStringLiteral("fakesink sync=true");
+    return outputs;
 }
 
 // A DVD player: engine, navigator, and what the tests watch.

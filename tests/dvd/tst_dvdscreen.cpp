@@ -52,7 +52,10 @@ private slots:
         box->videoSurface()->winId(); // the native window the sink draws into
 
         QueueTestDatabase databases;
-        GstMediaEngine engine({u"ximagesink"_s, u"fakesink sync=true"_s});
+        MediaOutputSettings outputs;
+        outputs.videoSink = u"ximagesink"_s;
+        outputs.audioSink = u"fakesink sync=true"_s;
+        GstMediaEngine engine(outputs);
         GstDvdNavigator navigator(engine);
         PlayQueue queue(databases.queueDb());
         Sequencer sequencer(engine, queue);

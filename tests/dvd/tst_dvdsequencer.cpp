@@ -108,7 +108,15 @@ private slots:
         room.rig.audio = std::make_unique<AudioProbe>(room.rig.engine.pipeline(), "output-level", "sink");
         QVERIFY(QTest::qWaitFor([&] { return room.rig.showsMenu(); }, 5000));
         QTest::qWait(300);
-        QVERIFY(room.rig.play(MenuButtonPlayX, MenuButtonPlayY, 1));
+        // Any mouse button released over a menu button of the video activates it.
+        room.video.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&room.video));
+        const QPoint play = windowPointFor(MenuButtonPlayX, MenuButtonPlayY).toPoint();
+        for (int attempt = 0; attempt < 4 && !room.rig.waitForChapter(1, 1, 1500); ++attempt) {
+            QTest::mouseMove(&room.video, play);
+            QTest::mouseRelease(&room.video, Qt::MiddleButton, {}, play);
+        }
+        QVERIFY(room.rig.waitForChapter(1, 1, 100));
 
         // The queue plays Track 2 (hint "L"): the disc's audio stream 1.
         QVERIFY(QTest::qWaitFor([&] { return room.controls.audioItem(0)->isVisible(); }, 3000));
