@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -57,7 +58,8 @@ void makeTree(const QString &root, int songs, int artists, const QString &tag)
 
 struct Latencies {
     std::mutex mutex;
-    std::vector<double> before, during; // milliseconds
+    std::vector<double> before, during;             // milliseconds
+    std::vector<std::pair<double, double>> slowest; // (ms, started at ms after the rebuild began)
     int errors = 0;
 };
 
@@ -95,6 +97,7 @@ void runEngine(const QString &label, const DatabaseConfig &config, const QString
 
     Latencies latencies;
     std::atomic_bool rebuilding{false}, stop{false};
+    QElapsedTimer sinceRebuild;
     std::thread room([&] {
         Database db(config);
         SongSearch search(db);
@@ -107,6 +110,7 @@ void runEngine(const QString &label, const DatabaseConfig &config, const QString
             default: filter = SongFilter::byCode(1 + random.bounded(songs)); break;
             }
             const bool inRebuild = rebuilding;
+            const double startedAt = inRebuild ? double(sinceRebuild.elapsed()) : 0;
             QElapsedTimer t;
             t.start();
             try {
@@ -119,12 +123,15 @@ void runEngine(const QString &label, const DatabaseConfig &config, const QString
             const double ms = double(t.nsecsElapsed()) / 1e6;
             std::lock_guard lock(latencies.mutex);
             (inRebuild ? latencies.during : latencies.before).push_back(ms);
+            if (inRebuild && ms > 50)
+                latencies.slowest.emplace_back(ms, startedAt);
         }
     });
     std::this_thread::sleep_for(std::chrono::seconds(3));
 
     LibraryGenerator second(config, {{tree + u"/B"_s}, {u".JPG"_s}, 0x0804});
     second.setPlayerCloser([](QString *) { return true; });
+    sinceRebuild.start();
     rebuilding = true;
     QElapsedTimer t;
     t.start();
@@ -135,6 +142,7 @@ void runEngine(const QString &label, const DatabaseConfig &config, const QString
     room.join();
 
     std::lock_guard lock(latencies.mutex);
+    std::fflush(stdout);
     std::printf("%s: second rebuild of %d songs in %.1f s (%s) while a room searched\n", qPrintable(label),
                 result.songs, rebuildSeconds, result.succeeded() ? "committed" : qPrintable(result.message));
     std::printf("  before the rebuild: %zu searches, p99 %.1f ms, longest %.1f ms\n", latencies.before.size(),
@@ -143,6 +151,28 @@ void runEngine(const QString &label, const DatabaseConfig &config, const QString
                 "%d failed\n",
                 latencies.during.size(), percentile(latencies.during, 0.99), maximum(latencies.during),
                 latencies.errors);
+    std::sort(latencies.slowest.begin(), latencies.slowest.end(), std::greater<>());
+    std::printf("  %zu searches over 50 ms during the rebuild", latencies.slowest.size());
+    for (size_t i = 0; i < std::min<size_t>(5, latencies.slowest.size()); ++i)
+        std::printf("%s%.0f ms at %.1f s", i == 0 ? "; the longest: " : ", ", latencies.slowest[i].first,
+                    latencies.slowest[i].second / 1000);
+    std::printf("\n");
+
+    // The rebuild's longest single statements, for its statement allowance:
+    // the delete of the whole library (rolled back) and the clean-up after it.
+    Database db(config);
+    db.setStatementTimeout(config.rebuildStatementTimeout);
+    db.exec(db.dialect().beginWrite());
+    t.restart();
+    for (const QString &statement : db.dialect().emptyLibraryTables())
+        db.exec(statement);
+    const double deleteSeconds = double(t.elapsed()) / 1000;
+    db.exec(u"rollback"_s);
+    t.restart();
+    db.exec(db.dialect().compact());
+    std::printf("  longest statements: deleting %d songs %.2f s, clean-up (%s) %.2f s\n", result.songs, deleteSeconds,
+                qPrintable(db.dialect().compact()), double(t.elapsed()) / 1000);
+    std::fflush(stdout);
 }
 
 QString loadAverage()
