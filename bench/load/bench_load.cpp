@@ -41,6 +41,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QProcess>
@@ -199,6 +200,43 @@ public:
 
     const DatabaseConfig &config() const { return m_config; }
 
+    // Forgets the statements of the harness's own setup.
+    void startServerFigures() const
+    {
+        if (m_serverFigures)
+            Database(m_config).exec(u"select pg_stat_statements_reset()"_s);
+    }
+
+    // The server's own time for the searches the rooms ran: plan and run per
+    // call, mean and longest, by statement (PostgreSQL with pg_stat_statements).
+    void printServerFigures(QJsonObject &json) const
+    {
+        if (!m_serverFigures)
+            return;
+        Database db(m_config);
+        // Every room prepares its own statements: the same text under other names.
+        QSqlQuery q = db.exec(
+            u"select sum(calls), sum(total_plan_time + total_exec_time) / sum(calls), "
+            u"max(max_plan_time + max_exec_time), regexp_replace(query, '^PREPARE \\S+ AS ', '') as text "
+            u"from pg_stat_statements where dbid = (select oid from pg_database where datname = current_database()) "
+            u"and (query like '%from vcdgqb a%' or query like '%from gxflb%' or query like '%from managerinfor%' "
+            u"or query like '%from systemset%') group by text having sum(calls) >= 10 order by sum(calls) desc"_s);
+        std::printf("\nserver time per statement (plan + run) %8s %9s %9s\n", "calls", "mean ms", "max ms");
+        QJsonArray rows;
+        while (q.next()) {
+            const QString text = q.value(3).toString().simplified();
+            QString shape = text.contains(u"from vcdgqb a where"_s) ? text.section(u"from vcdgqb a where "_s, 1).left(34)
+                            : text.left(34);
+            std::printf("  %-36s %8lld %9.3f %9.3f\n", qPrintable(shape), q.value(0).toLongLong(),
+                        q.value(1).toDouble(), q.value(2).toDouble());
+            rows.append(QJsonObject{{u"statement"_s, text},
+                                    {u"calls"_s, q.value(0).toDouble()},
+                                    {u"meanMs"_s, q.value(1).toDouble()},
+                                    {u"maxMs"_s, q.value(2).toDouble()}});
+        }
+        json.insert(u"serverTimes"_s, rows);
+    }
+
 private:
     static void progress(int songs)
     {
@@ -301,6 +339,12 @@ private:
             db.exec(u"create extension if not exists pg_prewarm"_s);
             db.exec(u"select pg_prewarm(c.oid::regclass) from pg_class c join pg_namespace n on n.oid = c.relnamespace "
                     u"where n.nspname = 'public' and c.relkind in ('r', 'i')"_s);
+            try {
+                db.exec(u"create extension if not exists pg_stat_statements"_s);
+                m_serverFigures = true;
+            } catch (const VenueError &) {
+                // A server without the module (the tests' server): rooms' waits only.
+            }
         }
         // The desk's program finds the server through the program folder's configuration.
         IniFile ini(runDir + SharedConfig::FileName);
@@ -317,6 +361,7 @@ private:
     QString m_serverDir;
     bool m_ownServer = false;
     QString m_runDatabase;
+    bool m_serverFigures = false;
 };
 
 struct Rebuild {
@@ -433,6 +478,7 @@ int runHarness(const Options &o)
         Database db(library.config());
         sample = LoadLibrary::sample(db, 2000, 500, 99);
     }
+    library.startServerFigures();
     QString mainFolder;
     if (o.rebuildAt > 0) {
         QElapsedTimer t;
@@ -577,6 +623,7 @@ int runHarness(const Options &o)
         check = LoadCheck::run(db, runTag, reports, deskReport);
     }
     printCheck(check, reports, deskReport);
+    library.printServerFigures(json);
     std::printf("load average at the end: %s\n", qPrintable(loadAverage()));
     json.insert(u"check"_s, check.toJson());
     if (!o.json.isEmpty())

@@ -33,10 +33,13 @@ start)
   port=56432
   while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
   # One backend per connection: each room holds two (library and desk poll).
-  # Durable commits as a venue would run it; memory for the song tables' pages.
+  # Durable commits as a venue would run it; memory for the song tables' pages;
+  # the server's own time for each statement (pg_stat_statements) beside the
+  # rooms' waits.
   as_owner "$bindir/pg_ctl" -D "$data" -l "$dir/server.log" -w -t 120 \
     -o "-h 127.0.0.1 -p $port -k $dir -c max_connections=$connections -c shared_buffers=1GB \
-        -c effective_cache_size=4GB -c work_mem=8MB -c maintenance_work_mem=256MB -c max_wal_size=4GB" \
+        -c effective_cache_size=4GB -c work_mem=8MB -c maintenance_work_mem=256MB -c max_wal_size=4GB \
+        -c shared_preload_libraries=pg_stat_statements -c pg_stat_statements.track_planning=on" \
     start >/dev/null || { tail -n 20 "$dir/server.log" >&2; exit 1; }
   echo "$port" > "$dir/port"
   ;;
