@@ -17,6 +17,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+
+#include "manager/core/LoudnessRunner.h"
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -82,9 +84,40 @@ GeneratorPage::GeneratorPage(ManagerData &managerData, QString playerServerName,
     bottom->addWidget(sample);
     bottom->addWidget(back);
 
+    m_loudness = new LoudnessRunner(this);
+    ProgressBar_Loudness = new QProgressBar;
+    ProgressBar_Loudness->setObjectName(QStringLiteral("ProgressBar_Loudness"));
+    ProgressBar_Loudness->hide();
+    Button_StopLoudness = button(QStringLiteral("Stop &Measuring"), QStringLiteral("Button_StopLoudness"));
+    Button_StopLoudness->hide();
+    connect(Button_StopLoudness, &QPushButton::clicked, this, &GeneratorPage::Button_StopLoudnessClick);
+    connect(m_loudness, &LoudnessRunner::progress, this, [this](int done, int total) {
+        ProgressBar_Loudness->setRange(0, std::max(total, 1));
+        ProgressBar_Loudness->setValue(done);
+        ProgressBar_Loudness->setFormat(QStringLiteral("Loudness: %1 of %2 songs").arg(done).arg(total));
+    });
+    connect(m_loudness, &LoudnessRunner::finished, this, [this](const LoudnessScan::Result &result) {
+        Button_StopLoudness->hide();
+        if (!result.error.isEmpty()) {
+            ProgressBar_Loudness->setFormat(QStringLiteral("Loudness not measured"));
+            ManagerMessages::error(this, result.error);
+            return;
+        }
+        ProgressBar_Loudness->setRange(0, 1);
+        ProgressBar_Loudness->setValue(result.stopped ? 0 : 1);
+        ProgressBar_Loudness->setFormat(
+            result.stopped ? QStringLiteral("Loudness: stopped, %1 songs left for the next rebuild")
+                                 .arg(result.total - result.measured - result.failed)
+                           : QStringLiteral("Loudness: %1 songs measured").arg(result.measured));
+    });
+    auto *loudnessRow = new QHBoxLayout;
+    loudnessRow->addWidget(ProgressBar_Loudness, 1);
+    loudnessRow->addWidget(Button_StopLoudness);
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
     layout->addLayout(bottom);
+    layout->addLayout(loudnessRow);
 
     connect(m_runner, &GeneratorRunner::status, this, &GeneratorPage::setStatus);
     connect(m_runner, &GeneratorRunner::mainFolderStarted, this, &GeneratorPage::onMainFolderStarted);
@@ -291,5 +324,26 @@ void GeneratorPage::onFinished(const GeneratorResult &result)
         ProgressBar_Songs->setValue(ProgressBar_Songs->maximum());
     if (!result.message.isEmpty())
         ManagerMessages::error(this, LibraryLock::explain(result.message));
+    if (result.outcome == GeneratorResult::Success && !m_readOnly)
+        startMeasuring();
     emit runFinished(result);
+}
+
+void GeneratorPage::startMeasuring()
+{
+    ProgressBar_Loudness->setRange(0, 0); // busy until the first song is measured
+    ProgressBar_Loudness->setFormat(QStringLiteral("Loudness: looking for songs to measure"));
+    ProgressBar_Loudness->show();
+    Button_StopLoudness->show();
+    m_loudness->start(m_data.config());
+}
+
+void GeneratorPage::Button_StopLoudnessClick()
+{
+    m_loudness->stop();
+}
+
+bool GeneratorPage::isMeasuring() const
+{
+    return m_loudness->isRunning();
 }

@@ -71,4 +71,16 @@ private:
     QPushButton *Button_Make = nullptr;
     QLabel *Lab_infor = nullptr;
     QProgressBar *ProgressBar_Songs = nullptr;
+
+    // The loudness of the songs, measured after every rebuild in the
+    // background; stopping keeps what was measured.
+public:
+    void Button_StopLoudnessClick();
+    bool isMeasuring() const;
+
+private:
+    void startMeasuring();
+    class LoudnessRunner *m_loudness = nullptr;
+    QProgressBar *ProgressBar_Loudness = nullptr;
+    QPushButton *Button_StopLoudness = nullptr;
 };

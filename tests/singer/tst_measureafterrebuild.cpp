@@ -1,0 +1,77 @@
+// Tunekeep's generation page measures the songs' loudness in the background
+// after a rebuild, shows how far it got, and stops on request keeping what
+// it measured.
+#include "manager/core/LoudnessRunner.h"
+#include "manager/ui/GeneratorPage.h"
+#include "manager/ui/LibraryTab.h"
+#include "manager/ui/MainWindow.h"
+#include "shared/Database.h"
+#include "singer/Tones.h"
+#include "support/TestDatabases.h"
+
+#include <QDir>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+class MeasureAfterRebuildTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void measuredAfterRebuild_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("to the end") << false;
+        QTest::newRow("stopped") << true;
+    }
+
+    void measuredAfterRebuild()
+    {
+        QFETCH(bool, stop);
+        TestLibrary lib;
+        const QString tree = lib.folder() + u"media/Songs1"_s;
+        const int songs = 16;
+        for (int i = 0; i < songs; ++i) {
+            QVERIFY(QDir().mkpath(tree + u"/Singer%1"_s.arg(i)));
+            QVERIFY(writeTone(tree + u"/Singer%1/song.wav"_s.arg(i), 200 + 50 * i, 10, 0.2));
+        }
+        TForm_Auto window(ManagerContext{lib.folder(), u"tunekeep-test-"_s + QUuid::createUuid().toString(QUuid::Id128),
+                                         false});
+        window.show();
+        window.data().open();
+        GeneratorPage *page = window.libraryTab()->generatorPage();
+        auto *bar = page->findChild<QProgressBar *>(u"ProgressBar_Loudness"_s);
+        auto *stopButton = page->findChild<QPushButton *>(u"Button_StopLoudness"_s);
+        QVERIFY(bar && stopButton && bar->isHidden());
+        if (stop) { // the stop button, pressed as soon as the first song is measured
+            auto *runner = page->findChild<LoudnessRunner *>();
+            QVERIFY(runner);
+            connect(runner, &LoudnessRunner::progress, stopButton, [stopButton] {
+                if (stopButton->isVisible())
+                    QTest::mouseClick(stopButton, Qt::LeftButton);
+            });
+        }
+        page->addMainFolder(tree);
+        page->Button_MakeClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isRunning(), 20000);
+        QVERIFY(page->isMeasuring());
+        QVERIFY(bar->isVisible() && stopButton->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!page->isMeasuring(), 30000);
+        QVERIFY(stopButton->isHidden());
+        Database db(lib.config());
+        const int stored = db.scalar(u"select count(*) from loudness where integrated is not null"_s).toInt();
+        if (stop) {
+            QVERIFY2(stored >= 1 && stored < songs, qPrintable(QString::number(stored)));
+            QVERIFY2(bar->format().contains(u"stopped, %1 songs left"_s.arg(songs - stored)), qPrintable(bar->format()));
+        } else {
+            QCOMPARE(stored, songs);
+            QCOMPARE(bar->format(), u"Loudness: %1 songs measured"_s.arg(songs));
+        }
+    }
+};
+
+QTEST_MAIN(MeasureAfterRebuildTest)
+#include "tst_measureafterrebuild.moc"
