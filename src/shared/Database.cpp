@@ -63,7 +63,10 @@ public:
             m_thread = std::thread([this] { loop(); });
         const int id = ++m_lastId;
         m_entries[id] = {socket, deadline, false};
-        m_wake.notify_all();
+        // Wake the watch only for a deadline before the one it waits for:
+        // a statement's deadline is almost always later than those before it.
+        if (deadline < m_nextWake)
+            m_wake.notify_all();
         return id;
     }
 
@@ -113,10 +116,12 @@ private:
                     next = entry.deadline;
                 }
             }
+            m_nextWake = next;
             if (next == std::chrono::steady_clock::time_point::max())
                 m_wake.wait(lock);
             else
                 m_wake.wait_until(lock, next);
+            m_nextWake = std::chrono::steady_clock::time_point::min();
         }
     }
 
@@ -126,6 +131,8 @@ private:
     std::thread m_thread;
     int m_lastId = 0;
     bool m_stop = false;
+    // The deadline the watch sleeps until (min while it is awake).
+    std::chrono::steady_clock::time_point m_nextWake = std::chrono::steady_clock::time_point::min();
 };
 
 // Watches one statement on a PostgreSQL connection for as long as it lives.
