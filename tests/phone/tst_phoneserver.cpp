@@ -396,6 +396,10 @@ private slots:
                                         << QByteArray(R"({"code":8})") << 400;
         QTest::newRow("id as text") << QByteArray("POST") << QByteArray("api/queue/remove") << json
                                     << QByteArray(R"({"id":"1"})") << 400;
+        QTest::newRow("id out of range") << QByteArray("POST") << QByteArray("api/queue/up") << json
+                                         << QByteArray(R"({"id":1e300})") << 400;
+        QTest::newRow("id not whole") << QByteArray("POST") << QByteArray("api/queue/remove") << json
+                                      << QByteArray(R"({"id":1.5})") << 400;
         QTest::newRow("put") << QByteArray("PUT") << QByteArray("api/queue") << json << QByteArray(R"({"code":"8"})")
                              << 405;
         QTest::newRow("delete") << QByteArray("DELETE") << QByteArray("api/queue") << QByteArray() << QByteArray()

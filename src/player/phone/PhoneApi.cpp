@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -388,7 +389,11 @@ PhoneResponse PhoneApi::change(const PhoneRequest &request, const Client &client
     const std::optional<QJsonObject> body = bodyObject(request);
     if (!body || !body->value(u"id"_s).isDouble())
         return error(400, "bad-request");
-    const qint64 id = qint64(body->value(u"id"_s).toDouble());
+    // A whole number a row id can be (a double beyond qint64 would not convert).
+    const double number = body->value(u"id"_s).toDouble();
+    if (!(number >= 1 && number <= 9007199254740992.0) || number != std::floor(number))
+        return error(400, "bad-request");
+    const qint64 id = qint64(number);
     const QVariant found = m_room.queueDb->scalar(u"select xh from tmp_musiclist where id = ?"_s, {id});
     if (!found.isValid())
         return error(404, "no-entry");
