@@ -341,6 +341,8 @@ private:
                     u"where n.nspname = 'public' and c.relkind in ('r', 'i')"_s);
             try {
                 db.exec(u"create extension if not exists pg_stat_statements"_s);
+                // Only a server that loaded the module at its start keeps figures.
+                db.exec(u"select pg_stat_statements_reset()"_s);
                 m_serverFigures = true;
             } catch (const VenueError &) {
                 // A server without the module (the tests' server): rooms' waits only.
