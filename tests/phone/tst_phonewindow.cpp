@@ -9,6 +9,7 @@
 #include "player/core/PlayQueue.h"
 #include "player/phone/PhoneServer.h"
 #include "player/ui/HomePage.h"
+#include "player/ui/PlayListPage.h"
 #include "player/ui/QueueModel.h"
 #include "player_ui/PlayerFixture.h"
 #include "shared/SharedConfig.h"
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -163,6 +165,13 @@ private slots:
         QCOMPARE(window->playListModel()->entries().size(), 1);
         QCOMPARE(window->playListModel()->entries().first().songName, u"我爱你"_s);
         QCOMPARE(window->selectedModel()->entries().size(), 1);
+        // A guest at the remote keeps their row in the play list when a phone adds a song.
+        QTableView *playList = window->playListPage()->epGrid_List;
+        playList->setCurrentIndex(window->playListModel()->index(0, 0));
+        QCOMPARE(phone.post(pathOf(url) + "api/queue", {{u"code"_s, u"00006"_s}}).status, 201);
+        QCOMPARE(window->playListModel()->entries().size(), 2);
+        QCOMPARE(window->playListModel()->entries().at(1).songName, u"晚安你好"_s);
+        QCOMPARE(playList->currentIndex().row(), 0);
 
         phoneKeyItem(*window)->trigger();
         const QUrl renewed = server->pageUrl();
@@ -171,7 +180,7 @@ private slots:
         QCOMPARE(phone.get(pathOf(url) + "api/queue").status, 403);
         QCOMPARE(phone.post(pathOf(url) + "api/queue", {{u"code"_s, u"8"_s}}).status, 403);
         QCOMPARE(phone.get(pathOf(renewed) + "api/queue").status, 200);
-        QCOMPARE(window->playQueue()->count(), 1);
+        QCOMPARE(window->playQueue()->count(), 2);
     }
 
     // Closing empties the queue and changes the key: last night's phones

@@ -40,7 +40,8 @@ void TFormMain::startPhonePage()
             m_home->showPhoneCode(url, phoneText("Scan to choose songs on your phone", "手机扫码点歌"));
         });
         connect(&m_phone->api(), &PhoneApi::queueChanged, this, [this](int cursorXh) {
-            reopenQueueViews(cursorXh);
+            // The grids read the queue again; whoever holds the remote keeps their row.
+            reopenQueueViews();
             const QueueModel *grid = m_queueViews->playListModel();
             const int row = grid->rowOfXh(cursorXh);
             qCInfo(lcPlayerUi).noquote() << "a phone changed the play list:" << grid->rowCount() << "entries, entry"
