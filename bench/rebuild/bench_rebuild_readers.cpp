@@ -44,13 +44,12 @@ void makeTree(const QString &root, int songs, int artists, const QString &tag)
 {
     const int perArtist = qMax(1, songs / artists);
     for (int a = 0; a < artists; ++a) {
-        const QString artist =
-            QStringLiteral("%1/%2歌手%3%4/").arg(root, Words[a % Words.size()]).arg(a).arg(a % 4);
+        const QString artist = QStringLiteral("%1/%2歌手%3%4/").arg(root, Words[a % Words.size()]).arg(a).arg(a % 4);
         QDir().mkpath(artist);
         for (int s = 0; s < perArtist; ++s) {
             const int i = a * perArtist + s;
-            QFile f(artist + Words[i % Words.size()] + Words[(i / 7) % Words.size()] + tag + QString::number(i) +
-                    u".mpg"_s);
+            QFile f(artist + Words[i % Words.size()] + Words[(i / 7) % Words.size()] + tag + QString::number(i)
+                    + u".mpg"_s);
             f.open(QIODevice::WriteOnly);
         }
     }
@@ -105,9 +104,15 @@ void runEngine(const QString &label, const DatabaseConfig &config, const QString
         while (!stop) {
             SongFilter filter;
             switch (random.bounded(3)) {
-            case 0: filter = SongFilter::byName(NamePrefixes[random.bounded(int(NamePrefixes.size()))]); break;
-            case 1: filter = SongFilter::byInitials(InitialPrefixes[random.bounded(int(InitialPrefixes.size()))]); break;
-            default: filter = SongFilter::byCode(1 + random.bounded(songs)); break;
+            case 0:
+                filter = SongFilter::byName(NamePrefixes[random.bounded(int(NamePrefixes.size()))]);
+                break;
+            case 1:
+                filter = SongFilter::byInitials(InitialPrefixes[random.bounded(int(InitialPrefixes.size()))]);
+                break;
+            default:
+                filter = SongFilter::byCode(1 + random.bounded(songs));
+                break;
             }
             const bool inRebuild = rebuilding;
             const double startedAt = inRebuild ? double(sinceRebuild.elapsed()) : 0;

@@ -196,8 +196,7 @@ GeneratorResult LibraryGenerator::run()
                 db.exec(statement);
             loadLookups();
             Statements statements{
-                db.prepare(
-                    QStringLiteral("insert into gxflb (swanid, name, py, sex, zh) values (?, ?, ?, ?, ?)")),
+                db.prepare(QStringLiteral("insert into gxflb (swanid, name, py, sex, zh) values (?, ?, ?, ?, ?)")),
                 db.prepare(QStringLiteral("insert into vcdgqb (gqid, serial, songname, filepath, py, zsid, yyid, "
                                           "swanid, movieid, otherid, newsong, lovesong, disco, channel, dvd) "
                                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
@@ -214,8 +213,7 @@ GeneratorResult LibraryGenerator::run()
                 for (const QString &statement : db.dialect().followExplicitIdentifiers())
                     db.exec(statement);
                 transaction.commit();
-            }
-            else
+            } else
                 qCWarning(lcGenerator) << "no songs found; the previous library is kept";
         }
         // Give the space of the old rows back. The new library is already

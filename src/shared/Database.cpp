@@ -8,14 +8,13 @@
 #include <QSqlDriver>
 #include <QSqlError>
 
-#include <libpq-fe.h>
-#include <sys/socket.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <libpq-fe.h>
 #include <map>
 #include <mutex>
+#include <sys/socket.h>
 #include <thread>
 
 namespace {
@@ -35,7 +34,8 @@ PGconn *pgConnection(const QSqlDriver *driver)
         return nullptr;
     const QVariant handle = driver->handle();
     // The driver declares the handle under libpq's struct name.
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
+    if (!handle.isValid()
+        || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return nullptr;
     return *static_cast<PGconn *const *>(handle.constData());
 }
@@ -196,8 +196,9 @@ QString serverLabel(const QSqlDriver *driver)
     if (!conn)
         return QStringLiteral("the database server");
     const QString host = QString::fromLocal8Bit(PQhost(conn));
-    return serverLabel(QStringLiteral("%1 on %2").arg(
-        QString::fromLocal8Bit(PQdb(conn)), host.startsWith(QLatin1Char('/')) ? QStringLiteral("this computer") : host));
+    return serverLabel(QStringLiteral("%1 on %2")
+                           .arg(QString::fromLocal8Bit(PQdb(conn)),
+                                host.startsWith(QLatin1Char('/')) ? QStringLiteral("this computer") : host));
 }
 
 QString sentence(QString text)
@@ -228,8 +229,8 @@ SqlError failure(const QSqlDriver *driver, const QSqlError &error, const QString
         return SqlError(noAnswerText(serverLabel(driver), guard.statementTimeout()), detail, SqlError::TimedOut);
     // A full disk: SQLite's SQLITE_FULL, PostgreSQL's disk_full. The
     // statement's transaction is rolled back; what was stored before stays.
-    if ((!pgConnection(driver) && error.nativeErrorCode() == QLatin1String("13")) ||
-        error.nativeErrorCode() == QLatin1String("53100")) {
+    if ((!pgConnection(driver) && error.nativeErrorCode() == QLatin1String("13"))
+        || error.nativeErrorCode() == QLatin1String("53100")) {
         return SqlError(QStringLiteral("The disk that holds the database is full, so this could not be saved; "
                                        "what was saved before is kept. Free some space on it and try again."),
                         detail);
@@ -238,8 +239,9 @@ SqlError failure(const QSqlDriver *driver, const QSqlError &error, const QString
     // (shut down, restarted: class 57P) or the link failed (class 08).
     PGconn *conn = pgConnection(driver);
     const QString code = error.nativeErrorCode();
-    if (conn && (PQstatus(conn) != CONNECTION_OK || code.startsWith(QLatin1String("57P")) ||
-                 code.startsWith(QLatin1String("08")))) {
+    if (conn
+        && (PQstatus(conn) != CONNECTION_OK || code.startsWith(QLatin1String("57P"))
+            || code.startsWith(QLatin1String("08")))) {
         const_cast<QSqlDriver *>(driver)->setProperty(LostProperty, true);
         return SqlError(QStringLiteral("The connection to %1 was lost; it is opened again at the next try.")
                             .arg(serverLabel(driver)),
@@ -303,9 +305,8 @@ Database::Database(const DatabaseConfig &config, OpenMode mode)
         if (!db.open()) {
             const QString engineText = errorText(db.lastError());
             if (!sqlite && engineText.contains(QLatin1String("timeout expired"))) {
-                throw SqlError(noAnswerText(serverLabel(config.describe()),
-                                            qMax(2, config.connectTimeout)),
-                               engineText, SqlError::TimedOut);
+                throw SqlError(noAnswerText(serverLabel(config.describe()), qMax(2, config.connectTimeout)), engineText,
+                               SqlError::TimedOut);
             }
             throw SqlError(engineText);
         }
@@ -379,9 +380,9 @@ void Database::reopenIfLost() const
     db.close();
     if (!db.open()) {
         const QString engineText = errorText(db.lastError());
-        throw SqlError(sentence(QStringLiteral("%1 cannot be reached (%2).")
-                                    .arg(serverLabel(m_config.describe()), engineText)),
-                       engineText, SqlError::ConnectionLost);
+        throw SqlError(
+            sentence(QStringLiteral("%1 cannot be reached (%2).").arg(serverLabel(m_config.describe()), engineText)),
+            engineText, SqlError::ConnectionLost);
     }
     db.driver()->setProperty(TimeoutProperty, m_statementTimeout);
     db.driver()->setProperty(LostProperty, false);

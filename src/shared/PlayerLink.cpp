@@ -201,7 +201,8 @@ bool PlayerMessageServer::listen(const QString &serverName)
     // A socket file left by a player that ended without closing it.
     QLocalServer::removeServer(path);
     if (!m_server->listen(path)) {
-        m_error = QStringLiteral("The link for the manager (%1) cannot be opened: %2.").arg(path, m_server->errorString());
+        m_error =
+            QStringLiteral("The link for the manager (%1) cannot be opened: %2.").arg(path, m_server->errorString());
         qCWarning(lcPlayerLink).noquote() << m_error;
         return false;
     }
@@ -223,9 +224,10 @@ void PlayerMessageServer::onNewConnection()
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         uid_t uid = 0;
         if (!peerUid(*socket, &uid) || uid != ::getuid()) {
-            qCWarning(lcPlayerLink).noquote() << QStringLiteral("refused a connection from another user (user id %1) on %2")
-                                                     .arg(uid)
-                                                     .arg(m_server->fullServerName());
+            qCWarning(lcPlayerLink).noquote()
+                << QStringLiteral("refused a connection from another user (user id %1) on %2")
+                       .arg(uid)
+                       .arg(m_server->fullServerName());
             socket->abort();
             socket->deleteLater();
             continue;

@@ -100,7 +100,8 @@ private slots:
             queue.addSong(song(i));
         SavedQueues saved(library, queue);
         QCOMPARE(saved.save(u"12345"_s), SavedQueues::Result::Saved);
-        const QString storedList = library.scalar(u"select list from usergq where usertel = ?"_s, {u"12345"_s}).toString();
+        const QString storedList =
+            library.scalar(u"select list from usergq where usertel = ?"_s, {u"12345"_s}).toString();
         DrinksOrder order(library, RoomIdentity(u"Room 3"_s), u"$"_s);
         order.addLine({1, u"Lemonade"_s, u"4.50"_s, u"glass"_s});
         QVERIFY(order.send());

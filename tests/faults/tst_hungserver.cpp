@@ -102,9 +102,9 @@ private slots:
                 QFAIL("a stopped server answered");
             } catch (const SqlError &e) {
                 QCOMPARE(e.kind(), SqlError::TimedOut);
-                QCOMPARE(e.userText(), u"The database server (postgres on 127.0.0.1) did not answer within %1 seconds. "
-                                       "Check that the server is running and can be reached, then try again."_s
-                                           .arg(allowance));
+                QCOMPARE(e.userText(),
+                         u"The database server (postgres on 127.0.0.1) did not answer within %1 seconds. "
+                         "Check that the server is running and can be reached, then try again."_s.arg(allowance));
             }
         }
         // Ended by our allowance, not by the server's coming back.

@@ -36,7 +36,8 @@ Counts checkLibrary(const DatabaseConfig &config)
         if (check != u"ok"_s)
             qFatal("integrity check: %s", qPrintable(check));
     }
-    Counts counts{db.scalar(u"select count(*) from vcdgqb"_s).toInt(), db.scalar(u"select count(*) from gxflb"_s).toInt()};
+    Counts counts{db.scalar(u"select count(*) from vcdgqb"_s).toInt(),
+                  db.scalar(u"select count(*) from gxflb"_s).toInt()};
     const auto zero = [&](const QString &sql, const char *what) {
         const int n = db.scalar(sql).toInt();
         if (n != 0)
@@ -83,7 +84,8 @@ bool writerAtWork(const DatabaseConfig &config)
     Database db(probe);
     return db.scalar(u"select count(*) from pg_stat_activity where datname = current_database() "_s
                      u"and pid <> pg_backend_pid() and backend_xid is not null"_s)
-               .toInt() > 0;
+               .toInt()
+           > 0;
 }
 } // namespace
 
@@ -98,7 +100,8 @@ private slots:
         MediaTree small;
         for (int i = 0; i < 5; ++i)
             small.add(u"Main/Singer%1%2/Song %1.mpg"_s.arg(i).arg(i % 2));
-        Run first = runProgram(QStringLiteral(TUNEKEEP_PATH), {u"--folder"_s, lib.folder(), u"--rebuild"_s, small.path(u"Main"_s)});
+        Run first = runProgram(QStringLiteral(TUNEKEEP_PATH),
+                               {u"--folder"_s, lib.folder(), u"--rebuild"_s, small.path(u"Main"_s)});
         QVERIFY2(first.exitCode == 0, qPrintable(first.out));
         const Counts before = checkLibrary(lib.config());
         QCOMPARE(before, (Counts{5, 5}));
@@ -109,7 +112,8 @@ private slots:
                 big.add(u"Main/Band %1%2/Title %3.mpg"_s.arg(a).arg(a % 4).arg(s));
         }
         QProcess rebuild;
-        rebuild.start(QStringLiteral(TUNEKEEP_PATH), {u"--folder"_s, lib.folder(), u"--rebuild"_s, big.path(u"Main"_s)});
+        rebuild.start(QStringLiteral(TUNEKEEP_PATH),
+                      {u"--folder"_s, lib.folder(), u"--rebuild"_s, big.path(u"Main"_s)});
         QVERIFY(rebuild.waitForStarted());
         QElapsedTimer waited;
         waited.start();
@@ -123,7 +127,8 @@ private slots:
 
         QCOMPARE(checkLibrary(lib.config()), before);
         // Nothing left behind stops the next rebuild.
-        Run again = runProgram(QStringLiteral(TUNEKEEP_PATH), {u"--folder"_s, lib.folder(), u"--rebuild"_s, big.path(u"Main"_s)});
+        Run again = runProgram(QStringLiteral(TUNEKEEP_PATH),
+                               {u"--folder"_s, lib.folder(), u"--rebuild"_s, big.path(u"Main"_s)});
         QVERIFY2(again.exitCode == 0, qPrintable(again.out));
         QCOMPARE(checkLibrary(lib.config()), (Counts{20000, 200}));
     }
@@ -139,7 +144,8 @@ private slots:
         for (int i = 0; i < 24; ++i) {
             const QString text = u"Note %1 ‘quoted’ | and long "_s.arg(i) + QString(200, u'x');
             QProcess desk;
-            desk.start(QStringLiteral(SERVICEDESK_PATH), {u"--folder"_s, lib.folder(), u"message"_s, u"Room 1"_s, text});
+            desk.start(QStringLiteral(SERVICEDESK_PATH),
+                       {u"--folder"_s, lib.folder(), u"message"_s, u"Room 1"_s, text});
             QVERIFY(desk.waitForStarted());
             QTest::qWait(10 * i);
             if (desk.state() == QProcess::Running) {
@@ -167,10 +173,11 @@ private slots:
             QVERIFY2(rows.value(0).toString().endsWith(QString(200, u'x')), qPrintable(rows.value(0).toString()));
         }
         QVERIFY(count >= reported.size());
-        qInfo("%d of 24 desk runs killed; %lld messages reported stored, %d stored", killed,
-              qint64(reported.size()), count);
+        qInfo("%d of 24 desk runs killed; %lld messages reported stored, %d stored", killed, qint64(reported.size()),
+              count);
 
-        Run after = runProgram(QStringLiteral(SERVICEDESK_PATH), {u"--folder"_s, lib.folder(), u"message"_s, u"Room 1"_s, u"After"_s});
+        Run after = runProgram(QStringLiteral(SERVICEDESK_PATH),
+                               {u"--folder"_s, lib.folder(), u"message"_s, u"Room 1"_s, u"After"_s});
         QVERIFY2(after.exitCode == 0, qPrintable(after.out));
     }
 };

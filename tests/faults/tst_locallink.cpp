@@ -26,9 +26,9 @@ constexpr uid_t Nobody = 65534;
 // Runs the stranger's helper as the user nobody.
 void startAsNobody(QProcess &process, const QStringList &arguments)
 {
-    process.start(u"setpriv"_s, QStringList{u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s,
-                                            QStringLiteral(LINK_PEER)} +
-                                    arguments);
+    process.start(u"setpriv"_s,
+                  QStringList{u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, QStringLiteral(LINK_PEER)}
+                      + arguments);
 }
 } // namespace
 

@@ -34,8 +34,8 @@ Snapshot look(DatabaseConfig config, const QString &prefix)
         q = db.exec(u"select swanid, name from gxflb order by swanid"_s);
         while (q.next())
             shot.artists << q.value(0).toString() + u':' + q.value(1).toString();
-        q = db.exec(u"select songname from vcdgqb where "_s + db.dialect().prefixMatch(u"songname"_s) +
-                        u" order by "_s + db.dialect().textOrder(u"songname"_s),
+        q = db.exec(u"select songname from vcdgqb where "_s + db.dialect().prefixMatch(u"songname"_s) + u" order by "_s
+                        + db.dialect().textOrder(u"songname"_s),
                     {SqlDialect::prefixPattern(prefix)});
         while (q.next())
             shot.found << q.value(0).toString();

@@ -261,7 +261,8 @@ void TFormMain::showError(const VenueError &error)
     qCWarning(lcPlayerUi).noquote() << error.logText();
     // A failure that comes again at every key or tick (a library out of reach)
     // is shown once: the box already open for the same text stays the one.
-    const QList<QMessageBox *> open = findChildren<QMessageBox *>(QStringLiteral("ErrorBox"), Qt::FindDirectChildrenOnly);
+    const QList<QMessageBox *> open =
+        findChildren<QMessageBox *>(QStringLiteral("ErrorBox"), Qt::FindDirectChildrenOnly);
     for (QMessageBox *shown : open) {
         if (shown->isVisible() && shown->text() == error.userText()) {
             shown->raise();
