@@ -39,8 +39,8 @@ double ffmpegSeconds(const QStringList &files, int parallel)
     while (next < files.size() || !running.isEmpty()) {
         while (running.size() < parallel && next < files.size()) {
             auto *p = new QProcess;
-            p->start(u"ffmpeg"_s, {u"-hide_banner"_s, u"-nostdin"_s, u"-nostats"_s, u"-i"_s, files.at(next++),
-                                   u"-af"_s, u"ebur128"_s, u"-f"_s, u"null"_s, u"-"_s});
+            p->start(u"ffmpeg"_s, {u"-hide_banner"_s, u"-nostdin"_s, u"-nostats"_s, u"-i"_s, files.at(next++), u"-af"_s,
+                                   u"ebur128"_s, u"-f"_s, u"null"_s, u"-"_s});
             running.append(p);
         }
         running.first()->waitForFinished(-1);
@@ -88,7 +88,8 @@ int main(int argc, char *argv[])
             Database db(config, Database::CreateFile);
             SchemaInstaller::install(db, SchemaInstaller::Library);
             WriteTransaction t(db);
-            QSqlQuery insert = db.prepare(u"insert into vcdgqb (gqid, serial, songname, filepath) values (?, ?, ?, ?)"_s);
+            QSqlQuery insert =
+                db.prepare(u"insert into vcdgqb (gqid, serial, songname, filepath) values (?, ?, ?, ?)"_s);
             for (int i = 0; i < files.size(); ++i)
                 Database::run(insert, {i + 1, i + 1, u"Song %1"_s.arg(i), files.at(i)});
             t.commit();
@@ -106,8 +107,7 @@ int main(int argc, char *argv[])
     const double ffmpegN = ffmpegSeconds(files, cores);
     const auto rate = [songs](double s) { return songs / s; };
     std::printf("%-44s %8.2f songs/s  (%6.1f s)\n", "Tunekeep, 1 worker", rate(ours1), ours1);
-    std::printf("%-44s %8.2f songs/s  (%6.1f s)\n", "ffmpeg -af ebur128, 1 process at a time", rate(ffmpeg1),
-                ffmpeg1);
+    std::printf("%-44s %8.2f songs/s  (%6.1f s)\n", "ffmpeg -af ebur128, 1 process at a time", rate(ffmpeg1), ffmpeg1);
     std::printf("%-30s %2d workers %13.2f songs/s  (%6.1f s)\n", "Tunekeep,", cores, rate(oursN), oursN);
     std::printf("%-30s %2d at a time %11.2f songs/s  (%6.1f s)\n", "ffmpeg -af ebur128,", cores, rate(ffmpegN),
                 ffmpegN);

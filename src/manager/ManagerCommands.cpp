@@ -108,7 +108,8 @@ int measureLoudness(const QStringList &args)
     int jobs = 0;
     for (qsizetype i = 0; i < args.size(); ++i) {
         bool ok = false;
-        if (args[i] == QLatin1String("--jobs") && i + 1 < args.size() && (jobs = args[i + 1].toInt(&ok), ok) && jobs > 0)
+        if (args[i] == QLatin1String("--jobs") && i + 1 < args.size() && (jobs = args[i + 1].toInt(&ok), ok)
+            && jobs > 0)
             ++i;
         else
             return fail(QStringLiteral("--measure-loudness takes only --jobs N (N workers, 1 or more)."));
@@ -123,7 +124,8 @@ int measureLoudness(const QStringList &args)
                          << Qt::endl;
         }
     });
-    consoleOut() << QStringLiteral("Measuring the loudness of the songs on %1 workers (Ctrl+C stops; run again to go on).")
+    consoleOut() << QStringLiteral(
+                        "Measuring the loudness of the songs on %1 workers (Ctrl+C stops; run again to go on).")
                         .arg(scan.workers())
                  << Qt::endl;
     runningScan = &scan;
@@ -142,7 +144,8 @@ int measureLoudness(const QStringList &args)
                         .arg(result.seconds, 0, 'f', 1)
                  << Qt::endl;
     if (result.stopped) {
-        consoleOut() << QStringLiteral("Stopped; %1 songs are left for the next run.").arg(result.total - result.measured - result.failed)
+        consoleOut() << QStringLiteral("Stopped; %1 songs are left for the next run.")
+                            .arg(result.total - result.measured - result.failed)
                      << Qt::endl;
         return 4;
     }

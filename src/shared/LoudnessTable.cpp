@@ -34,7 +34,8 @@ FileStamp FileStamp::of(const QString &path)
 
 std::optional<Row> find(const Database &db, const QString &path)
 {
-    QSqlQuery query = db.exec(u"select filesize, modified, integrated, peak from loudness where filepath = ?"_s, {path});
+    QSqlQuery query =
+        db.exec(u"select filesize, modified, integrated, peak from loudness where filepath = ?"_s, {path});
     if (!query.next())
         return std::nullopt;
     Row row;

@@ -12,8 +12,7 @@
 
 // A stereo WAV file of `seconds` of a sine at `frequency` with peak `amplitude`
 // (0..1) on both channels.
-inline bool writeTone(const QString &path, double frequency, double seconds, double amplitude = 0.5,
-                      int rate = 48000)
+inline bool writeTone(const QString &path, double frequency, double seconds, double amplitude = 0.5, int rate = 48000)
 {
     const quint32 frames = quint32(seconds * rate);
     QByteArray data;
@@ -33,8 +32,7 @@ inline bool writeTone(const QString &path, double frequency, double seconds, dou
     out.writeRawData("RIFF", 4);
     out << quint32(36 + data.size());
     out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(2) << quint32(rate) << quint32(rate * 4) << quint16(4)
-        << quint16(16);
+    out << quint32(16) << quint16(1) << quint16(2) << quint32(rate) << quint32(rate * 4) << quint16(4) << quint16(16);
     out.writeRawData("data", 4);
     out << quint32(data.size());
     out.writeRawData(data.constData(), int(data.size()));

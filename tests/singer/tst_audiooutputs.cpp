@@ -41,10 +41,10 @@ private slots:
         m_pulse.setProcessEnvironment(env);
         m_pulse.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_pulse.start(u"pulseaudio"_s, {u"--daemonize=no"_s, u"-n"_s, u"--exit-idle-time=-1"_s, u"--disable-shm=yes"_s,
-                                         u"--use-pid-file=no"_s, u"--system=no"_s,
-                                         u"--load=module-native-protocol-unix auth-anonymous=1 socket="_s + socket,
-                                         u"--load=module-null-sink sink_name=singer_room "
-                                         "sink_properties=device.description=Singer_Room"_s});
+                                        u"--use-pid-file=no"_s, u"--system=no"_s,
+                                        u"--load=module-native-protocol-unix auth-anonymous=1 socket="_s + socket,
+                                        u"--load=module-null-sink sink_name=singer_room "
+                                        "sink_properties=device.description=Singer_Room"_s});
         QVERIFY2(m_pulse.waitForStarted(5000), "pulseaudio (Debian package pulseaudio) does not start");
         QVERIFY(QTest::qWaitFor([&] { return QFile::exists(socket); }, 10000));
         qputenv("PULSE_SERVER", (u"unix:"_s + socket).toUtf8());

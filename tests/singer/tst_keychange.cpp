@@ -112,7 +112,8 @@ private slots:
             const ProbedBuffer &before = buffers[i - 1];
             const GstClockTime end = before.pts + GstClockTime(before.left.size() * GST_SECOND / before.rate);
             const qint64 holeUs = (qint64(buffers[i].pts) - qint64(end)) / 1000;
-            QVERIFY2(std::abs(holeUs) <= 1000, qPrintable(u"%1 µs between buffers %2 and %3"_s.arg(holeUs).arg(i - 1).arg(i)));
+            QVERIFY2(std::abs(holeUs) <= 1000,
+                     qPrintable(u"%1 µs between buffers %2 and %3"_s.arg(holeUs).arg(i - 1).arg(i)));
             QVERIFY2(rmsOf(buffers[i].left) > 0.1, qPrintable(u"buffer %1 is silent"_s.arg(i)));
         }
         const int rate = buffers.front().rate;

@@ -44,8 +44,8 @@ private slots:
         QTest::newRow("own key down, a character") << own << 0 << u"<"_s << KeyAction::KeyDown;
         QTest::newRow("own keys: F5 free") << own << int(Qt::Key_F5) << QString() << KeyAction::None;
         QTest::newRow("no file: nothing bound") << QByteArray() << int(Qt::Key_F5) << QString() << KeyAction::None;
-        QTest::newRow("an earlier function wins") << QByteArray("[RemoteKey]\nKey up=F6\n") << int(Qt::Key_F6)
-                                                  << QString() << KeyAction::Play;
+        QTest::newRow("an earlier function wins")
+            << QByteArray("[RemoteKey]\nKey up=F6\n") << int(Qt::Key_F6) << QString() << KeyAction::Play;
     }
 
     void keysFromTheFile()
@@ -62,7 +62,8 @@ private slots:
         QCOMPARE(got, action);
         // The full-screen video window knows them too.
         if (action == KeyAction::KeyUp || action == KeyAction::KeyDown) {
-            const KeyAction video = character.isEmpty() ? keys.videoKeyDown(qtKey) : keys.videoCharacter(character.at(0));
+            const KeyAction video =
+                character.isEmpty() ? keys.videoKeyDown(qtKey) : keys.videoCharacter(character.at(0));
             QCOMPARE(video, action);
         }
     }

@@ -3,8 +3,8 @@
 // screen for a moment and in the title line while not 0, and the next song
 // starts at 0. Writes the picture of the key on screen to
 // SINGER_SCREENSHOT_DIR/key-change.png.
-#include "player_ui/ScriptedRoom.h"
 #include "player/ui/BottomBar.h"
+#include "player_ui/ScriptedRoom.h"
 
 #include <QLabel>
 #include <QPushButton>

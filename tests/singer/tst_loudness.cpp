@@ -211,7 +211,7 @@ private slots:
         QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
         file.close();
         QVERIFY(!LoudnessTable::find(db, changed)); // plays as recorded until measured again
-        tree.addFolder(u"M/A1"_s); // sorts first: every song gets a new number
+        tree.addFolder(u"M/A1"_s);                  // sorts first: every song gets a new number
         QVERIFY(writeTone(tree.path(u"M/A1/new.wav"_s), 700, 1, 0.3));
         tree.add(u"M/A1/broken.mp3"_s);
         QFile broken(tree.path(u"M/A1/broken.mp3"_s));
@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(db.scalar(u"select measured from loudness where filepath = ?"_s, {same}).toString(), sameStamp);
         QVERIFY(std::abs(*LoudnessTable::find(db, changed)->integratedLufs - before - 12.0) < 0.2);
         const auto brokenRow = LoudnessTable::find(db, tree.path(u"M/A1/broken.mp3"_s));
-        QVERIFY(brokenRow && !brokenRow->integratedLufs); // noted: plays as recorded
+        QVERIFY(brokenRow && !brokenRow->integratedLufs);    // noted: plays as recorded
         QCOMPARE(LoudnessScan(lib.config()).run().total, 0); // not tried again
     }
 };

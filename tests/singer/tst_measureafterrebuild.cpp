@@ -38,8 +38,8 @@ private slots:
             QVERIFY(QDir().mkpath(tree + u"/Singer%1"_s.arg(i)));
             QVERIFY(writeTone(tree + u"/Singer%1/song.wav"_s.arg(i), 200 + 50 * i, 10, 0.2));
         }
-        TForm_Auto window(ManagerContext{lib.folder(), u"tunekeep-test-"_s + QUuid::createUuid().toString(QUuid::Id128),
-                                         false});
+        TForm_Auto window(
+            ManagerContext{lib.folder(), u"tunekeep-test-"_s + QUuid::createUuid().toString(QUuid::Id128), false});
         window.show();
         window.data().open();
         GeneratorPage *page = window.libraryTab()->generatorPage();
@@ -65,7 +65,8 @@ private slots:
         const int stored = db.scalar(u"select count(*) from loudness where integrated is not null"_s).toInt();
         if (stop) {
             QVERIFY2(stored >= 1 && stored < songs, qPrintable(QString::number(stored)));
-            QVERIFY2(bar->format().contains(u"stopped, %1 songs left"_s.arg(songs - stored)), qPrintable(bar->format()));
+            QVERIFY2(bar->format().contains(u"stopped, %1 songs left"_s.arg(songs - stored)),
+                     qPrintable(bar->format()));
         } else {
             QCOMPARE(stored, songs);
             QCOMPARE(bar->format(), u"Loudness: %1 songs measured"_s.arg(songs));

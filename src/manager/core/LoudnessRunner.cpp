@@ -1,6 +1,5 @@
 #include "manager/core/LoudnessRunner.h"
 
-
 LoudnessRunner::LoudnessRunner(QObject *parent)
     : QObject(parent)
 {}
@@ -18,7 +17,8 @@ void LoudnessRunner::start(const DatabaseConfig &library, int workers)
     join();
     m_scan = std::make_unique<LoudnessScan>(library, workers);
     m_scan->setProgress([this](int done, int total, const QString &) {
-        QMetaObject::invokeMethod(this, [this, done, total] { emit progress(done, total); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, done, total] { emit progress(done, total); }, Qt::QueuedConnection);
     });
     LoudnessScan *scan = m_scan.get();
     m_thread = std::thread([this, scan] {

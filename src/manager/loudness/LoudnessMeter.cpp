@@ -9,9 +9,8 @@
 #include <gst/audio/audio.h>
 #include <gst/gst.h>
 
-#include <ebur128.h>
-
 #include <cmath>
+#include <ebur128.h>
 #include <memory>
 
 namespace {

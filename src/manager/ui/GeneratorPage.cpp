@@ -3,6 +3,7 @@
 #include "manager/GeneratorTexts.h"
 #include "manager/core/GeneratorRunner.h"
 #include "manager/core/LibraryLock.h"
+#include "manager/core/LoudnessRunner.h"
 #include "manager/core/ManagerData.h"
 #include "manager/ui/HelpText.h"
 #include "manager/ui/ManagerMessages.h"
@@ -17,8 +18,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-
-#include "manager/core/LoudnessRunner.h"
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -105,10 +104,10 @@ GeneratorPage::GeneratorPage(ManagerData &managerData, QString playerServerName,
         }
         ProgressBar_Loudness->setRange(0, 1);
         ProgressBar_Loudness->setValue(result.stopped ? 0 : 1);
-        ProgressBar_Loudness->setFormat(
-            result.stopped ? QStringLiteral("Loudness: stopped, %1 songs left for the next rebuild")
-                                 .arg(result.total - result.measured - result.failed)
-                           : QStringLiteral("Loudness: %1 songs measured").arg(result.measured));
+        ProgressBar_Loudness->setFormat(result.stopped
+                                            ? QStringLiteral("Loudness: stopped, %1 songs left for the next rebuild")
+                                                  .arg(result.total - result.measured - result.failed)
+                                            : QStringLiteral("Loudness: %1 songs measured").arg(result.measured));
     });
     auto *loudnessRow = new QHBoxLayout;
     loudnessRow->addWidget(ProgressBar_Loudness, 1);

@@ -463,14 +463,10 @@ GstElement *GstMediaEngine::buildAudioOutput(GstElement *filter)
     // Other layouts become two interleaved channels before the filter; after
     // it the key, the level and whatever the sink needs. The key comes after
     // the filter so that the filter sees the file's own sample format.
-    GstElement *chain[] = {makeElement("audioconvert", "filter-input"),
-                           filter,
-                           makeElement("audioconvert", "level-input"),
-                           makeElement("pitch", "key-shift"),
-                           makeElement("volume", "output-level"),
-                           makeElement("audioconvert", "sink-input"),
-                           makeElement("audioresample", "sink-resample"),
-                           sink};
+    GstElement *chain[] = {makeElement("audioconvert", "filter-input"),   filter,
+                           makeElement("audioconvert", "level-input"),    makeElement("pitch", "key-shift"),
+                           makeElement("volume", "output-level"),         makeElement("audioconvert", "sink-input"),
+                           makeElement("audioresample", "sink-resample"), sink};
     GstElement *previous = nullptr;
     for (GstElement *element : chain) {
         if (!element)

@@ -24,7 +24,7 @@ enum class RemoteFunction {
     PlayListTop,
     PlayListDown,
     Delete,
-    KeyUp,   // after the fifteen: the key of the song
+    KeyUp, // after the fifteen: the key of the song
     KeyDown,
 };
 
