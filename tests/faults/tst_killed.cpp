@@ -13,6 +13,9 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <csignal>
+#include <sys/types.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -120,7 +123,10 @@ private slots:
         while (!writerAtWork(lib.config()) && rebuild.state() == QProcess::Running && waited.elapsed() < 60000)
             QTest::qWait(20);
         QVERIFY2(rebuild.state() == QProcess::Running, "the rebuild ended before it was seen writing");
-        QTest::qWait(300); // well into its inserts
+        // Held still first, so that the kill is sure to come before its
+        // commit: the rooms see only the old library while it is held.
+        QVERIFY(::kill(pid_t(rebuild.processId()), SIGSTOP) == 0);
+        QCOMPARE(checkLibrary(lib.config()), before);
         rebuild.kill();
         QVERIFY(rebuild.waitForFinished());
         QCOMPARE(rebuild.exitStatus(), QProcess::CrashExit);
