@@ -1,13 +1,14 @@
 // The two key-change functions of the key map file and the sequencer's key:
 // bound from the file or by default when the file lacks them, clashing with
 // no other default; the key shown in the title line while not 0, kept within
-// -6..6, and back to 0 for the next song.
+// -6..6, and back to 0 for the next song; each song's loudness correction.
 #include "playback/SequencerFixture.h"
 #include "player/playback/KeyDispatch.h"
 #include "player/playback/PlaybackTexts.h"
 #include "shared/KeyMapFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -125,6 +126,28 @@ private slots:
         room.sequencer.Btn_RePlayClick(); // the same song again starts in its own key too
         QVERIFY(QTest::qWaitFor([&] { return room.engine.runs.size() == 3; }, 5000));
         QCOMPARE(room.sequencer.key(), 0);
+    }
+
+    // Each song gets its own loudness correction before it starts; a song
+    // the lookup does not know plays as recorded, whatever the one before had.
+    void loudnessCorrectionPerSong()
+    {
+        SequencerRoom room(false);
+        QStringList asked;
+        room.sequencer.setLoudnessLookup([&](const QString &file) {
+            asked.append(QFileInfo(file).fileName());
+            return file.endsWith(u"loud.mp3"_s) ? -7.5 : 0.0;
+        });
+        room.add(u"loud.mp3"_s);
+        room.add(u"plain.mp3"_s);
+        QVERIFY(room.settle());
+        QCOMPARE(room.engine.currentFile(), u"loud.mp3"_s);
+        QCOMPARE(room.engine.loudnessGainDb(), -7.5);
+        room.engine.complete();
+        QVERIFY(QTest::qWaitFor([&] { return room.engine.runs.size() == 2; }, 5000));
+        QVERIFY(room.settle());
+        QCOMPARE(room.engine.loudnessGainDb(), 0.0);
+        QCOMPARE(asked, (QStringList{u"loud.mp3"_s, u"plain.mp3"_s}));
     }
 };
 
