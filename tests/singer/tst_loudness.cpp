@@ -2,8 +2,10 @@
 // at once, resumed after a stop, kept across a rebuild unless the file
 // changed) and played at one loudness, never above full scale.
 #include "manager/LibraryGenerator.h"
+#include "manager/loudness/LoudnessMeter.h"
 #include "manager/loudness/LoudnessScan.h"
 #include "media/AudioProbe.h"
+#include "media/TestMedia.h"
 #include "player/media/GstMediaEngine.h"
 #include "player/media/LoudnessGain.h"
 #include "shared/Database.h"
@@ -14,6 +16,7 @@
 
 #include <QDateTime>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <ebur128.h>
@@ -104,6 +107,43 @@ private slots:
         if (measured)
             m = LoudnessGain::Measurement{lufs, peak};
         QCOMPARE(LoudnessGain::gainDb(m, -16.0), gain);
+    }
+
+    // Songs in the containers a venue has, video or not: their sound is
+    // measured (the test files carry a 500 Hz and a 1200 Hz tone, each at
+    // 1/8 of full scale).
+    void measuresEveryContainer_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char *name : {"stereo.mp3", "stereo.mp4", "stereo.mkv", "stereo.avi", "stereo.ts", "stereo.mpg"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void measuresEveryContainer()
+    {
+        QFETCH(QString, file);
+        const LoudnessMeter::Result r = LoudnessMeter::measure(testMedia(file));
+        QVERIFY(r.integratedLufs && r.peakDbfs);
+        QVERIFY2(r.seconds > 2.5, qPrintable(QString::number(r.seconds)));
+        QVERIFY2(*r.integratedLufs > -20 && *r.integratedLufs < -3, qPrintable(QString::number(*r.integratedLufs)));
+    }
+
+    // A file that is missing or not a song: a clear error naming it.
+    void unreadableFiles()
+    {
+        QTemporaryDir dir;
+        QFile text(dir.filePath(u"notes.mp3"_s));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("these are not the songs you are looking for");
+        text.close();
+        for (const QString &path : {text.fileName(), dir.filePath(u"gone.mp3"_s)}) {
+            try {
+                LoudnessMeter::measure(path);
+                QFAIL("measured");
+            } catch (const LoudnessError &e) {
+                QVERIFY2(e.userText().contains(path), qPrintable(e.userText()));
+            }
+        }
     }
 
     // Two songs 12 dB apart: after measuring they reach the sink within 1 LU

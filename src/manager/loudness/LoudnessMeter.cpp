@@ -92,7 +92,10 @@ LoudnessMeter::Result LoudnessMeter::measure(const QString &path, const std::ato
     gst_caps_unref(caps);
     gst_element_link(convert, sink);
     const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
-    g_object_set(decode, "uri", uri.constData(), nullptr);
+    // Only sound is decoded; a video stream stays as it is and unlinked.
+    GstCaps *audioOnly = gst_caps_from_string("audio/x-raw");
+    g_object_set(decode, "uri", uri.constData(), "caps", audioOnly, nullptr);
+    gst_caps_unref(audioOnly);
     g_signal_connect(decode, "pad-added", G_CALLBACK(onPadAdded), convert);
 
     if (gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
