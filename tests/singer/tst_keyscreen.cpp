@@ -3,6 +3,7 @@
 // screen for a moment and in the title line while not 0, and the next song
 // starts at 0. Writes the picture of the key on screen to
 // SINGER_SCREENSHOT_DIR/key-change.png.
+#include "player/media/VideoBox.h"
 #include "player/ui/BottomBar.h"
 #include "player_ui/ScriptedRoom.h"
 
@@ -37,14 +38,16 @@ private slots:
         QCOMPARE(shown->text(), u"Key +2"_s);
         QCOMPARE(title->text(), plainTitle + u"   Key +2"_s);
         // Over the window, not clipped by it.
-        QVERIFY(window.rect().contains(shown->geometry()));
+        const QRect windowArea(window.mapToGlobal(QPoint(0, 0)), window.size());
+        QVERIFY(windowArea.contains(shown->geometry()));
 
         QScreen *screen = window.screen();
         QTest::qWait(100);
-        const QImage picture = screen->grabWindow(0, window.x(), window.y(), window.width(), window.height()).toImage();
+        const QImage picture =
+            screen->grabWindow(0, windowArea.x(), windowArea.y(), windowArea.width(), windowArea.height()).toImage();
         // The label is drawn: its centre is not the colour of the page behind it.
-        const QPoint centre = shown->geometry().center();
-        QVERIFY(picture.pixelColor(centre) != picture.pixelColor(centre.x(), shown->geometry().bottom() + 20));
+        const QPoint centre = shown->geometry().center() - windowArea.topLeft();
+        QVERIFY(picture.pixelColor(centre) != picture.pixelColor(centre.x(), centre.y() + shown->height() / 2 + 20));
         const QString folder = qEnvironmentVariable("SINGER_SCREENSHOT_DIR", u"."_s);
         QVERIFY(picture.save(folder + u"/key-change.png"_s));
 
@@ -67,6 +70,31 @@ private slots:
         QCOMPARE(room.engine->keyShift(), 0);
         QCOMPARE(title->text(), plainTitle); // no key in the title at 0
         QCOMPARE(shown->text(), u"Key 0"_s);
+
+        // With the video full screen the key shows over the video's window,
+        // which would cover a label inside the room's window.
+        window.videoBox()->showVideoFullScreen();
+        QTRY_VERIFY(window.isVideoFullScreen());
+        QTest::qWait(200);
+        QTRY_VERIFY_WITH_TIMEOUT(shown->isHidden(), 4000);
+        Remote::key(window, Qt::Key_F5);
+        QCOMPARE(room.engine->keyShift(), 1);
+        QVERIFY(shown->isVisible());
+        const QWidget *video = window.videoBox()->window();
+        QVERIFY(video != &window);
+        QVERIFY(QRect(video->mapToGlobal(QPoint(0, 0)), video->size()).contains(shown->geometry()));
+        QTest::qWait(200);
+        const QRect label = shown->geometry();
+        const QImage overVideo = screen->grabWindow(0, label.x(), label.y(), label.width(), label.height()).toImage();
+        int bright = 0; // the white letters, drawn over the black video
+        for (int y = 0; y < overVideo.height(); ++y)
+            for (int x = 0; x < overVideo.width(); ++x)
+                bright += overVideo.pixelColor(x, y).lightness() > 200;
+        QVERIFY2(bright > 100, qPrintable(u"%1 bright pixels over the video"_s.arg(bright)));
+        window.videoBox()->showInPanel();
+        QTRY_VERIFY(!window.isVideoFullScreen());
+        QTest::mouseClick(down, Qt::LeftButton);
+        QCOMPARE(room.engine->keyShift(), 0);
 
         // The next song starts at 0.
         QTest::mouseClick(up, Qt::LeftButton);

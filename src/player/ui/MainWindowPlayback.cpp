@@ -39,14 +39,19 @@ void TFormMain::setUpPlayback()
     if (auto *gstEngine = dynamic_cast<GstMediaEngine *>(m_engine.get()))
         m_dvdNavigator = new GstDvdNavigator(*gstEngine, this);
 
-    // The key, large over the middle of the window for two seconds.
-    Label_Key = new QLabel(this);
+    // The key, large over the middle of the picture for two seconds. A window
+    // of its own, so it shows over the video also when the video is full
+    // screen on the room's television (the video is a native window there,
+    // which would cover a child label).
+    Label_Key = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                                     | Qt::WindowDoesNotAcceptFocus);
+    Label_Key->setAttribute(Qt::WA_ShowWithoutActivating);
     Label_Key->setObjectName(QStringLiteral("Label_Key"));
     Label_Key->setAlignment(Qt::AlignCenter);
     Label_Key->setTextFormat(Qt::PlainText);
     Label_Key->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Label_Key->setStyleSheet(QStringLiteral("QLabel#Label_Key { color: white; background: rgba(0, 0, 0, 170); "
-                                            "border-radius: 12px; padding: 12px 28px; }"));
+    Label_Key->setStyleSheet(QStringLiteral("QLabel#Label_Key { color: white; background: rgb(24, 24, 24); "
+                                            "border: 2px solid rgb(90, 90, 90); padding: 12px 28px; }"));
     Label_Key->hide();
     m_keyShown = new QTimer(this);
     m_keyShown->setSingleShot(true);
@@ -272,15 +277,19 @@ void TFormMain::Btn_KeyDownClick()
 
 void TFormMain::showKey(int semitones)
 {
+    // Over the video's own window when it is full screen, else over ours.
+    const QWidget *picture = m_videoBox->isVideoFullScreen() ? m_videoBox->window() : this;
+    const QRect area(picture->mapToGlobal(QPoint(0, 0)), picture->size());
     QFont font = Label_Key->font();
-    font.setPixelSize(std::max(height() / 10, 16));
+    font.setPixelSize(std::max(area.height() / 10, 16));
     font.setBold(true);
     Label_Key->setFont(font);
     Label_Key->setText(KeyShift::caption(semitones));
     Label_Key->adjustSize();
-    Label_Key->move((width() - Label_Key->width()) / 2, (height() - Label_Key->height()) / 3);
-    Label_Key->raise();
+    Label_Key->move(area.x() + (area.width() - Label_Key->width()) / 2,
+                    area.y() + (area.height() - Label_Key->height()) / 3);
     Label_Key->show();
+    Label_Key->raise();
     m_keyShown->start();
 }
 
