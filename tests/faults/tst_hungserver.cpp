@@ -3,6 +3,7 @@
 // the previous library, and the rooms come back by themselves once the
 // server is back.
 #include "manager/LibraryGenerator.h"
+#include "player/core/SongSearch.h"
 #include "player/services/DeskPoll.h"
 #include "shared/Database.h"
 #include "shared/SchemaInstaller.h"
@@ -112,6 +113,37 @@ private slots:
         QVERIFY2(waited.elapsed() < (allowance + 5) * 1000, qPrintable(QString::number(waited.elapsed())));
         waitForBackendToEnd(pid);
         // The same Database goes on with a new connection.
+        QVERIFY(db.scalar(u"select pg_backend_pid()"_s).toLongLong() != pid);
+    }
+
+    // A room's search keeps its statements across runs and prepares them again
+    // after a failure; a server that did not answer is not asked twice, so
+    // the room waits one allowance, not two.
+    void aRoomsSearchWaitsOneAllowance()
+    {
+        TestLibrary lib;
+        DatabaseConfig config = lib.config();
+        config.statementTimeout = 2;
+        Database db(config);
+        SongSearch search(db);
+        search.rows(SongFilter::byName(u"a"_s)); // the statement is kept from here on
+        const qint64 pid = db.scalar(u"select pg_backend_pid()"_s).toLongLong();
+        const int allowance = Database::answerAllowance(config.statementTimeout);
+        QElapsedTimer waited;
+        {
+            StoppedBackend stopped(pid);
+            waited.start();
+            try {
+                search.rows(SongFilter::byName(u"b"_s));
+                QFAIL("a stopped server answered");
+            } catch (const SqlError &e) {
+                QCOMPARE(e.kind(), SqlError::TimedOut);
+            }
+        }
+        QVERIFY2(waited.elapsed() < (allowance + 5) * 1000, qPrintable(QString::number(waited.elapsed())));
+        waitForBackendToEnd(pid);
+        // The next search goes on with a new connection.
+        search.rows(SongFilter::byName(u"c"_s));
         QVERIFY(db.scalar(u"select pg_backend_pid()"_s).toLongLong() != pid);
     }
 

@@ -111,11 +111,15 @@ QList<SongRow> SongSearch::run(SongFilter::Kind kind, const Statement &s) const
     };
     try {
         return runOnce();
-    } catch (const SqlError &) {
+    } catch (const SqlError &error) {
         // A kept statement dies with its connection (a server restarted, the
         // connection opened again): prepare it once more on the connection
-        // as it is now. A second failure is the database's answer.
+        // as it is now. A second failure is the database's answer. A server
+        // that did not answer in time is not asked twice: the room would
+        // wait the whole allowance again.
         m_prepared.remove(int(kind));
+        if (error.kind() == SqlError::TimedOut)
+            throw;
     }
     return runOnce();
 }
