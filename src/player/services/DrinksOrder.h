@@ -80,8 +80,9 @@ public:
 
     // Stores one buymenu row per line, all or none, each with the room's name
     // as it is at that moment, then empties the order. False (nothing stored)
-    // for an empty order. Throws OrderLineError naming the line that failed;
-    // the order then keeps all its lines and nothing was stored.
+    // for an empty order. Throws OrderLineError naming the line that failed,
+    // or SqlError when the commit itself fails (a full disk, a server gone);
+    // either way the order keeps all its lines and nothing was stored.
     bool send();
 
 private:
