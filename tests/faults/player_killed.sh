@@ -9,50 +9,13 @@ program=$1
 media=$2
 xvfb=$3
 
-if [ "${STAGEBOX_UNDER_XVFB:-}" != 1 ]; then
-    STAGEBOX_UNDER_XVFB=1 exec sh "$xvfb" sh "$0" "$@"
-fi
-
+. "$(dirname "$0")/../support/stagebox_script.sh"
 venue=$(mktemp -d)
-player=
-cleanup() {
-    if [ -n "$player" ]; then
-        kill "$player" 2>/dev/null || true
-        wait "$player" 2>/dev/null || true
-    fi
-    rm -rf "$venue"
-}
-trap cleanup EXIT INT TERM
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- Stagebox's log:" >&2
-    cat "$venue"/stagebox*.log >&2 || true
-    exit 1
-}
-# Waits up to $1 tenths of a second for the log $2 to hold the line $3.
-wait_log() {
-    for _ in $(seq 1 "$1"); do
-        grep -q "$3" "$2" && return 0
-        kill -0 "$player" 2>/dev/null || fail "Stagebox ended"
-        sleep 0.1
-    done
-    return 1
-}
 queue() {
     sqlite3 "$venue/Musictempdata.dat" "select group_concat(xh || ':' || songname, ', ') from (select * from tmp_musiclist order by xh)"
 }
 start_player() {
-    "$program/Stagebox" --folder "$venue" >"$venue/$1" 2>&1 &
-    player=$!
-    window=
-    for _ in $(seq 1 100); do
-        window=$(xdotool search --name '^Stagelight$' 2>/dev/null | head -n 1) || true
-        [ -n "$window" ] && break
-        kill -0 "$player" 2>/dev/null || fail "Stagebox ended at start"
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no Stagelight window"
-    sleep 0.5
+    start_stagebox "$venue/$1"
 }
 type_keys() {
     xdotool windowfocus --sync "$window"

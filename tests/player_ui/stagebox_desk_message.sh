@@ -9,26 +9,8 @@ program=$1
 media=$2
 xvfb=$3
 
-if [ "${STAGEBOX_UNDER_XVFB:-}" != 1 ]; then
-    STAGEBOX_UNDER_XVFB=1 exec sh "$xvfb" sh "$0" "$@"
-fi
-
+. "$(dirname "$0")/../support/stagebox_script.sh"
 venue=$(mktemp -d)
-player=
-cleanup() {
-    if [ -n "$player" ]; then
-        kill "$player" 2>/dev/null || true
-        wait "$player" 2>/dev/null || true
-    fi
-    rm -rf "$venue"
-}
-trap cleanup EXIT INT TERM
-fail() {
-    echo "FAIL: $*" >&2
-    echo "--- Stagebox's log:" >&2
-    cat "$venue/stagebox.log" >&2 || true
-    exit 1
-}
 
 cp "$program/ORBDataBaseEN.dat" "$program/Musictempdata.dat" "$venue/"
 cp "$media/video.mp4" "$venue/Logoend.mpg" # eight seconds
@@ -45,17 +27,8 @@ desk() {
     "$program/Servicedesk" --folder "$venue" "$@" 2>>"$venue/desk.log"
 }
 
-"$program/Stagebox" --folder "$venue" >"$venue/stagebox.log" 2>&1 &
-player=$!
-
 # The window is up and the start video plays.
-up=
-for _ in $(seq 1 100); do
-    if xwininfo -root -tree 2>/dev/null | grep -q '"Stagelight"'; then up=1; break; fi
-    kill -0 "$player" 2>/dev/null || fail "Stagebox ended at start"
-    sleep 0.1
-done
-[ -n "$up" ] || fail "no Stagelight window"
+start_stagebox "$venue/stagebox.log"
 
 desk message "Room 13" "For the room next door" >/dev/null || fail "Servicedesk message (Room 13)"
 desk message "Room 12" "Your <b>fruit plate</b> is on its way" >/dev/null || fail "Servicedesk message (Room 12)"

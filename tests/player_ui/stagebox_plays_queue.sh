@@ -11,36 +11,7 @@ program=$1
 media=$2
 xvfb=$3
 
-if [ "${STAGEBOX_UNDER_XVFB:-}" != 1 ]; then
-    STAGEBOX_UNDER_XVFB=1 exec sh "$xvfb" sh "$0" "$@"
-fi
-
-venue=
-player=
-cleanup() {
-    if [ -n "$player" ]; then
-        kill "$player" 2>/dev/null || true
-        wait "$player" 2>/dev/null || true
-    fi
-    [ -z "$venue" ] || rm -rf "$venue"
-}
-trap cleanup EXIT INT TERM
-fail() {
-    echo "FAIL ($mode mode): $*" >&2
-    echo "--- Stagebox's log:" >&2
-    cat "$venue/stagebox.log" >&2 || true
-    exit 1
-}
-
-# Waits up to $1 tenths of a second for the log to hold the line $2.
-wait_log() {
-    for _ in $(seq 1 "$1"); do
-        grep -q "$2" "$venue/stagebox.log" && return 0
-        kill -0 "$player" 2>/dev/null || fail "Stagebox ended"
-        sleep 0.1
-    done
-    return 1
-}
+. "$(dirname "$0")/../support/stagebox_script.sh"
 
 queued() {
     sqlite3 "$venue/Musictempdata.dat" "select count(*) from tmp_musiclist"
@@ -48,6 +19,7 @@ queued() {
 
 run_mode() {
     mode=$1
+    fail_context="$mode mode"
     venue=$(mktemp -d)
     cp "$program/ORBDataBaseEN.dat" "$program/Musictempdata.dat" "$venue/"
     cp "$media/stereo.mpg" "$media/stereo.mp4" "$media/stereo.wav" "$venue/" # three seconds each
@@ -70,30 +42,19 @@ VideoSink=ximagesink
 AudioSink=fakesink sync=true
 CONFIG
 
-    "$program/Stagebox" --folder "$venue" >"$venue/stagebox.log" 2>&1 &
-    player=$!
-
-    window=
-    for _ in $(seq 1 100); do
-        window=$(xdotool search --name '^Stagelight$' 2>/dev/null | head -n 1) || true
-        [ -n "$window" ] && break
-        kill -0 "$player" 2>/dev/null || fail "Stagebox ended at start"
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no Stagelight window"
-    sleep 0.5 # the first showing lays the pages out and opens the databases
+    start_stagebox "$venue/stagebox.log"
 
     xdotool windowfocus --sync "$window"
     xdotool key --delay 60 1 0 0 0 0 1 Return 0 0 0 0 2 Return 0 0 0 0 3 Return
     [ "$(queued)" = 3 ] || sleep 1
     [ "$(queued)" = 3 ] || fail "the codes did not queue three songs: $(queued)"
 
-    wait_log 100 "playing $venue/stereo.mpg" || fail "the first song did not start by itself"
+    wait_log 100 "$venue/stagebox.log" "playing $venue/stereo.mpg" || fail "the first song did not start by itself"
     if [ "$mode" = keep ]; then
         xdotool windowfocus --sync "$window"
         xdotool key F9
     fi
-    wait_log 200 "the play queue ended" || fail "the queue did not play to its end"
+    wait_log 200 "$venue/stagebox.log" "the play queue ended" || fail "the queue did not play to its end"
 
     order=$(grep -o "playing $venue/[a-z0-9.]*" "$venue/stagebox.log" | sed 's|.*/||' | tr '\n' ' ')
     [ "$order" = "stereo.mpg stereo.mp4 stereo.wav " ] || fail "songs played: $order"
