@@ -1,6 +1,7 @@
 #include "manager/loudness/LoudnessMeter.h"
 
 #include "manager/loudness/LoudnessLog.h"
+#include "shared/DecodedAudio.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -37,23 +38,6 @@ struct MeterDeleter {
     void operator()(ebur128_state *state) const { ebur128_destroy(&state); }
 };
 using Meter = std::unique_ptr<ebur128_state, MeterDeleter>;
-
-// uridecodebin's audio pad goes to the converter; other streams are left alone.
-void onPadAdded(GstElement *, GstPad *pad, gpointer convert)
-{
-    GstCaps *caps = gst_pad_get_current_caps(pad);
-    if (!caps)
-        caps = gst_pad_query_caps(pad, nullptr);
-    const bool audio = caps && g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/");
-    if (caps)
-        gst_caps_unref(caps);
-    if (!audio)
-        return;
-    GstPad *sink = gst_element_get_static_pad(GST_ELEMENT(convert), "sink");
-    if (!gst_pad_is_linked(sink))
-        gst_pad_link(pad, sink);
-    gst_object_unref(sink);
-}
 
 QString busError(GstBus *bus)
 {
@@ -96,7 +80,7 @@ LoudnessMeter::Result LoudnessMeter::measure(const QString &path, const std::ato
     GstCaps *audioOnly = gst_caps_from_string("audio/x-raw");
     g_object_set(decode, "uri", uri.constData(), "caps", audioOnly, nullptr);
     gst_caps_unref(audioOnly);
-    g_signal_connect(decode, "pad-added", G_CALLBACK(onPadAdded), convert);
+    g_signal_connect(decode, "pad-added", G_CALLBACK(DecodedAudio::linkAudioPad), convert);
 
     if (gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         GstBus *bus = gst_element_get_bus(pipeline.get());

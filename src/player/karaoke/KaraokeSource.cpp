@@ -7,6 +7,7 @@
 #include "player/karaoke/LyricsRenderer.h"
 #include "player/karaoke/MidiFile.h"
 #include "player/karaoke/SongFileError.h"
+#include "shared/DecodedAudio.h"
 
 #include <QDir>
 #include <QFile>
@@ -224,23 +225,6 @@ GstPadProbeReturn watchAudio(GstPad *, GstPadProbeInfo *info, gpointer user)
     return GST_PAD_PROBE_OK;
 }
 
-void linkDecodedAudio(GstElement *, GstPad *pad, gpointer convert)
-{
-    GstCaps *caps = gst_pad_get_current_caps(pad);
-    if (!caps)
-        caps = gst_pad_query_caps(pad, nullptr);
-    const bool audio = caps && gst_caps_get_size(caps) > 0
-                       && g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/");
-    if (caps)
-        gst_caps_unref(caps);
-    if (!audio)
-        return;
-    GstPad *sink = gst_element_get_static_pad(GST_ELEMENT(convert), "sink");
-    if (!gst_pad_is_linked(sink))
-        gst_pad_link(pad, sink);
-    gst_object_unref(sink);
-}
-
 GstElement *make(const char *factory)
 {
     return gst_element_factory_make(factory, nullptr);
@@ -332,7 +316,7 @@ void build(KaraokeSrc *self)
         gst_element_link_many(file, decoder, synth, convert, nullptr);
     } else {
         gst_element_link(file, decoder);
-        g_signal_connect(decoder, "pad-added", G_CALLBACK(linkDecodedAudio), convert);
+        g_signal_connect(decoder, "pad-added", G_CALLBACK(DecodedAudio::linkAudioPad), convert);
     }
     gst_element_link(convert, resample);
 
