@@ -197,19 +197,26 @@ void GstMediaEngine::postRenderFailure(const MediaError &error)
         Qt::QueuedConnection);
 }
 
-void GstMediaEngine::renderFileAsync(const QString &path)
+bool GstMediaEngine::beginRender(Mode wanted, const QString &wrongModeText)
 {
     cancelRender();
     m_rendering = true;
     ++m_renderSerial;
     if (!isActive()) {
         postRenderFailure(MediaError(QStringLiteral("The pipeline is not active."), MediaError::NotActive));
-        return;
+        return false;
     }
-    if (m_mode != Mode::File) {
-        postRenderFailure(MediaError(QStringLiteral("Files are not played in DVD mode."), MediaError::WrongMode));
-        return;
+    if (m_mode != wanted) {
+        postRenderFailure(MediaError(wrongModeText, MediaError::WrongMode));
+        return false;
     }
+    return true;
+}
+
+void GstMediaEngine::renderFileAsync(const QString &path)
+{
+    if (!beginRender(Mode::File, QStringLiteral("Files are not played in DVD mode.")))
+        return;
 
     // Karaoke files (CD+G, LRC, KAR) open through our own source, which
     // brings their sound and draws their pictures or lyrics.
@@ -220,17 +227,8 @@ void GstMediaEngine::renderFileAsync(const QString &path)
 
 void GstMediaEngine::renderDvdAsync(const QString &discFolder)
 {
-    cancelRender();
-    m_rendering = true;
-    ++m_renderSerial;
-    if (!isActive()) {
-        postRenderFailure(MediaError(QStringLiteral("The pipeline is not active."), MediaError::NotActive));
+    if (!beginRender(Mode::Dvd, QStringLiteral("Discs are played in DVD mode only.")))
         return;
-    }
-    if (m_mode != Mode::Dvd) {
-        postRenderFailure(MediaError(QStringLiteral("Discs are played in DVD mode only."), MediaError::WrongMode));
-        return;
-    }
     {
         std::lock_guard lock(m_errorMutex);
         m_dvdDevice = QFile::encodeName(discFolder);

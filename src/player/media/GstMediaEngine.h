@@ -92,6 +92,9 @@ private:
     void onEndOfStream(quint64 generation);                    // UI thread
     void onPrerolled(quint64 generation);                      // UI thread
     void endRender(const std::optional<MediaError> &failure);  // UI thread
+    // Starts a render in `wanted` mode; false (the failure posted) when the
+    // pipeline is not active or in the other mode.
+    bool beginRender(Mode wanted, const QString &wrongModeText);
     void postRenderFailure(const MediaError &error);
     void cancelRender();
 
