@@ -8,6 +8,7 @@
 #include "player/media/VideoBox.h"
 #include "player/playback/Sequencer.h"
 #include "player/ui/DvdControls.h"
+#include "support/Pixels.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,22 +17,6 @@
 #include <QScreen>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-int pixelsNear(const QImage &image, QRgb colour)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            count += std::abs(qRed(p) - qRed(colour)) < 24 && std::abs(qGreen(p) - qGreen(colour)) < 24
-                     && std::abs(qBlue(p) - qBlue(colour)) < 24;
-        }
-    return count;
-}
-
-} // namespace
 
 class DvdScreenTest : public QObject
 {

@@ -7,6 +7,7 @@
 #include "player/karaoke/LyricsRenderer.h"
 #include "player/media/GstMediaEngine.h"
 #include "player/media/VideoBox.h"
+#include "support/Pixels.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,18 +26,6 @@ void writeFile(const QString &path, const QByteArray &data)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(data), data.size());
-}
-
-int pixelsNear(const QImage &image, QRgb colour)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            count += std::abs(qRed(p) - qRed(colour)) < 24 && std::abs(qGreen(p) - qGreen(colour)) < 24
-                     && std::abs(qBlue(p) - qBlue(colour)) < 24;
-        }
-    return count;
 }
 
 } // namespace

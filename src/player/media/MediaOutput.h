@@ -14,7 +14,7 @@ struct MediaOutputSettings {
     QString audioSink;
     // Set when the stored sound output is not connected and the default one
     // is used instead: the one message the room's window shows about it.
-    QString audioNotice;
+    QString audioNotice = {};
 
     // The sinks as set (empty: the platform default for that one).
     static MediaOutputSettings resolved(const QString &videoSink, const QString &audioSink);
