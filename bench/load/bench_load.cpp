@@ -44,6 +44,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -511,7 +512,11 @@ int runHarness(const Options &o)
     }
 
     DeskSettings deskSettings;
-    deskSettings.program = QStringLiteral(SERVICEDESK_PROGRAM);
+    // The desk runs its own copy: the build folder's program may be linked
+    // anew while the run goes on.
+    deskSettings.program = runDir + u"Servicedesk"_s;
+    if (!QFile::copy(QStringLiteral(SERVICEDESK_PROGRAM), deskSettings.program))
+        throw VenueError(u"cannot copy the desk's program into %1"_s.arg(runDir));
     deskSettings.folder = runDir;
     deskSettings.rooms = roomNames;
     deskSettings.runTag = runTag;
@@ -633,6 +638,28 @@ int runHarness(const Options &o)
     return check.clean() ? 0 : 3;
 }
 
+// Two hundred rooms say the same things: each line of the modules' logs is
+// shown three times, and at the end how often it came.
+QMutex logMutex;
+QHash<QString, int> logCounts;
+
+void countedMessage(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    const QString line = QString::fromLatin1(context.category ? context.category : "default") + u": "_s + message;
+    QMutexLocker lock(&logMutex);
+    if (++logCounts[line] <= 3)
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+}
+
+void printRepeatedMessages()
+{
+    QMutexLocker lock(&logMutex);
+    for (auto it = logCounts.cbegin(); it != logCounts.cend(); ++it) {
+        if (it.value() > 3)
+            std::fprintf(stderr, "(%d times in all) %s\n", it.value(), qPrintable(it.key()));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -641,11 +668,14 @@ int main(int argc, char **argv)
     // The figures, not every row's line of the modules' logs (unless asked for).
     if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES"))
         QLoggingCategory::setFilterRules(u"venue.*.info=false\nvenue.*.debug=false"_s);
+    qInstallMessageHandler(countedMessage);
     try {
         const Options o = parse(app.arguments());
         if (!o.roomSettings.isEmpty())
             return roomProcess(o);
-        return runHarness(o);
+        const int code = runHarness(o);
+        printRepeatedMessages();
+        return code;
     } catch (const VenueError &e) {
         std::fprintf(stderr, "bench_load: %s\n", qPrintable(e.logText()));
         return 1;
