@@ -57,8 +57,9 @@ bool keyMapSeeds(const QDir &out)
     QTemporaryDir dir;
     KeyMapFile::save(dir.path(), KeyMapFile::boxDefaults());
     return put(out, u"defaults.ini"_s, contents(KeyMapFile::path(dir.path())))
-           && put(out, u"typed.ini"_s, "[RemoteKey]\nVideo full screen= F3 \nPlay=PAGEUP\n"
-                                       "Play list top=\xD6\xD0\n[Other]\nx=1\n")
+           && put(out, u"typed.ini"_s,
+                  "[RemoteKey]\nVideo full screen= F3 \nPlay=PAGEUP\n"
+                  "Play list top=\xD6\xD0\n[Other]\nx=1\n")
            && put(out, u"lower.ini"_s, "[remotekey]\r\nPLAY=F5\r\nDelete=\r\n");
 }
 
@@ -105,8 +106,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    for (const QString &sub :
-         {u"cdg"_s, u"lrc"_s, u"kar"_s, u"ini"_s, u"keymap"_s, u"savedqueue"_s, u"phrases"_s})
+    for (const QString &sub : {u"cdg"_s, u"lrc"_s, u"kar"_s, u"ini"_s, u"keymap"_s, u"savedqueue"_s, u"phrases"_s})
         if (!out.mkpath(sub))
             return 1;
     const QDir cdg(out.filePath(u"cdg"_s)), lrc(out.filePath(u"lrc"_s)), kar(out.filePath(u"kar"_s));

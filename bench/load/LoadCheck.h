@@ -26,8 +26,8 @@ struct LoadCheck {
     int messagesLost = 0;       // sent by the desk, never handed to its room
     int messagesDuplicated = 0; // handed over more than once
     int messagesMisdelivered = 0;
-    int messagesUnmarked = 0;   // not marked picked up and read in the library
-    int deskMissedOrders = 0;   // orders the desk's "orders --after" never listed
+    int messagesUnmarked = 0; // not marked picked up and read in the library
+    int deskMissedOrders = 0; // orders the desk's "orders --after" never listed
     int deskMissedCalls = 0;
     int roomErrors = 0;
     int deskErrors = 0;

@@ -9,14 +9,14 @@
 // menu up, sends messages to rooms, reads new orders and calls, and runs a
 // fire drill: raises the alarm with a text that says it is a test, and ends it.
 struct DeskSettings {
-    QString program;  // the Servicedesk program
-    QString folder;   // the program folder whose library it uses
+    QString program; // the Servicedesk program
+    QString folder;  // the program folder whose library it uses
     QStringList rooms;
     QString runTag;
-    qint64 endMs = 0;        // stops sending at this time (ms since the epoch)
+    qint64 endMs = 0; // stops sending at this time (ms since the epoch)
     int messageEveryMs = 2000;
     int readEveryMs = 5000;
-    qint64 drillAtMs = 0;    // 0: no drill
+    qint64 drillAtMs = 0; // 0: no drill
     int drillForMs = 6000;
     quint32 seed = 7;
 };

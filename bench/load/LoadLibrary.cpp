@@ -21,11 +21,11 @@ const QStringList ChineseWords{
     u"离别"_s, u"思念"_s, u"一个人"_s, u"不要"_s,   u"说"_s,       u"再见"_s, u"明天"_s, u"会"_s,   u"更好"_s,
     u"夜"_s,   u"风"_s,   u"星星"_s,   u"流星雨"_s, u"恋人"_s,     u"勇敢"_s, u"地方"_s, u"红"_s,   u"蓝"_s,
     u"没有"_s, u"谁"_s,   u"给"_s,     u"晚安"_s,   u"万水千山"_s, u"王"_s,   u"温柔"_s, u"吻别"_s, u"忘记"_s};
-const QStringList EnglishWords{u"Love"_s,  u"Baby"_s,  u"Forever"_s, u"I"_s,         u"You"_s,     u"Rock"_s,
-                               u"Hello"_s, u"Heart"_s, u"Night"_s,   u"Dream"_s,     u"Wanted"_s,  u"Wonderful"_s,
-                               u"World"_s, u"Sky"_s,   u"Rain"_s,    u"Moon"_s,      u"River"_s,   u"Yesterday"_s,
-                               u"Star"_s,  u"Blue"_s,  u"Time"_s,    u"Sweet"_s,     u"Home"_s,    u"Angel"_s,
-                               u"Fire"_s,  u"Summer"_s, u"Girl"_s,   u"Happy"_s,     u"Dancing"_s, u"Queen"_s};
+const QStringList EnglishWords{u"Love"_s,  u"Baby"_s,   u"Forever"_s, u"I"_s,     u"You"_s,     u"Rock"_s,
+                               u"Hello"_s, u"Heart"_s,  u"Night"_s,   u"Dream"_s, u"Wanted"_s,  u"Wonderful"_s,
+                               u"World"_s, u"Sky"_s,    u"Rain"_s,    u"Moon"_s,  u"River"_s,   u"Yesterday"_s,
+                               u"Star"_s,  u"Blue"_s,   u"Time"_s,    u"Sweet"_s, u"Home"_s,    u"Angel"_s,
+                               u"Fire"_s,  u"Summer"_s, u"Girl"_s,    u"Happy"_s, u"Dancing"_s, u"Queen"_s};
 const QStringList Surnames{u"王"_s, u"李"_s, u"张"_s, u"刘"_s, u"陈"_s, u"杨"_s, u"周"_s, u"吴"_s, u"邓"_s, u"林"_s};
 const QStringList GivenNames{u"杰伦"_s, u"丽君"_s, u"菲"_s, u"学友"_s, u"德华"_s, u"慧"_s, u"明"_s, u"红"_s, u"小龙"_s};
 
@@ -113,7 +113,8 @@ void fill(const Database &db, int songs, int artists, const std::function<void(i
         BulkInsert insert(db, u"insert into gxflb (swanid, name, py, sex, zh, serial) values "_s, 6, perStatement);
         for (int i = 1; i <= artists; ++i) {
             const QString name = artistName(random, i);
-            insert.add({i, name, initialsKey(name, Chinese), bool(i % 2), i % 3 == 0, QVariant(QMetaType(QMetaType::Int))});
+            insert.add(
+                {i, name, initialsKey(name, Chinese), bool(i % 2), i % 3 == 0, QVariant(QMetaType(QMetaType::Int))});
         }
         insert.flush();
     }
@@ -125,8 +126,8 @@ void fill(const Database &db, int songs, int artists, const std::function<void(i
         for (int i = 1; i <= songs; ++i) {
             const QString name = title(random);
             // One song in fifty has no artist.
-            const QVariant artist = random.bounded(50) == 0 ? QVariant(QMetaType(QMetaType::Int))
-                                                            : QVariant(1 + random.bounded(artists));
+            const QVariant artist =
+                random.bounded(50) == 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(1 + random.bounded(artists));
             insert.add({i, i, name, u"/media/Main/"_s + name + u".mpg"_s, initialsKey(name, Chinese),
                         qMin(int(name.size()), 10), 1 + random.bounded(5), artist, 1 + random.bounded(2), 85});
             if (progress && i % 100000 == 0)

@@ -1,6 +1,5 @@
 #pragma once
 #include "LoadReport.h"
-
 #include "shared/DatabaseConfig.h"
 
 #include <QString>

@@ -192,11 +192,7 @@ public:
 private:
     int between(int low, int high) { return high > low ? low + m_random.bounded(high - low + 1) : low; }
 
-    template<typename T>
-    const T &pick(const QList<T> &list)
-    {
-        return list.at(m_random.bounded(int(list.size())));
-    }
+    template <typename T> const T &pick(const QList<T> &list) { return list.at(m_random.bounded(int(list.size()))); }
 
     // What a guest would see as an error box (or a notice) is an error of the run.
     void press(const std::function<void()> &key)
@@ -212,8 +208,7 @@ private:
         }
     }
 
-    template<typename F>
-    auto timed(SearchKind kind, F &&search)
+    template <typename F> auto timed(SearchKind kind, F &&search)
     {
         const qint64 started = nowMs();
         QElapsedTimer timer;
@@ -223,7 +218,10 @@ private:
         return result;
     }
 
-    QString nextTag(const QString &kind) { return u"%1-%2-%3%4"_s.arg(m_settings.runTag, m_settings.name, kind).arg(++m_tags); }
+    QString nextTag(const QString &kind)
+    {
+        return u"%1-%2-%3%4"_s.arg(m_settings.runTag, m_settings.name, kind).arg(++m_tags);
+    }
 
     void pollDesk()
     {
@@ -477,7 +475,12 @@ private:
     }
 
     // A customer code as a guest types it: a phone-like number unique to the run.
-    QString newCustomerCode() { return u"%1%2%3"_s.arg(m_settings.runTag).arg(m_settings.index, 3, 10, QLatin1Char('0')).arg(++m_codes, 3, 10, QLatin1Char('0')); }
+    QString newCustomerCode()
+    {
+        return u"%1%2%3"_s.arg(m_settings.runTag)
+            .arg(m_settings.index, 3, 10, QLatin1Char('0'))
+            .arg(++m_codes, 3, 10, QLatin1Char('0'));
+    }
 
     void typeCode(const QString &code)
     {
@@ -491,8 +494,7 @@ private:
         if (m_queue->count() == 0)
             return codeTask();
         const QStringList used = m_report.savedLists.keys();
-        const QString code =
-            (!used.isEmpty() && m_random.bounded(100) < 20) ? pick(used) : newCustomerCode();
+        const QString code = (!used.isEmpty() && m_random.bounded(100) < 20) ? pick(used) : newCustomerCode();
         typeCode(code);
         m_keys.push_back([this, code] {
             QList<QueueEntry> entries = m_queue->entries();
@@ -520,7 +522,8 @@ private:
         m_keys.push_back([this, code] {
             const SavedQueues::Result result = m_saved->load(code);
             if (result != SavedQueues::Result::Loaded)
-                throw VenueError(u"loading the queue saved under %1 gave \"%2\""_s.arg(code, SavedQueues::resultText(result)));
+                throw VenueError(
+                    u"loading the queue saved under %1 gave \"%2\""_s.arg(code, SavedQueues::resultText(result)));
             ++m_report.listsLoaded;
             QList<QueueEntry> expected = SavedQueues::parse(m_report.savedLists.value(code));
             for (QueueEntry &entry : expected) {

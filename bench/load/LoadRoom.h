@@ -1,6 +1,5 @@
 #pragma once
 #include "LoadReport.h"
-
 #include "shared/DatabaseConfig.h"
 
 #include <QJsonObject>
@@ -17,12 +16,12 @@ struct RoomSettings {
     DatabaseConfig library;
     quint16 languageId = 0x0804;
     quint32 seed = 1;
-    QString runTag;          // makes every tag of the run unique
-    qint64 endMs = 0;        // the guests stop at this time (ms since the epoch)
-    qint64 finalWaitMs = 0;  // how long to wait for the desk's last word
-    int thinkMinMs = 2000;   // pause between two things a guest does
+    QString runTag;         // makes every tag of the run unique
+    qint64 endMs = 0;       // the guests stop at this time (ms since the epoch)
+    qint64 finalWaitMs = 0; // how long to wait for the desk's last word
+    int thinkMinMs = 2000;  // pause between two things a guest does
     int thinkMaxMs = 10000;
-    int keyMinMs = 500;      // between two keys while choosing
+    int keyMinMs = 500; // between two keys while choosing
     int keyMaxMs = 2000;
 
     QJsonObject toJson() const;

@@ -27,7 +27,6 @@
 #include "LoadDesk.h"
 #include "LoadLibrary.h"
 #include "LoadRoom.h"
-
 #include "manager/core/GeneratorRunner.h"
 #include "manager/text/IMCode.h"
 #include "shared/Database.h"
@@ -226,8 +225,9 @@ public:
         QJsonArray rows;
         while (q.next()) {
             const QString text = q.value(3).toString().simplified();
-            QString shape = text.contains(u"from vcdgqb a where"_s) ? text.section(u"from vcdgqb a where "_s, 1).left(34)
-                            : text.left(34);
+            QString shape = text.contains(u"from vcdgqb a where"_s)
+                                ? text.section(u"from vcdgqb a where "_s, 1).left(34)
+                                : text.left(34);
             std::printf("  %-36s %8lld %9.3f %9.3f\n", qPrintable(shape), q.value(0).toLongLong(),
                         q.value(1).toDouble(), q.value(2).toDouble());
             rows.append(QJsonObject{{u"statement"_s, text},
@@ -392,8 +392,8 @@ void printFigures(const QList<RoomReport> &rooms, const Rebuild &rebuild, QJsonO
     std::printf("\n%-14s %8s %9s %9s %9s %9s\n", "search", "count", "p50 ms", "p90 ms", "p99 ms", "max ms");
     auto line = [&searchJson](const QString &name, const QList<double> &list) {
         const Percentiles p = Percentiles::of(list);
-        std::printf("%-14s %8lld %9.2f %9.2f %9.2f %9.2f\n", qPrintable(name), qlonglong(p.count), p.p50, p.p90,
-                    p.p99, p.max);
+        std::printf("%-14s %8lld %9.2f %9.2f %9.2f %9.2f\n", qPrintable(name), qlonglong(p.count), p.p50, p.p90, p.p99,
+                    p.max);
         searchJson.insert(name, QJsonObject{{u"count"_s, double(p.count)},
                                             {u"p50"_s, p.p50},
                                             {u"p90"_s, p.p90},
@@ -425,8 +425,8 @@ void printCheck(const LoadCheck &c, const QList<RoomReport> &rooms, const DeskRe
     std::printf("\n%-10s %8s %8s %6s %11s %11s %6s\n", "table", "written", "found", "lost", "duplicated", "unexpected",
                 "wrong");
     for (const LoadCheck::Rows &r : c.rows)
-        std::printf("%-10s %8d %8d %6d %11d %11d %6d\n", qPrintable(r.table), r.written, r.found, r.lost,
-                    r.duplicated, r.unexpected, r.wrong);
+        std::printf("%-10s %8d %8d %6d %11d %11d %6d\n", qPrintable(r.table), r.written, r.found, r.lost, r.duplicated,
+                    r.unexpected, r.wrong);
     std::printf("desk messages: %d sent, %d lost, %d duplicated, %d to a wrong room, %d not marked read\n",
                 c.messagesSent, c.messagesLost, c.messagesDuplicated, c.messagesMisdelivered, c.messagesUnmarked);
     std::printf("desk reading with --after: %d orders and %d calls never listed\n", c.deskMissedOrders,
@@ -588,8 +588,7 @@ int runHarness(const Options &o)
             std::printf("rebuild started\n");
             std::fflush(stdout);
             rebuild.startedMs = nowMs();
-            runner.start(library.config(), {{mainFolder}, {u".JPG"_s}, 0x0804},
-                         u"venue-load-no-player-"_s + runTag);
+            runner.start(library.config(), {{mainFolder}, {u".JPG"_s}, 0x0804}, u"venue-load-no-player-"_s + runTag);
         });
     }
     QEventLoop loop;

@@ -61,9 +61,9 @@ private slots:
         QVERIFY(!text.isEmpty());
         // A column may end a long title early: its start is what a reader of
         // the page sees.
-        for (const QString &printed : {u"It's a \"Quoted\" Song"_s, u"Either|Or"_s, u"Mic Drop"_s,
-                                       u"100% Pure_Love \\ Backslash"_s, u"夜 Night Ночь"_s, u"王菲 Фэй"_s, u"1000 Miles"_s,
-                                       HostileNames::longTitle().left(28)})
+        for (const QString &printed :
+             {u"It's a \"Quoted\" Song"_s, u"Either|Or"_s, u"Mic Drop"_s, u"100% Pure_Love \\ Backslash"_s,
+              u"夜 Night Ночь"_s, u"王菲 Фэй"_s, u"1000 Miles"_s, HostileNames::longTitle().left(28)})
             QVERIFY2(text.contains(printed), qUtf8Printable(printed + u" is not in:\n"_s + text));
         // Arabic comes out in its shaped forms: compatibility folding gives the letters.
         const QString folded = text.normalized(QString::NormalizationForm_KC);

@@ -76,14 +76,14 @@ private slots:
         QTest::newRow("bar") << u"Either|"_s << 0x0409 << QStringList{u"Either|Or"_s};
         QTest::newRow("emoji") << u"Mic Drop \U0001F3A4\U0001F525"_s << 0x0409
                                << QStringList{u"Mic Drop \U0001F3A4\U0001F525"_s};
-        QTest::newRow("whole long title") << HostileNames::longTitle() << 0x0409
-                                          << QStringList{HostileNames::longTitle()};
+        QTest::newRow("whole long title")
+            << HostileNames::longTitle() << 0x0409 << QStringList{HostileNames::longTitle()};
         QTest::newRow("percent") << u"100%"_s << 0x0409 << QStringList{u"100% Pure_Love \\ Backslash"_s};
-        QTest::newRow("underscore and backslash") << u"100% Pure_Love \\"_s << 0x0409
-                                                  << QStringList{u"100% Pure_Love \\ Backslash"_s};
+        QTest::newRow("underscore and backslash")
+            << u"100% Pure_Love \\"_s << 0x0409 << QStringList{u"100% Pure_Love \\ Backslash"_s};
         QTest::newRow("no wildcard for one character") << u"100_"_s << 0x0409 << QStringList{};
-        QTest::newRow("mixed scripts, Chinese system") << u"夜 Night Ночь ليل"_s << 0x0804
-                                                       << QStringList{u"夜 Night Ночь ليل"_s};
+        QTest::newRow("mixed scripts, Chinese system")
+            << u"夜 Night Ночь ليل"_s << 0x0804 << QStringList{u"夜 Night Ночь ليل"_s};
     }
 
     void namePadFindsEachTitle()
@@ -139,8 +139,7 @@ private slots:
         const QList<QueueEntry> queued = queue.entries();
         QCOMPARE(queued.size(), expectedFiles.size());
 
-        QVERIFY(QTest::qWaitFor([&] { return started.size() == expectedFiles.size() && sequencer.isIdle(); },
-                                120000));
+        QVERIFY(QTest::qWaitFor([&] { return started.size() == expectedFiles.size() && sequencer.isIdle(); }, 120000));
         QStringList startedFiles;
         for (const QList<QVariant> &args : std::as_const(started))
             startedFiles << args.at(0).toString();

@@ -1,5 +1,4 @@
 #include "LoadCheck.h"
-
 #include "player/services/ServiceCall.h"
 #include "shared/Database.h"
 #include "support/TestDatabases.h"

@@ -29,11 +29,17 @@ void TestLoadSmoke::fewRoomsLoseNothing()
     const bool sqlite = TestLibrary::engineUnderTest() == DatabaseConfig::SQLite;
     QProcess harness;
     harness.setProcessChannelMode(QProcess::MergedChannels);
-    harness.start(QStringLiteral(BENCH_LOAD),
-                  {u"--engine"_s, sqlite ? u"sqlite"_s : u"postgresql"_s, u"--rooms"_s, u"5"_s, u"--seconds"_s,
-                   u"15"_s, u"--songs"_s, u"3000"_s, u"--artists"_s, u"300"_s, u"--think"_s, u"100"_s, u"500"_s,
-                   u"--keys"_s, u"50"_s, u"200"_s, u"--seed"_s, u"13"_s, u"--cache"_s, cache.path(), u"--json"_s,
-                   json});
+    harness.start(QStringLiteral(BENCH_LOAD), {u"--engine"_s,  sqlite ? u"sqlite"_s : u"postgresql"_s,
+                                               u"--rooms"_s,   u"5"_s,
+                                               u"--seconds"_s, u"15"_s,
+                                               u"--songs"_s,   u"3000"_s,
+                                               u"--artists"_s, u"300"_s,
+                                               u"--think"_s,   u"100"_s,
+                                               u"500"_s,       u"--keys"_s,
+                                               u"50"_s,        u"200"_s,
+                                               u"--seed"_s,    u"13"_s,
+                                               u"--cache"_s,   cache.path(),
+                                               u"--json"_s,    json});
     QVERIFY(harness.waitForFinished(300000));
     const QByteArray output = harness.readAll();
     if (harness.exitCode() != 0)

@@ -78,10 +78,10 @@ private slots:
     // order, and pages of them, give what a fresh search gives.
     void oneSearchRunsEveryKindAgain()
     {
-        const QList<SongFilter> filters{SongFilter::byName(u"wAN"_s),     SongFilter::byCode(8),
-                                        SongFilter::byInitials(u"wan"_s), SongFilter::byName(u"O'"_s),
-                                        SongFilter::byArtist(2),          SongFilter::byName(u"我爱"_s),
-                                        SongFilter::byCode(2),            SongFilter::byInitials(u"'"_s)};
+        const QList<SongFilter> filters{
+            SongFilter::byName(u"wAN"_s), SongFilter::byCode(8),         SongFilter::byInitials(u"wan"_s),
+            SongFilter::byName(u"O'"_s),  SongFilter::byArtist(2),       SongFilter::byName(u"我爱"_s),
+            SongFilter::byCode(2),        SongFilter::byInitials(u"'"_s)};
         SongSearch kept(*m_db);
         for (int round = 0; round < 2; ++round) {
             for (const SongFilter &filter : filters) {
@@ -101,8 +101,8 @@ private slots:
         if (TestLibrary::engineUnderTest() != DatabaseConfig::PostgreSQL)
             QSKIP("statements kept on a server");
         SongSearch search(*m_db);
-        for (const QString &prefix : {u"w"_s, u"wa"_s, u"wan"_s, u"o"_s, u"d"_s, u"1"_s, u"我"_s, u"x"_s, u"wAN"_s,
-                                      u"Da"_s, u"O'R"_s, u"10"_s})
+        for (const QString &prefix :
+             {u"w"_s, u"wa"_s, u"wan"_s, u"o"_s, u"d"_s, u"1"_s, u"我"_s, u"x"_s, u"wAN"_s, u"Da"_s, u"O'R"_s, u"10"_s})
             search.rows(SongFilter::byName(prefix));
         QCOMPARE(m_db->scalar(u"select coalesce(sum(generic_plans), 0) from pg_prepared_statements"_s).toInt(), 0);
         QVERIFY(m_db->scalar(u"select sum(custom_plans) from pg_prepared_statements"_s).toInt() >= 12);
