@@ -9,14 +9,7 @@ action=$1
 dir=$(realpath -m "$2")
 connections=${3:-500}
 
-bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
-if [ -z "$bindir" ] || [ ! -x "$bindir/initdb" ]; then
-  echo "PostgreSQL server binaries are not installed (package postgresql)." >&2
-  exit 1
-fi
-as_owner() {
-  if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
-}
+. "$(dirname "$0")/../../tests/support/pg_binaries.sh"
 
 case "$action" in
 start)

@@ -11,10 +11,7 @@ dir=$2
 here=$(cd "$(dirname "$0")" && pwd)
 fixture="$here/../support/pg_fixture.sh"
 
-bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
-as_owner() {
-  if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
-}
+. "$here/../support/pg_binaries.sh"
 
 case "$action" in
 start | stop) exec "$fixture" "$action" "$dir" ;;

@@ -7,15 +7,7 @@ set -euo pipefail
 action=$1
 dir=$2
 
-bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
-if [ -z "$bindir" ] || [ ! -x "$bindir/initdb" ]; then
-  echo "PostgreSQL server binaries are not installed (package postgresql)." >&2
-  exit 1
-fi
-
-as_owner() {
-  if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
-}
+. "$(dirname "$0")/pg_binaries.sh"
 
 # The server's files live in a folder of their own under /tmp, owned by the
 # server's user: the build folder may sit where that user cannot reach.
