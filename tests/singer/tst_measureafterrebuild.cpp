@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
 
@@ -46,20 +47,25 @@ private slots:
         auto *bar = page->findChild<QProgressBar *>(u"ProgressBar_Loudness"_s);
         auto *stopButton = page->findChild<QPushButton *>(u"Button_StopLoudness"_s);
         QVERIFY(bar && stopButton && bar->isHidden());
-        if (stop) { // the stop button, pressed as soon as the first song is measured
-            auto *runner = page->findChild<LoudnessRunner *>();
-            QVERIFY(runner);
-            connect(runner, &LoudnessRunner::progress, stopButton, [stopButton] {
-                if (stopButton->isVisible())
-                    QTest::mouseClick(stopButton, Qt::LeftButton);
-            });
-        }
+        auto *runner = page->findChild<LoudnessRunner *>();
+        QVERIFY(runner);
+        // What the page showed while songs were measured; the run can end
+        // (or be stopped) before the rebuild's own wait below returns.
+        bool shownWhileMeasuring = false;
+        connect(runner, &LoudnessRunner::progress, stopButton, [&, stopButton] {
+            if (!stopButton->isVisible())
+                return;
+            shownWhileMeasuring = bar->isVisible() && page->isMeasuring();
+            if (stop) // the stop button, pressed as soon as the first song is measured
+                QTest::mouseClick(stopButton, Qt::LeftButton);
+        });
+        QSignalSpy finished(runner, &LoudnessRunner::finished);
         page->addMainFolder(tree);
         page->Button_MakeClick();
         QTRY_VERIFY_WITH_TIMEOUT(!page->isRunning(), 20000);
-        QVERIFY(page->isMeasuring());
-        QVERIFY(bar->isVisible() && stopButton->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!page->isMeasuring(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 30000);
+        QVERIFY(shownWhileMeasuring);
+        QVERIFY(!page->isMeasuring());
         QVERIFY(stopButton->isHidden());
         Database db(lib.config());
         const int stored = db.scalar(u"select count(*) from loudness where integrated is not null"_s).toInt();
