@@ -47,7 +47,7 @@ private slots:
         SongBookSession session(lib.folder());
         const SongBook book = session.prepare(db, SongOrder::ByCode);
         QStringList inBook, expected;
-        for (const SongRow &row : book.rows())
+        for (const BookSongRow &row : book.rows())
             inBook << row.artist + u" / "_s + row.songName;
         for (const Song &song : HostileNames::songs())
             expected << song.artist + u" / "_s + song.title;

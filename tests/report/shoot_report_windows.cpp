@@ -30,9 +30,9 @@ SongBook sample(const SongBookTemplate &layout)
                             u"一千年以后"_s};
     const QStringList artists{u"邓丽君"_s, u"邓丽君"_s, u"Carpenters"_s, u"邓丽君"_s, u""_s,
                               u"周华健"_s, u"Eagles"_s, u"刘若英"_s,     u"光良"_s,   u"林俊杰"_s};
-    QList<SongRow> rows;
+    QList<BookSongRow> rows;
     for (int i = 0; i < 130; ++i)
-        rows.append(SongRow{i + 1, names[i % names.size()], QString(), artists[i % artists.size()], QString()});
+        rows.append(BookSongRow{i + 1, names[i % names.size()], QString(), artists[i % artists.size()], QString()});
     return SongBook(layout, rows, QStringLiteral("Play List by Code"), QDate(2026, 12, 12));
 }
 
@@ -41,7 +41,7 @@ SongBook byLanguage(const SongBookTemplate &layout)
 {
     const QStringList languages{u"国语"_s, u"粤语"_s, u"English"_s};
     const SongBook codes = sample(layout);
-    QList<SongRow> rows = codes.rows();
+    QList<BookSongRow> rows = codes.rows();
     for (int i = 0; i < rows.size(); ++i)
         rows[i].language = languages[i * 3 / int(rows.size())];
     return SongBook(layout, rows, QStringLiteral("Play List by Language"), QDate(2026, 12, 12), SongField::Language);

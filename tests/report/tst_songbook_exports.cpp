@@ -20,13 +20,14 @@ const QString Tricky = QStringLiteral("<b>Rock & \"Roll\"; Vol. 2</b>");
 
 SongBook sampleBook(int extraSongs = 0)
 {
-    QList<SongRow> rows{
+    QList<BookSongRow> rows{
         {1, QStringLiteral("月亮代表我的心"), QString(), QStringLiteral("邓丽君"), QString()},
         {25, Tricky, QString(), QStringLiteral("A&B <Band>"), QString()},
         {12345, QStringLiteral("Lonely Road"), QString(), QString(), QString()},
     };
     for (int i = 0; i < extraSongs; ++i)
-        rows.append(SongRow{100 + i, QStringLiteral("Filler %1").arg(i), QString(), QStringLiteral("X"), QString()});
+        rows.append(
+            BookSongRow{100 + i, QStringLiteral("Filler %1").arg(i), QString(), QStringLiteral("X"), QString()});
     return SongBook(SongBookTemplateFile::read(QStringLiteral(SONGBOOK_TEMPLATE)), rows,
                     QStringLiteral("Play List by Code"), QDate(2026, 12, 3));
 }
@@ -72,7 +73,7 @@ private slots:
 
     void longNamesAreCutShort()
     {
-        const QList<SongRow> rows{
+        const QList<BookSongRow> rows{
             {1, QStringLiteral("Beginning ") + QString(80, u'x') + QStringLiteral(" ENDING"), QString(),
              QStringLiteral("Orchestra of the Long Name ENDING"), QString()},
             {2, QStringLiteral("我爱你的歌名") + QString(30, QChar(0x6B4C)) + QStringLiteral("结尾"), QString(),
@@ -154,7 +155,7 @@ private slots:
 
     void rtfEscapesAndEncodes()
     {
-        QList<SongRow> rows{{3, QStringLiteral("{\\b evil} 心"), QString(), QString(), QString()}};
+        QList<BookSongRow> rows{{3, QStringLiteral("{\\b evil} 心"), QString(), QString(), QString()}};
         const SongBook book(sampleBook().layout(), rows, QStringLiteral("T"), QDate(2026, 1, 1));
         SongBookExport::writeRtf(book, path(u"book.rtf"_s));
         const QByteArray rtf = readAll(path(u"book.rtf"_s));
@@ -246,9 +247,9 @@ private slots:
         QFETCH(double, cellLeft);
         QFETCH(double, cellWidth);
         QFETCH(bool, centred);
-        QList<SongRow> rows;
+        QList<BookSongRow> rows;
         for (int i = 1; i <= 60; ++i)
-            rows.append(SongRow{i, u"Song %1"_s.arg(i), QString(), u"Singer %1"_s.arg(i), QString()});
+            rows.append(BookSongRow{i, u"Song %1"_s.arg(i), QString(), u"Singer %1"_s.arg(i), QString()});
         const SongBook book(SongBookTemplateFile::read(QStringLiteral(SONGBOOK_TEMPLATE)), rows, u"T"_s,
                             QDate(2026, 12, 3));
         const QString pdf = path(u"headings.pdf"_s);
@@ -305,8 +306,8 @@ private slots:
     {
         QFETCH(int, format);
         QFETCH(QStringList, expected);
-        const QList<SongRow> rows{{1, u"Song A"_s, QString(), QString(), u"<English>"_s},
-                                  {2, u"Song B"_s, QString(), QString(), u"国语 & 粤语"_s}};
+        const QList<BookSongRow> rows{{1, u"Song A"_s, QString(), QString(), u"<English>"_s},
+                                      {2, u"Song B"_s, QString(), QString(), u"国语 & 粤语"_s}};
         SongBook book(SongBookTemplateFile::read(QStringLiteral(SONGBOOK_TEMPLATE)), rows, u"Play List by Language"_s,
                       QDate(2026, 12, 3), SongField::Language);
         book.setText(PageObject{PageObject::Cell, 0, 1, 1}, u"改过的歌名"_s);

@@ -17,11 +17,11 @@ SongBookTemplate shipped()
     return SongBookTemplateFile::read(QStringLiteral(SONGBOOK_TEMPLATE));
 }
 
-QList<SongRow> songs(int count)
+QList<BookSongRow> songs(int count)
 {
-    QList<SongRow> rows;
+    QList<BookSongRow> rows;
     for (int i = 1; i <= count; ++i)
-        rows.append(SongRow{i, QStringLiteral("Song %1").arg(i), QString(), QStringLiteral("Artist"), QString()});
+        rows.append(BookSongRow{i, QStringLiteral("Song %1").arg(i), QString(), QStringLiteral("Artist"), QString()});
     return rows;
 }
 } // namespace
@@ -216,7 +216,7 @@ private slots:
 
     void searchFindsSongsAndArtists()
     {
-        QList<SongRow> rows = songs(90);
+        QList<BookSongRow> rows = songs(90);
         rows[85].artist = QStringLiteral("邓丽君");
         const SongBook book(shipped(), rows, QString(), QDate());
         QCOMPARE(book.findRow(QStringLiteral("song 12"), 0), 11);
@@ -252,7 +252,7 @@ private slots:
         SongBookTemplate t = shipped();
         t.groupField = groupField;
         const QStringList languages{u"English"_s, u"English"_s, u"国语"_s, QString(), u"English"_s};
-        QList<SongRow> rows = songs(5);
+        QList<BookSongRow> rows = songs(5);
         for (int i = 0; i < 5; ++i) {
             rows[i].songName = u"S%1"_s.arg(i + 1);
             rows[i].language = languages[i];
@@ -273,7 +273,7 @@ private slots:
     // Headings take places of songs: the songs after them move on, over pages.
     void headingLinesTakeTheirPlaceOnThePages()
     {
-        QList<SongRow> rows = songs(160); // exactly two pages without headings
+        QList<BookSongRow> rows = songs(160); // exactly two pages without headings
         for (int i = 0; i < rows.size(); ++i)
             rows[i].language = i < 100 ? u"English"_s : u"国语"_s;
         const SongBook book(shipped(), rows, QString(), QDate(), SongField::Language);
@@ -322,7 +322,7 @@ private slots:
 
     void preparedBookRoundTrips()
     {
-        QList<SongRow> rows = songs(130);
+        QList<BookSongRow> rows = songs(130);
         rows[3].serial = QVariant();
         rows[4].serial = u"A-12"_s;
         rows[5].songName = u"KTV \"<&>\" 夜\n"_s;

@@ -43,10 +43,10 @@ SongBookTemplate shipped()
 
 SongBook bookOf(const SongBookTemplate &layout, int songs)
 {
-    QList<SongRow> rows;
+    QList<BookSongRow> rows;
     for (int i = 1; i <= songs; ++i)
-        rows.append(
-            SongRow{i, QStringLiteral("Song %1").arg(i), QString(), QStringLiteral("歌星 %1").arg(i % 7), QString()});
+        rows.append(BookSongRow{i, QStringLiteral("Song %1").arg(i), QString(), QStringLiteral("歌星 %1").arg(i % 7),
+                                QString()});
     return SongBook(layout, rows, QStringLiteral("Play List by Code"), QDate(2026, 12, 3));
 }
 

@@ -51,7 +51,7 @@ SongBookError damaged(const QString &why)
 QByteArray PreparedBookFile::serialize(const SongBook &book)
 {
     QJsonArray rows;
-    for (const SongRow &song : book.rows())
+    for (const BookSongRow &song : book.rows())
         rows.append(QJsonArray{serialToJson(song.serial), song.songName, song.songExplain, song.artist, song.language});
     QJsonObject edits;
     for (auto it = book.edits().cbegin(); it != book.edits().cend(); ++it)
@@ -86,15 +86,15 @@ SongBook PreparedBookFile::parse(const QByteArray &json)
         throw damaged(u"it holds no page layout"_s);
     const SongBookTemplate layout = SongBookTemplateFile::parse(QJsonDocument(layoutValue.toObject()).toJson());
 
-    QList<SongRow> rows;
+    QList<BookSongRow> rows;
     const QJsonArray rowArray = root.value(u"rows"_s).toArray();
     rows.reserve(rowArray.size());
     for (const QJsonValue &item : rowArray) {
         const QJsonArray fields = item.toArray();
         if (fields.size() != 5)
             throw damaged(u"a song has %1 fields instead of 5"_s.arg(fields.size()));
-        rows.append(SongRow{serialFromJson(fields[0]), fields[1].toString(), fields[2].toString(), fields[3].toString(),
-                            fields[4].toString()});
+        rows.append(BookSongRow{serialFromJson(fields[0]), fields[1].toString(), fields[2].toString(),
+                                fields[3].toString(), fields[4].toString()});
     }
     const QDate date = QDate::fromString(root.value(u"date"_s).toString(), Qt::ISODate);
     SongBook book(layout, rows, root.value(u"title"_s).toString(), date, root.value(u"sortField"_s).toString());

@@ -2,7 +2,7 @@
 
 using namespace Qt::StringLiterals;
 
-SongBook::SongBook(SongBookTemplate layout, QList<SongRow> rows, QString title, QDate date, QString sortField)
+SongBook::SongBook(SongBookTemplate layout, QList<BookSongRow> rows, QString title, QDate date, QString sortField)
     : m_layout(std::move(layout))
     , m_rows(std::move(rows))
     , m_title(std::move(title))
@@ -115,7 +115,7 @@ QString SongBook::formatValue(const QVariant &value, const QString &format)
     return number < 0 ? QLatin1Char('-') + text : text;
 }
 
-QString SongBook::fieldText(const SongRow &song, const QString &field, const QString &format)
+QString SongBook::fieldText(const BookSongRow &song, const QString &field, const QString &format)
 {
     if (field.compare(SongField::Serial, Qt::CaseInsensitive) == 0)
         return formatValue(song.serial, format);

@@ -47,10 +47,10 @@ class SongBook
 public:
     SongBook() = default;
     // `sortField` names the field the rows are sorted by (SongBookData::groupingField).
-    SongBook(SongBookTemplate layout, QList<SongRow> rows, QString title, QDate date, QString sortField = {});
+    SongBook(SongBookTemplate layout, QList<BookSongRow> rows, QString title, QDate date, QString sortField = {});
 
     const SongBookTemplate &layout() const { return m_layout; }
-    const QList<SongRow> &rows() const { return m_rows; }
+    const QList<BookSongRow> &rows() const { return m_rows; }
     QString title() const { return m_title; }
     QDate date() const { return m_date; }
     QString sortField() const { return m_sortField; }
@@ -73,7 +73,7 @@ public:
     QString cellText(int row, int column) const;
     static QString formatValue(const QVariant &value, const QString &format);
     // The value of a song's field, formatted as `format` asks.
-    static QString fieldText(const SongRow &song, const QString &field, const QString &format = {});
+    static QString fieldText(const BookSongRow &song, const QString &field, const QString &format = {});
 
     // A caption with its variables replaced for the page (0-based).
     QString expand(const QString &text, int pageIndex) const;
@@ -98,7 +98,7 @@ private:
     void buildLines();
 
     SongBookTemplate m_layout;
-    QList<SongRow> m_rows;
+    QList<BookSongRow> m_rows;
     QString m_title;
     QDate m_date;
     QString m_sortField;

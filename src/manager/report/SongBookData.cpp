@@ -64,16 +64,16 @@ QString SongBookData::statement(SongOrder order)
     return select;
 }
 
-QList<SongRow> SongBookData::load(const Database &db, SongOrder order)
+QList<BookSongRow> SongBookData::load(const Database &db, SongOrder order)
 {
     QElapsedTimer timer;
     timer.start();
     QSqlQuery query = db.prepare(statement(order));
     Database::run(query);
-    QList<SongRow> rows;
+    QList<BookSongRow> rows;
     while (query.next()) {
-        rows.append(SongRow{query.value(0), query.value(1).toString(), query.value(2).toString(),
-                            query.value(3).toString(), query.value(4).toString()});
+        rows.append(BookSongRow{query.value(0), query.value(1).toString(), query.value(2).toString(),
+                                query.value(3).toString(), query.value(4).toString()});
     }
     qCDebug(lcSongBook) << "loaded" << rows.size() << "songs in" << timer.elapsed() << "ms";
     return rows;

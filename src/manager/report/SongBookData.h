@@ -9,7 +9,7 @@ class Database;
 enum class SongOrder { ByCode, ByArtist, ByLanguage };
 
 // One song as the book lists it; the artist is empty when the song's artist row is missing.
-struct SongRow {
+struct BookSongRow {
     QVariant serial;
     QString songName;
     QString songExplain;
@@ -33,6 +33,6 @@ QString groupingField(SongOrder order);
 QString statement(SongOrder order);
 
 // Runs the statement; throws SqlError with the engine's message.
-QList<SongRow> load(const Database &db, SongOrder order);
+QList<BookSongRow> load(const Database &db, SongOrder order);
 
 } // namespace SongBookData

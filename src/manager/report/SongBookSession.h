@@ -43,6 +43,6 @@ public:
 
 private:
     QString m_folder;
-    QList<SongRow> m_rows;
+    QList<BookSongRow> m_rows;
     QString m_sortField;
 };

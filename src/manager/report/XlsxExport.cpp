@@ -81,7 +81,7 @@ void SongBookExport::writeXlsx(const SongBook &book, const QString &path)
                 worksheet_write_string(sheet, sheetRow, 0, heading.constData(), headingFormat);
             continue;
         }
-        const SongRow &song = book.rows().at(row);
+        const BookSongRow &song = book.rows().at(row);
         for (int c = 0; c < cells.size(); ++c) {
             bool numeric = false;
             const double number = song.serial.toDouble(&numeric);
