@@ -10,7 +10,6 @@ media=$2
 xvfb=$3
 
 . "$(dirname "$0")/../support/stagebox_script.sh"
-venue=$(mktemp -d)
 queue() {
     sqlite3 "$venue/Musictempdata.dat" "select group_concat(xh || ':' || songname, ', ') from (select * from tmp_musiclist order by xh)"
 }
@@ -22,24 +21,7 @@ type_keys() {
     xdotool key --delay 60 "$@"
 }
 
-cp "$program/ORBDataBaseEN.dat" "$program/Musictempdata.dat" "$venue/"
-cp "$media/stereo.mpg" "$media/stereo.mp4" "$media/stereo.wav" "$venue/"
-sqlite3 "$venue/ORBDataBaseEN.dat" <<SQL
-delete from vcdgqb;
-delete from gxflb;
-insert into gxflb (swanid, name, py, sex, zh, serial) values (1, 'Test Artist', 'TA', 0, 0, 1);
-insert into vcdgqb (serial, songname, filepath, py, swanid, yyid, channel, volume) values
-  (1, 'First Song', '$venue/stereo.mpg', 'FS', 1, 0, 1, 85),
-  (2, 'Second Song', '$venue/stereo.mp4', 'SS', 1, 0, 1, 85),
-  (3, 'Third Song', '$venue/stereo.wav', 'TS', 1, 0, 1, 85);
-update systemset set delbs = 1, twodisplay = 0;
-SQL
-sqlite3 "$venue/Musictempdata.dat" "delete from tmp_musiclist"
-cat >"$venue/ztManagercfg.dat" <<CONFIG
-[Media]
-VideoSink=ximagesink
-AudioSink=fakesink sync=true
-CONFIG
+make_three_song_venue 1
 
 start_player stagebox1.log
 type_keys 1 0 0 0 0 1 Return 0 0 0 0 2 Return 0 0 0 0 3 Return

@@ -20,27 +20,9 @@ queued() {
 run_mode() {
     mode=$1
     fail_context="$mode mode"
-    venue=$(mktemp -d)
-    cp "$program/ORBDataBaseEN.dat" "$program/Musictempdata.dat" "$venue/"
-    cp "$media/stereo.mpg" "$media/stereo.mp4" "$media/stereo.wav" "$venue/" # three seconds each
     delbs=0
     [ "$mode" = delete ] && delbs=1
-    sqlite3 "$venue/ORBDataBaseEN.dat" <<SQL
-delete from vcdgqb;
-delete from gxflb;
-insert into gxflb (swanid, name, py, sex, zh, serial) values (1, 'Test Artist', 'TA', 0, 0, 1);
-insert into vcdgqb (serial, songname, filepath, py, swanid, yyid, channel, volume) values
-  (1, 'First Song', '$venue/stereo.mpg', 'FS', 1, 0, 1, 85),
-  (2, 'Second Song', '$venue/stereo.mp4', 'SS', 1, 0, 1, 85),
-  (3, 'Third Song', '$venue/stereo.wav', 'TS', 1, 0, 1, 85);
-update systemset set delbs = $delbs, twodisplay = 0;
-SQL
-    sqlite3 "$venue/Musictempdata.dat" "delete from tmp_musiclist"
-    cat >"$venue/ztManagercfg.dat" <<CONFIG
-[Media]
-VideoSink=ximagesink
-AudioSink=fakesink sync=true
-CONFIG
+    make_three_song_venue $delbs
 
     start_stagebox "$venue/stagebox.log"
 

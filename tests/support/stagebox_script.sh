@@ -53,3 +53,29 @@ start_stagebox() {
     [ -n "$window" ] || fail "no Stagelight window"
     sleep 0.5 # the first showing lays the pages out and opens the databases
 }
+
+# Makes $venue: a venue folder of its own from the program folder's
+# databases, holding three short songs (codes 1-3: stereo.mpg, .mp4, .wav,
+# three seconds each) by one artist, an empty queue, and a test's sinks.
+# $1 is the play mode: 1 deletes played entries, 0 keeps them.
+make_three_song_venue() {
+    venue=$(mktemp -d)
+    cp "$program/ORBDataBaseEN.dat" "$program/Musictempdata.dat" "$venue/"
+    cp "$media/stereo.mpg" "$media/stereo.mp4" "$media/stereo.wav" "$venue/"
+    sqlite3 "$venue/ORBDataBaseEN.dat" <<SQL
+delete from vcdgqb;
+delete from gxflb;
+insert into gxflb (swanid, name, py, sex, zh, serial) values (1, 'Test Artist', 'TA', 0, 0, 1);
+insert into vcdgqb (serial, songname, filepath, py, swanid, yyid, channel, volume) values
+  (1, 'First Song', '$venue/stereo.mpg', 'FS', 1, 0, 1, 85),
+  (2, 'Second Song', '$venue/stereo.mp4', 'SS', 1, 0, 1, 85),
+  (3, 'Third Song', '$venue/stereo.wav', 'TS', 1, 0, 1, 85);
+update systemset set delbs = $1, twodisplay = 0;
+SQL
+    sqlite3 "$venue/Musictempdata.dat" "delete from tmp_musiclist"
+    cat >"$venue/ztManagercfg.dat" <<CONFIG
+[Media]
+VideoSink=ximagesink
+AudioSink=fakesink sync=true
+CONFIG
+}
