@@ -136,6 +136,7 @@ public:
         m_queue->setDeletePlayed(true);
         m_queue->clear();
         m_search = std::make_unique<SongSearch>(*m_library);
+        m_search->warmUp(); // as Stagebox does when it opens the library
         m_codePad = std::make_unique<CodePad>(*m_search);
         m_artists = std::make_unique<ArtistBrowser>(*m_library, m_settings.folder);
         m_saved = std::make_unique<SavedQueues>(*m_library, *m_queue);

@@ -116,6 +116,29 @@ private slots:
         QCOMPARE(search.findCode(u"00008"_s)->songName, u"Danny Boy"_s);
     }
 
+    // A room warms its searches up when it opens the library: every kind is
+    // then prepared (a guest's search prepares nothing more) and answers as
+    // a fresh search does.
+    void warmUpPreparesEveryKind()
+    {
+        const bool server = TestLibrary::engineUnderTest() == DatabaseConfig::PostgreSQL;
+        const auto prepared = [&] {
+            return server ? m_db->scalar(u"select count(*) from pg_prepared_statements"_s).toInt() : 0;
+        };
+        const int before = prepared();
+        SongSearch search(*m_db);
+        search.warmUp();
+        const int warm = prepared();
+        if (server)
+            QCOMPARE(warm - before, 4);
+        QCOMPARE(names(search.rows(SongFilter::byCode(8))), QStringList{u"Danny Boy"_s});
+        QCOMPARE(names(search.rows(SongFilter::byName(u"wAN"_s))), (QStringList{u"wandering"_s, u"Wanted"_s}));
+        QCOMPARE(names(search.rows(SongFilter::byInitials(u"wan"_s))),
+                 (QStringList{u"我爱你"_s, u"晚安你好"_s, u"我爱你中国"_s}));
+        QCOMPARE(names(search.rows(SongFilter::byArtist(2))), (QStringList{u"Danny Boy"_s, u"O'Reilly Blues"_s}));
+        QCOMPARE(prepared(), warm);
+    }
+
     void equalNamesKeepTheLibraryOrderAndPagesFollowTheList()
     {
         SongSearch search(*m_db);

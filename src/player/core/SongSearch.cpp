@@ -124,6 +124,13 @@ QList<SongRow> SongSearch::run(SongFilter::Kind kind, const Statement &s) const
     return runOnce();
 }
 
+void SongSearch::warmUp() const
+{
+    for (const SongFilter &filter :
+         {SongFilter::byCode(1), SongFilter::byName(u"a"_s), SongFilter::byInitials(u"a"_s), SongFilter::byArtist(1)})
+        rows(filter, 0, 1);
+}
+
 int SongSearch::count(const SongFilter &filter) const
 {
     if (!filter.isValid())

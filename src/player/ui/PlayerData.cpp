@@ -39,6 +39,12 @@ std::vector<VenueError> PlayerData::open()
         m_queue->setDeletePlayed(m_settings.delbs);
     if (m_library) {
         m_search = std::make_unique<SongSearch>(*m_library);
+        try {
+            m_search->warmUp();
+        } catch (const VenueError &e) {
+            // The guest's first search tries again and says what is wrong.
+            qCWarning(lcPlayerUi).noquote() << "song searches not prepared at start:" << e.logText();
+        }
         m_artists = std::make_unique<ArtistBrowser>(*m_library, m_folder);
         m_codePad = std::make_unique<CodePad>(*m_search);
         if (m_queue)
