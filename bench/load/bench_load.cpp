@@ -369,6 +369,7 @@ private:
 
 struct Rebuild {
     qint64 startedMs = 0;
+    qint64 lastSongsMs = 0; // when the last songs were reported written: then come the commit and the clean-up
     qint64 endedMs = 0;
     GeneratorResult result;
     bool ran() const { return startedMs > 0 && endedMs > 0; }
@@ -379,13 +380,17 @@ void printFigures(const QList<RoomReport> &rooms, const Rebuild &rebuild, QJsonO
     QList<double> waits[SearchKindCount];
     QList<double> all;
     QList<double> duringRebuild;
+    QList<double> duringWriting;
+    QList<double> duringCommit;
     for (const RoomReport &room : rooms) {
         for (const SearchTime &s : room.searches) {
             waits[int(s.kind)].append(s.waitMs);
             all.append(s.waitMs);
             if (rebuild.startedMs > 0 && s.startedMs < (rebuild.endedMs ? rebuild.endedMs : nowMs())
-                && s.startedMs + qint64(s.waitMs) >= rebuild.startedMs)
+                && s.startedMs + qint64(s.waitMs) >= rebuild.startedMs) {
                 duringRebuild.append(s.waitMs);
+                (s.startedMs < rebuild.lastSongsMs ? duringWriting : duringCommit).append(s.waitMs);
+            }
         }
     }
     QJsonObject searchJson;
@@ -410,13 +415,23 @@ void printFigures(const QList<RoomReport> &rooms, const Rebuild &rebuild, QJsonO
                     rebuild.result.succeeded() ? "done" : qPrintable(u"failed: "_s + rebuild.result.message),
                     rebuild.result.songs, double(rebuild.endedMs - rebuild.startedMs) / 1000.0, qlonglong(p.count),
                     p.p99, p.max);
+        const Percentiles writing = Percentiles::of(duringWriting);
+        const Percentiles commit = Percentiles::of(duringCommit);
+        const double writingSeconds = double(rebuild.lastSongsMs - rebuild.startedMs) / 1000.0;
+        std::printf("  while songs were written (%.1f s): %lld searches, p99 %.2f ms, longest %.2f ms\n"
+                    "  commit and clean-up (%.1f s): %lld searches, p99 %.2f ms, longest %.2f ms\n",
+                    writingSeconds, qlonglong(writing.count), writing.p99, writing.max,
+                    double(rebuild.endedMs - rebuild.lastSongsMs) / 1000.0, qlonglong(commit.count), commit.p99,
+                    commit.max);
         json.insert(u"rebuild"_s, QJsonObject{{u"succeeded"_s, rebuild.result.succeeded()},
                                               {u"message"_s, rebuild.result.message},
                                               {u"songs"_s, rebuild.result.songs},
                                               {u"seconds"_s, double(rebuild.endedMs - rebuild.startedMs) / 1000.0},
                                               {u"searches"_s, double(p.count)},
                                               {u"p99"_s, p.p99},
-                                              {u"longestWait"_s, p.max}});
+                                              {u"longestWait"_s, p.max},
+                                              {u"writingLongestWait"_s, writing.max},
+                                              {u"cleanupLongestWait"_s, commit.max}});
     }
 }
 
@@ -576,6 +591,7 @@ int runHarness(const Options &o)
 
     Rebuild rebuild;
     GeneratorRunner runner;
+    QObject::connect(&runner, &GeneratorRunner::songsFound, [&rebuild] { rebuild.lastSongsMs = nowMs(); });
     QObject::connect(&runner, &GeneratorRunner::finished, [&rebuild](const GeneratorResult &result) {
         rebuild.endedMs = nowMs();
         rebuild.result = result;
