@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <optional>
+
 Q_LOGGING_CATEGORY(lcGenerator, "venue.generator")
 
 namespace {
@@ -95,9 +97,58 @@ struct LibraryGenerator::Markers {
     QString dvdName;
 };
 
+// The rebuild's inserts. Songs go in as many to a statement as the engine
+// likes best: on a server one round trip per song made the rebuild's client
+// and server process each busier than the rows themselves.
 struct LibraryGenerator::Statements {
+    static constexpr int SongColumns = 15;
+
+    static QString insertSongs(int rows)
+    {
+        QStringList tuples;
+        const QString tuple =
+            QLatin1Char('(') + QStringList(SongColumns, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+        for (int i = 0; i < rows; ++i)
+            tuples << tuple;
+        return QStringLiteral("insert into vcdgqb (gqid, serial, songname, filepath, py, zsid, yyid, swanid, movieid, "
+                              "otherid, newsong, lovesong, disco, channel, dvd) values ")
+               + tuples.join(QLatin1Char(','));
+    }
+
+    void addSong(const QVariantList &values)
+    {
+        pendingSongs += values;
+        if (pendingSongs.size() == songsPerInsert * SongColumns)
+            writeSongs();
+    }
+
+    // Writes the songs added since the last write.
+    void writeSongs()
+    {
+        const int rows = int(pendingSongs.size() / SongColumns);
+        if (rows == 0)
+            return;
+        if (rows == songsPerInsert) {
+            if (!insertFullBatch)
+                insertFullBatch = db.prepare(insertSongs(songsPerInsert));
+            Database::run(*insertFullBatch, pendingSongs);
+        } else {
+            db.exec(insertSongs(rows), pendingSongs);
+        }
+        pendingSongs.clear();
+    }
+
+    explicit Statements(Database &database)
+        : db(database)
+        , insertArtist(
+              db.prepare(QStringLiteral("insert into gxflb (swanid, name, py, sex, zh) values (?, ?, ?, ?, ?)")))
+    {}
+
+    Database &db;
+    const int songsPerInsert = db.dialect().rowsPerInsert();
     QSqlQuery insertArtist;
-    QSqlQuery insertSong;
+    std::optional<QSqlQuery> insertFullBatch; // prepared at the first full batch
+    QVariantList pendingSongs;
 };
 
 LibraryGenerator::LibraryGenerator(DatabaseConfig database, GeneratorSettings settings)
@@ -195,17 +246,13 @@ GeneratorResult LibraryGenerator::run()
             for (const QString &statement : db.dialect().emptyLibraryTables())
                 db.exec(statement);
             loadLookups();
-            Statements statements{
-                db.prepare(QStringLiteral("insert into gxflb (swanid, name, py, sex, zh) values (?, ?, ?, ?, ?)")),
-                db.prepare(QStringLiteral("insert into vcdgqb (gqid, serial, songname, filepath, py, zsid, yyid, "
-                                          "swanid, movieid, otherid, newsong, lovesong, disco, channel, dvd) "
-                                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")),
-            };
+            Statements statements(db);
             m_statements = &statements;
             report(GeneratorTexts::Generating);
             for (int i = 0; i < m_settings.mainFolders.size(); ++i)
                 scanMainFolder(i, m_settings.mainFolders[i]);
             checkCancel();
+            statements.writeSongs();
             m_statements = nullptr;
             // No song at all is far more likely an unmounted disk or share
             // than an empty library: keep the one the rooms play from.
@@ -426,22 +473,21 @@ void LibraryGenerator::writeSong(const QString &songName, const QString &filePat
                                  int channel, bool dvd)
 {
     ++m_songCounter;
-    QSqlQuery &insert = m_statements->insertSong;
-    Database::run(insert, {
-                              m_songCounter, // the identifier, from 1 like the serial number
-                              m_songCounter,
-                              songName,
-                              filePath,
-                              m_keys(songName),
-                              qMin(characterCount(songName), 10),
-                              markers.language,
-                              intOrNull(artistId),
-                              intOrNull(markers.movie),
-                              intOrNull(markers.other),
-                              markers.newSong,
-                              markers.loveSong,
-                              markers.disco,
-                              intOrNull(channel),
-                              dvd ? QVariant(1) : nullInt(),
-                          });
+    m_statements->addSong({
+        m_songCounter, // the identifier, from 1 like the serial number
+        m_songCounter,
+        songName,
+        filePath,
+        m_keys(songName),
+        qMin(characterCount(songName), 10),
+        markers.language,
+        intOrNull(artistId),
+        intOrNull(markers.movie),
+        intOrNull(markers.other),
+        markers.newSong,
+        markers.loveSong,
+        markers.disco,
+        intOrNull(channel),
+        dvd ? QVariant(1) : nullInt(),
+    });
 }

@@ -72,3 +72,8 @@ QString SqlDialect::compact() const
     return m_engine == DatabaseConfig::SQLite ? QStringLiteral("vacuum")
                                               : QStringLiteral("vacuum (analyze) vcdgqb, gxflb");
 }
+
+int SqlDialect::rowsPerInsert() const
+{
+    return m_engine == DatabaseConfig::SQLite ? 1 : 100;
+}

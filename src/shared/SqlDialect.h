@@ -54,6 +54,11 @@ public:
     // Reclaims the space of emptied tables, run outside any transaction.
     QString compact() const;
 
+    // How many rows a bulk write puts in one insert statement: many on a
+    // server, where every statement is a round trip; one on SQLite, which
+    // runs in the program and is quickest with one kept single-row statement.
+    int rowsPerInsert() const;
+
 private:
     DatabaseConfig::Engine m_engine;
 };

@@ -224,6 +224,37 @@ private slots:
         QCOMPARE(artists(lib).size(), 2);
     }
 
+    // Songs are written many to a statement: a library of any size, across
+    // the statements' boundaries, is stored whole and in the order found.
+    void everySongOfALargerTreeIsStored_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("one short of a statement") << 99;
+        QTest::newRow("exactly one statement") << 100;
+        QTest::newRow("two statements and a part") << 250;
+    }
+
+    void everySongOfALargerTreeIsStored()
+    {
+        QFETCH(int, count);
+        MediaTree tree;
+        QStringList expected;
+        for (int i = 0; i < count; ++i) {
+            const QString artist = i < count / 2 ? u"Alpha"_s : u"Beta"_s;
+            const QString name = u"Song %1"_s.arg(i, 3, 10, QLatin1Char('0'));
+            tree.add(u"M/%1/%2.mp3"_s.arg(artist, name));
+            expected << u"%1:%2:M/%3/%2.mp3"_s.arg(i + 1).arg(name, artist);
+        }
+        TestLibrary lib;
+        QCOMPARE(rebuild(lib, {tree.path(u"M"_s)}).songs, count);
+        QStringList stored;
+        for (const Song &s : songs(lib, tree.root()))
+            stored << u"%1:%2:%3"_s.arg(s.serial).arg(s.name, s.path);
+        QCOMPARE(stored, expected);
+        Database db(lib.config());
+        QCOMPARE(db.scalar(u"select max(gqid) - min(gqid) + 1 from vcdgqb"_s).toInt(), count);
+    }
+
     void keysOfChineseTitles_data()
     {
         QTest::addColumn<QString>("title");
