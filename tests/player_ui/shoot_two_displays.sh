@@ -19,7 +19,7 @@ trap 'kill "$player" 2>/dev/null; sqlite3 "$program/ORBDataBaseEN.dat" "update s
 
 window=
 for _ in $(seq 1 100); do
-    window=$(xdotool search --name '^Stagelight$' 2>/dev/null | head -n 1) || true
+    window=$(xdotool search --onlyvisible --name '^Stagelight$' 2>/dev/null | head -n 1) || true
     [ -n "$window" ] && break
     sleep 0.1
 done

@@ -45,7 +45,7 @@ start_stagebox() {
     player=$!
     window=
     for _ in $(seq 1 100); do
-        window=$(xdotool search --name '^Stagelight$' 2>/dev/null | head -n 1) || true
+        window=$(xdotool search --onlyvisible --name '^Stagelight$' 2>/dev/null | head -n 1) || true
         [ -n "$window" ] && break
         kill -0 "$player" 2>/dev/null || fail "Stagebox ended at start"
         sleep 0.1
