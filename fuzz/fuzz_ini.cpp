@@ -17,13 +17,14 @@ namespace {
 // A value no reader returns: a lone surrogate never comes out of decoding.
 const QString Absent = QString(QChar(0xD800));
 
+// A line as text; a byte order mark inside the file is text too.
 QString decoded(const QByteArray &bytes)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QString text = utf8(bytes);
     if (!utf8.hasError())
         return text;
-    QStringDecoder gbk("GB18030");
+    QStringDecoder gbk("GB18030", QStringDecoder::Flag::ConvertInitialBom);
     return gbk(bytes);
 }
 

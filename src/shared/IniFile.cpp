@@ -25,14 +25,17 @@ namespace {
 // and a file edited by hand may mix the two. Each line is decoded on its own:
 // UTF-8 where it is valid, else GBK. `lossless` is false when neither reads
 // the line cleanly; such a line is kept as bytes and never rewritten.
+// Only the file's first bytes can be a byte order mark (taken off before the
+// lines are split): at the start of a later line it is text like any other,
+// so that a key written with it reads back.
 QString decodeLine(const QByteArray &bytes, bool *lossless)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8(bytes);
     *lossless = true;
     if (!utf8.hasError())
         return text;
-    QStringDecoder gbk("GB18030");
+    QStringDecoder gbk("GB18030", QStringDecoder::Flag::ConvertInitialBom);
     if (gbk.isValid()) {
         text = gbk(bytes);
         if (!gbk.hasError())

@@ -134,6 +134,33 @@ private slots:
         QCOMPARE(again.value(u"A"_s, u"name"_s, u"(none)"_s), name);
     }
 
+    // Keys read back exactly as they were set, whatever invisible or wide
+    // character they begin with; a key without it is another key.
+    void iniKeysReadBackExactly_data()
+    {
+        QTest::addColumn<QString>("mark");
+        QTest::newRow("zero-width no-break space (a byte order mark)") << u"\uFEFF"_s;
+        QTest::newRow("ideographic space") << u"\u3000"_s;
+        QTest::newRow("no-break space") << u"\u00A0"_s;
+    }
+
+    void iniKeysReadBackExactly()
+    {
+        QFETCH(QString, mark);
+        QTemporaryDir dir;
+        const QString path = write(dir, u"marks.ini"_s, "[A]\nname=plain\n");
+        IniFile ini(path);
+        QVERIFY(ini.load());
+        ini.setValue(u"A"_s, mark + u"name"_s, u"marked"_s);
+        ini.setValue(mark + u"B"_s, mark + u"key"_s, u"new"_s);
+        ini.save();
+        IniFile again(path);
+        QVERIFY(again.load());
+        QCOMPARE(again.value(u"A"_s, mark + u"name"_s), u"marked"_s);
+        QCOMPARE(again.value(u"A"_s, u"name"_s), u"plain"_s);
+        QCOMPARE(again.value(mark + u"B"_s, mark + u"key"_s), u"new"_s);
+    }
+
     // A header without a name is a section of its own: its keys do not join
     // the section above, before a save or after it.
     void iniHeaderWithoutName()
