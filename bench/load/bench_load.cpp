@@ -375,6 +375,12 @@ struct Rebuild {
     bool ran() const { return startedMs > 0 && endedMs > 0; }
 };
 
+// The searches that list songs (the artist page lists artists).
+bool isSongSearch(SearchKind kind)
+{
+    return kind != SearchKind::Artist;
+}
+
 void printFigures(const QList<RoomReport> &rooms, const Rebuild &rebuild, QJsonObject &json)
 {
     QList<double> waits[SearchKindCount];
@@ -382,6 +388,8 @@ void printFigures(const QList<RoomReport> &rooms, const Rebuild &rebuild, QJsonO
     QList<double> duringRebuild;
     QList<double> duringWriting;
     QList<double> duringCommit;
+    QList<double> beforeRebuild;
+    QList<double> afterRebuild;
     for (const RoomReport &room : rooms) {
         for (const SearchTime &s : room.searches) {
             waits[int(s.kind)].append(s.waitMs);
@@ -390,6 +398,8 @@ void printFigures(const QList<RoomReport> &rooms, const Rebuild &rebuild, QJsonO
                 && s.startedMs + qint64(s.waitMs) >= rebuild.startedMs) {
                 duringRebuild.append(s.waitMs);
                 (s.startedMs < rebuild.lastSongsMs ? duringWriting : duringCommit).append(s.waitMs);
+            } else if (rebuild.startedMs > 0 && isSongSearch(s.kind)) {
+                (s.startedMs < rebuild.startedMs ? beforeRebuild : afterRebuild).append(s.waitMs);
             }
         }
     }
@@ -423,6 +433,10 @@ void printFigures(const QList<RoomReport> &rooms, const Rebuild &rebuild, QJsonO
                     writingSeconds, qlonglong(writing.count), writing.p99, writing.max,
                     double(rebuild.endedMs - rebuild.lastSongsMs) / 1000.0, qlonglong(commit.count), commit.p99,
                     commit.max);
+        const Percentiles before = Percentiles::of(beforeRebuild);
+        const Percentiles after = Percentiles::of(afterRebuild);
+        std::printf("  song searches before the rebuild: %lld, p99 %.2f ms; after it: %lld, p99 %.2f ms\n",
+                    qlonglong(before.count), before.p99, qlonglong(after.count), after.p99);
         json.insert(u"rebuild"_s, QJsonObject{{u"succeeded"_s, rebuild.result.succeeded()},
                                               {u"message"_s, rebuild.result.message},
                                               {u"songs"_s, rebuild.result.songs},
@@ -431,7 +445,9 @@ void printFigures(const QList<RoomReport> &rooms, const Rebuild &rebuild, QJsonO
                                               {u"p99"_s, p.p99},
                                               {u"longestWait"_s, p.max},
                                               {u"writingLongestWait"_s, writing.max},
-                                              {u"cleanupLongestWait"_s, commit.max}});
+                                              {u"cleanupLongestWait"_s, commit.max},
+                                              {u"songSearchP99Before"_s, before.p99},
+                                              {u"songSearchP99After"_s, after.p99}});
     }
 }
 

@@ -263,14 +263,15 @@ GeneratorResult LibraryGenerator::run()
             } else
                 qCWarning(lcGenerator) << "no songs found; the previous library is kept";
         }
-        // Give the space of the old rows back. The new library is already
-        // stored, so a failure here costs only disk space.
+        // Tidy up after the old rows (see SqlDialect::compact). The new library
+        // is already stored, so a failure here costs only disk space or a
+        // plan or two.
         const QString compact = db.dialect().compact();
         if (!compact.isEmpty()) {
             try {
                 db.exec(compact);
             } catch (const SqlError &e) {
-                qCWarning(lcGenerator) << "compaction after the rebuild failed:" << e.message();
+                qCWarning(lcGenerator) << "tidying up after the rebuild failed:" << e.message();
             }
         }
         m_db = nullptr;

@@ -67,10 +67,11 @@ QStringList SqlDialect::followExplicitIdentifiers() const
 
 QString SqlDialect::compact() const
 {
-    // PostgreSQL: a plain VACUUM frees the deleted rows for reuse without a
-    // lock that readers wait on, and ANALYZE gives the planner the new figures.
-    return m_engine == DatabaseConfig::SQLite ? QStringLiteral("vacuum")
-                                              : QStringLiteral("vacuum (analyze) vcdgqb, gxflb");
+    // PostgreSQL: ANALYZE gives the planner the new figures; the server's
+    // autovacuum frees the deleted rows for reuse at its own, paced rate. A
+    // VACUUM of our own rewrote the song table's pages all at once right
+    // after the commit, and the rooms' searches waited on it.
+    return m_engine == DatabaseConfig::SQLite ? QStringLiteral("vacuum") : QStringLiteral("analyze vcdgqb, gxflb");
 }
 
 int SqlDialect::rowsPerInsert() const

@@ -51,7 +51,8 @@ public:
     // the key generators go on after the highest identifier written.
     QStringList followExplicitIdentifiers() const;
 
-    // Reclaims the space of emptied tables, run outside any transaction.
+    // After a rebuild, outside any transaction: SQLite gives the space of the
+    // old rows back; PostgreSQL brings the planner's figures up to date.
     QString compact() const;
 
     // How many rows a bulk write puts in one insert statement: many on a
