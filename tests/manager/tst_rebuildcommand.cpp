@@ -3,9 +3,8 @@
 #include "shared/Database.h"
 #include "support/MediaTree.h"
 #include "support/TestDatabases.h"
+#include "support/TunekeepRun.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -14,27 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-struct Run {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-Run tunekeep(const QString &folder, const QStringList &args, bool withDisplay = true)
-{
-    QProcess p;
-    if (!withDisplay) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
-            env.remove(name);
-        p.setProcessEnvironment(env);
-    }
-    p.start(QStringLiteral(TUNEKEEP_PATH), QStringList{u"--folder"_s, folder} + args);
-    if (!p.waitForFinished(120000))
-        qFatal("Tunekeep did not finish");
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
 QString lastLine(const QString &text)
 {
     return text.trimmed().split(u'\n').last();
@@ -75,8 +53,8 @@ private slots:
             }
         }
         TestLibrary lib;
-        const Run run = tunekeep(lib.folder(), {u"--rebuild"_s, tree.path(u"Main1"_s), tree.path(u"Main2"_s),
-                                                u"--filter"_s, u".JPG|.LANG|.MUSIC|.DVD|"_s});
+        const TunekeepRun run = runTunekeep(lib.folder(), {u"--rebuild"_s, tree.path(u"Main1"_s), tree.path(u"Main2"_s),
+                                                           u"--filter"_s, u".JPG|.LANG|.MUSIC|.DVD|"_s});
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
         QCOMPARE(lastLine(run.out), QString(u"Media library is setup successfully!"_s));
         QVERIFY2(run.out.contains(QString(u"%1 songs, %2 artists"_s).arg(expected).arg(ArtistNames.size())),
@@ -114,16 +92,16 @@ private slots:
         QVERIFY(filter.open(QIODevice::WriteOnly));
         filter.write("[FILETYPE]\ndata=.TXT|\n");
         filter.close();
-        Run run = tunekeep(lib.folder(), {u"--rebuild"_s, tree.path(u"M"_s)});
+        TunekeepRun run = runTunekeep(lib.folder(), {u"--rebuild"_s, tree.path(u"M"_s)});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.contains(u"1 songs, 1 artists"_s));
 
-        run = tunekeep(lib.folder(), {u"--rebuild"_s, tree.path(u"no such folder"_s)});
+        run = runTunekeep(lib.folder(), {u"--rebuild"_s, tree.path(u"no such folder"_s)});
         QVERIFY(run.exitCode != 0);
         QVERIFY(run.err.contains(u"is not a folder"_s));
 
         tree.addFolder(u"Empty/Nova"_s);
-        run = tunekeep(lib.folder(), {u"--rebuild"_s, tree.path(u"Empty"_s)});
+        run = runTunekeep(lib.folder(), {u"--rebuild"_s, tree.path(u"Empty"_s)});
         QVERIFY(run.exitCode != 0);
         QCOMPARE(lastLine(run.out),
                  QString(u"The main folder is not correct or the program can not find songs in the folder."_s));
@@ -175,13 +153,13 @@ private slots:
         QVERIFY(gbkFile.open(::fopen(gbk.constData(), "w"), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
         gbkFile.close();
         TestLibrary lib;
-        QCOMPARE(tunekeep(lib.folder(), {u"--rebuild"_s, tree.path(u"M"_s)}).exitCode, 0);
+        QCOMPARE(runTunekeep(lib.folder(), {u"--rebuild"_s, tree.path(u"M"_s)}).exitCode, 0);
 
         for (QString &arg : args)
             arg.replace(u"%M"_s, tree.path(u"M"_s))
                 .replace(u"%E"_s, tree.path(u"E"_s))
                 .replace(u"%G"_s, tree.path(u"G"_s));
-        const Run run = tunekeep(lib.folder(), args, false);
+        const TunekeepRun run = runTunekeep(lib.folder(), args, false);
         QVERIFY2(run.exitCode == exitCode, qPrintable(QString::number(run.exitCode) + u" "_s + run.out + run.err));
         QVERIFY2((stream == u"out" ? run.out : run.err).contains(text), qPrintable(run.out + run.err));
         QVERIFY2(!run.err.contains(u"XDG_RUNTIME_DIR"_s) && !run.err.contains(u"QPainter"_s), qPrintable(run.err));
@@ -208,14 +186,14 @@ private slots:
                           .arg(dropDatabase)
                           .toUtf8());
         }
-        Run run = tunekeep(folder.path(), {u"--create-database"_s});
+        TunekeepRun run = runTunekeep(folder.path(), {u"--create-database"_s});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         {
             Database db(DatabaseConfig::library(folder.path()));
             QCOMPARE(db.scalar(u"select name from yyflb where yyid = 1"_s).toString(), QString(u"English"_s));
             db.exec(u"insert into czyb (name, pw, system) values ('Kept', 'x', true)"_s);
         }
-        run = tunekeep(folder.path(), {u"--create-database"_s});
+        run = runTunekeep(folder.path(), {u"--create-database"_s});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(u"already holds the tables"_s), qPrintable(run.err));
         {
@@ -235,7 +213,7 @@ private slots:
         MediaTree tree;
         tree.add(u"M/Nova/a.mp3"_s);
         QTemporaryDir emptyFolder;
-        const Run run = tunekeep(emptyFolder.path(), {u"--rebuild"_s, tree.path(u"M"_s)});
+        const TunekeepRun run = runTunekeep(emptyFolder.path(), {u"--rebuild"_s, tree.path(u"M"_s)});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(u"ORBDataBaseEN.dat"_s), qPrintable(run.err));
         QCOMPARE(lastLine(run.out), QString(u"Error"_s));

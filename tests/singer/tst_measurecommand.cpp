@@ -4,29 +4,12 @@
 #include "shared/Database.h"
 #include "singer/Tones.h"
 #include "support/TestDatabases.h"
+#include "support/TunekeepRun.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-struct Run {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-Run tunekeep(const QString &folder, const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral(TUNEKEEP_PATH), QStringList{u"--folder"_s, folder} + args);
-    if (!p.waitForFinished(120000))
-        qFatal("Tunekeep did not finish");
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-} // namespace
 
 class MeasureCommandTest : public QObject
 {
@@ -40,9 +23,9 @@ private slots:
             QVERIFY(QDir().mkpath(tree + u"/Singer%1"_s.arg(i)));
             QVERIFY(writeTone(tree + u"/Singer%1/song.wav"_s.arg(i), 300 + 100 * i, 1, 0.2));
         }
-        QCOMPARE(tunekeep(lib.folder(), {u"--rebuild"_s, tree}).exitCode, 0);
+        QCOMPARE(runTunekeep(lib.folder(), {u"--rebuild"_s, tree}).exitCode, 0);
 
-        const Run first = tunekeep(lib.folder(), {u"--measure-loudness"_s, u"--jobs"_s, u"2"_s});
+        const TunekeepRun first = runTunekeep(lib.folder(), {u"--measure-loudness"_s, u"--jobs"_s, u"2"_s});
         QVERIFY2(first.exitCode == 0, qPrintable(first.err));
         QVERIFY2(first.out.contains(u"on 2 workers"_s), qPrintable(first.out));
         QVERIFY2(first.out.contains(u"4 songs measured, 0 could not be read"_s), qPrintable(first.out));
@@ -50,7 +33,7 @@ private slots:
             Database db(lib.config());
             QCOMPARE(db.scalar(u"select count(*) from loudness where integrated is not null"_s).toInt(), 4);
         }
-        const Run second = tunekeep(lib.folder(), {u"--measure-loudness"_s});
+        const TunekeepRun second = runTunekeep(lib.folder(), {u"--measure-loudness"_s});
         QCOMPARE(second.exitCode, 0);
         QVERIFY2(second.out.contains(u"0 songs measured"_s), qPrintable(second.out));
     }
@@ -67,7 +50,7 @@ private slots:
     {
         QFETCH(QStringList, args);
         TestLibrary lib;
-        const Run run = tunekeep(lib.folder(), args);
+        const TunekeepRun run = runTunekeep(lib.folder(), args);
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(u"--jobs N"_s), qPrintable(run.err));
     }
