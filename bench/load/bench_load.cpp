@@ -43,6 +43,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QMap>
 #include <QMutex>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -381,6 +382,23 @@ bool isSongSearch(SearchKind kind)
     return kind != SearchKind::Artist;
 }
 
+// The song searches' p99 minute by minute from the rebuild's start, to see
+// how long the rooms feel a rebuild after its commit.
+void printSongSearchesByMinute(const QList<RoomReport> &rooms, const Rebuild &rebuild)
+{
+    QMap<qint64, QList<double>> byMinute;
+    for (const RoomReport &room : rooms) {
+        for (const SearchTime &s : room.searches) {
+            if (isSongSearch(s.kind) && s.startedMs >= rebuild.startedMs)
+                byMinute[(s.startedMs - rebuild.startedMs) / 60000].append(s.waitMs);
+        }
+    }
+    std::printf("  song searches p99 by minute from the rebuild's start:");
+    for (auto it = byMinute.cbegin(); it != byMinute.cend(); ++it)
+        std::printf(" %.1f", Percentiles::of(it.value()).p99);
+    std::printf(" ms\n");
+}
+
 void printFigures(const QList<RoomReport> &rooms, const Rebuild &rebuild, QJsonObject &json)
 {
     QList<double> waits[SearchKindCount];
@@ -437,6 +455,7 @@ void printFigures(const QList<RoomReport> &rooms, const Rebuild &rebuild, QJsonO
         const Percentiles after = Percentiles::of(afterRebuild);
         std::printf("  song searches before the rebuild: %lld, p99 %.2f ms; after it: %lld, p99 %.2f ms\n",
                     qlonglong(before.count), before.p99, qlonglong(after.count), after.p99);
+        printSongSearchesByMinute(rooms, rebuild);
         json.insert(u"rebuild"_s, QJsonObject{{u"succeeded"_s, rebuild.result.succeeded()},
                                               {u"message"_s, rebuild.result.message},
                                               {u"songs"_s, rebuild.result.songs},
