@@ -17,13 +17,8 @@ grep -q '^\[Media\]' "$program/ztManagercfg.dat" 2>/dev/null || printf '[Media]\
 player=$!
 trap 'kill "$player" 2>/dev/null; sqlite3 "$program/ORBDataBaseEN.dat" "update systemset set twodisplay = 0"' EXIT
 
-window=
-for _ in $(seq 1 100); do
-    window=$(xdotool search --onlyvisible --name '^Stagelight$' 2>/dev/null | head -n 1) || true
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "no Stagelight window" >&2; exit 1; }
+. "$(dirname "$0")/../support/stagelight_window.sh"
+find_stagelight_window "$player" || { echo "no Stagelight window" >&2; exit 1; }
 sleep 0.5
 xdotool windowfocus --sync "$window"
 xdotool key --delay 80 1 0 0 0 0 1 Return 0 0 0 0 5 Return

@@ -8,6 +8,8 @@ if [ "${STAGEBOX_UNDER_XVFB:-}" != 1 ]; then
     STAGEBOX_UNDER_XVFB=1 exec sh "$xvfb" sh "$0" "$@"
 fi
 
+. "$(dirname "$0")/../support/stagelight_window.sh"
+
 venue=
 player=
 window=
@@ -43,14 +45,10 @@ wait_log() {
 start_stagebox() {
     "$program/Stagebox" --folder "$venue" >"$1" 2>&1 &
     player=$!
-    window=
-    for _ in $(seq 1 100); do
-        window=$(xdotool search --onlyvisible --name '^Stagelight$' 2>/dev/null | head -n 1) || true
-        [ -n "$window" ] && break
-        kill -0 "$player" 2>/dev/null || fail "Stagebox ended at start"
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no Stagelight window"
+    find_stagelight_window "$player" || {
+        [ $? = 1 ] && fail "Stagebox ended at start"
+        fail "no Stagelight window"
+    }
     sleep 0.5 # the first showing lays the pages out and opens the databases
 }
 
