@@ -174,9 +174,9 @@ void runEngine(const QString &label, const DatabaseConfig &config, const QString
     const double deleteSeconds = double(t.elapsed()) / 1000;
     db.exec(u"rollback"_s);
     t.restart();
-    db.exec(db.dialect().compact());
+    db.exec(db.dialect().afterRebuild());
     std::printf("  longest statements: deleting %d songs %.2f s, clean-up (%s) %.2f s\n", result.songs, deleteSeconds,
-                qPrintable(db.dialect().compact()), double(t.elapsed()) / 1000);
+                qPrintable(db.dialect().afterRebuild()), double(t.elapsed()) / 1000);
     std::fflush(stdout);
 }
 

@@ -263,13 +263,13 @@ GeneratorResult LibraryGenerator::run()
             } else
                 qCWarning(lcGenerator) << "no songs found; the previous library is kept";
         }
-        // Tidy up after the old rows (see SqlDialect::compact). The new library
+        // Tidy up after the old rows (see SqlDialect::afterRebuild). The new library
         // is already stored, so a failure here costs only disk space or a
         // plan or two.
-        const QString compact = db.dialect().compact();
-        if (!compact.isEmpty()) {
+        const QString tidyUp = db.dialect().afterRebuild();
+        if (!tidyUp.isEmpty()) {
             try {
-                db.exec(compact);
+                db.exec(tidyUp);
             } catch (const SqlError &e) {
                 qCWarning(lcGenerator) << "tidying up after the rebuild failed:" << e.message();
             }

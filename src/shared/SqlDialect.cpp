@@ -65,7 +65,7 @@ QStringList SqlDialect::followExplicitIdentifiers() const
             resync(QStringLiteral("gxflb"), QStringLiteral("swanid"))};
 }
 
-QString SqlDialect::compact() const
+QString SqlDialect::afterRebuild() const
 {
     // PostgreSQL: ANALYZE gives the planner the new figures; the server's
     // autovacuum frees the deleted rows for reuse at its own, paced rate. A

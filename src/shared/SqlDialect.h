@@ -53,7 +53,7 @@ public:
 
     // After a rebuild, outside any transaction: SQLite gives the space of the
     // old rows back; PostgreSQL brings the planner's figures up to date.
-    QString compact() const;
+    QString afterRebuild() const;
 
     // How many rows a bulk write puts in one insert statement: many on a
     // server, where every statement is a round trip; one on SQLite, which
