@@ -50,6 +50,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -171,6 +172,43 @@ QString loadAverage()
         return u"?"_s;
     return QString::fromLatin1(f.readAll()).section(u' ', 0, 2);
 }
+
+// The machine's processor time so far (/proc/stat, all processors): what was
+// busy, waiting for the disk, and taken by the host of a virtual machine,
+// which runs of the same harness on the same machine can differ in most.
+struct CpuTimes {
+    qint64 busy = 0, iowait = 0, steal = 0, total = 0;
+
+    static CpuTimes now()
+    {
+        CpuTimes t;
+        QFile f(u"/proc/stat"_s);
+        if (!f.open(QIODevice::ReadOnly))
+            return t;
+        const QList<QByteArray> fields = f.readLine().simplified().split(' ');
+        // cpu user nice system idle iowait irq softirq steal ...
+        if (fields.size() < 9 || fields[0] != "cpu")
+            return t;
+        qint64 v[8];
+        for (int i = 0; i < 8; ++i)
+            v[i] = fields[i + 1].toLongLong();
+        t.busy = v[0] + v[1] + v[2] + v[5] + v[6];
+        t.iowait = v[4];
+        t.steal = v[7];
+        t.total = t.busy + v[3] + t.iowait + t.steal;
+        return t;
+    }
+
+    // "busy 41%, disk 3%, host 12%" between `start` and this.
+    QString sharesSince(const CpuTimes &start) const
+    {
+        const double all = double(qMax<qint64>(1, total - start.total));
+        return u"busy %1%, waiting for the disk %2%, taken by the host %3%"_s
+            .arg(100.0 * double(busy - start.busy) / all, 0, 'f', 0)
+            .arg(100.0 * double(iowait - start.iowait) / all, 0, 'f', 0)
+            .arg(100.0 * double(steal - start.steal) / all, 0, 'f', 0);
+    }
+};
 
 // The library a run works on: a copy of the kept big library.
 class RunLibrary
@@ -372,6 +410,7 @@ struct Rebuild {
     qint64 startedMs = 0;
     qint64 lastSongsMs = 0; // when the last songs were reported written: then come the commit and the clean-up
     qint64 endedMs = 0;
+    CpuTimes cpuAtStart, cpuAtEnd;
     GeneratorResult result;
     bool ran() const { return startedMs > 0 && endedMs > 0; }
 };
@@ -397,6 +436,23 @@ void printSongSearchesByMinute(const QList<RoomReport> &rooms, const Rebuild &re
     for (auto it = byMinute.cbegin(); it != byMinute.cend(); ++it)
         std::printf(" %.1f", Percentiles::of(it.value()).p99);
     std::printf(" ms\n");
+}
+
+// The slowest searches of the run, and when they started from the rebuild's
+// start, to tell the rebuild's waits from the others.
+void printSlowestSearches(const QList<RoomReport> &rooms, const Rebuild &rebuild)
+{
+    QList<SearchTime> all;
+    for (const RoomReport &room : rooms)
+        all += room.searches;
+    const qsizetype shown = qMin<qsizetype>(8, all.size());
+    std::partial_sort(all.begin(), all.begin() + shown, all.end(),
+                      [](const SearchTime &a, const SearchTime &b) { return a.waitMs > b.waitMs; });
+    std::printf("  slowest searches:");
+    for (qsizetype i = 0; i < shown; ++i)
+        std::printf("%s %.1f ms (%s) at %+.1f s", i ? "," : "", all[i].waitMs, qPrintable(searchKindName(all[i].kind)),
+                    double(all[i].startedMs - rebuild.startedMs) / 1000.0);
+    std::printf("\n");
 }
 
 void printFigures(const QList<RoomReport> &rooms, const Rebuild &rebuild, QJsonObject &json)
@@ -456,6 +512,9 @@ void printFigures(const QList<RoomReport> &rooms, const Rebuild &rebuild, QJsonO
         std::printf("  song searches before the rebuild: %lld, p99 %.2f ms; after it: %lld, p99 %.2f ms\n",
                     qlonglong(before.count), before.p99, qlonglong(after.count), after.p99);
         printSongSearchesByMinute(rooms, rebuild);
+        printSlowestSearches(rooms, rebuild);
+        std::printf("  the machine during the rebuild: %s\n",
+                    qPrintable(rebuild.cpuAtEnd.sharesSince(rebuild.cpuAtStart)));
         json.insert(u"rebuild"_s, QJsonObject{{u"succeeded"_s, rebuild.result.succeeded()},
                                               {u"message"_s, rebuild.result.message},
                                               {u"songs"_s, rebuild.result.songs},
@@ -578,6 +637,7 @@ int runHarness(const Options &o)
     // Everyone starts together, a moment after the rooms are set up.
     const qint64 startMs = nowMs() + 3000;
     const qint64 endMs = startMs + qint64(o.seconds) * 1000;
+    const CpuTimes cpuAtRunStart = CpuTimes::now();
     for (RoomSettings &s : settings)
         s.endMs = endMs;
     deskSettings.endMs = endMs;
@@ -629,6 +689,7 @@ int runHarness(const Options &o)
     QObject::connect(&runner, &GeneratorRunner::songsFound, [&rebuild] { rebuild.lastSongsMs = nowMs(); });
     QObject::connect(&runner, &GeneratorRunner::finished, [&rebuild](const GeneratorResult &result) {
         rebuild.endedMs = nowMs();
+        rebuild.cpuAtEnd = CpuTimes::now();
         rebuild.result = result;
         std::printf("rebuild finished after %.1f s: %s\n", double(rebuild.endedMs - rebuild.startedMs) / 1000.0,
                     result.succeeded() ? "done" : qPrintable(result.message));
@@ -639,6 +700,7 @@ int runHarness(const Options &o)
             std::printf("rebuild started\n");
             std::fflush(stdout);
             rebuild.startedMs = nowMs();
+            rebuild.cpuAtStart = CpuTimes::now();
             runner.start(library.config(), {{mainFolder}, {u".JPG"_s}, 0x0804}, u"venue-load-no-player-"_s + runTag);
         });
     }
@@ -681,7 +743,8 @@ int runHarness(const Options &o)
     }
     printCheck(check, reports, deskReport);
     library.printServerFigures(json);
-    std::printf("load average at the end: %s\n", qPrintable(loadAverage()));
+    std::printf("load average at the end: %s; the machine over the run: %s\n", qPrintable(loadAverage()),
+                qPrintable(CpuTimes::now().sharesSince(cpuAtRunStart)));
     json.insert(u"check"_s, check.toJson());
     if (!o.json.isEmpty())
         writeJson(o.json, json);

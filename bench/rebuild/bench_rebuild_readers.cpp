@@ -163,20 +163,6 @@ void runEngine(const QString &label, const DatabaseConfig &config, const QString
                     latencies.slowest[i].second / 1000);
     std::printf("\n");
 
-    // The rebuild's longest single statements, for its statement allowance:
-    // the delete of the whole library (rolled back) and the clean-up after it.
-    Database db(config);
-    db.setStatementTimeout(config.rebuildStatementTimeout);
-    db.exec(db.dialect().beginWrite());
-    t.restart();
-    for (const QString &statement : db.dialect().emptyLibraryTables())
-        db.exec(statement);
-    const double deleteSeconds = double(t.elapsed()) / 1000;
-    db.exec(u"rollback"_s);
-    t.restart();
-    db.exec(db.dialect().afterRebuild());
-    std::printf("  longest statements: deleting %d songs %.2f s, clean-up (%s) %.2f s\n", result.songs, deleteSeconds,
-                qPrintable(db.dialect().afterRebuild()), double(t.elapsed()) / 1000);
     std::fflush(stdout);
 }
 

@@ -2,6 +2,7 @@
 
 #include "manager/FolderScan.h"
 #include "manager/GeneratorTexts.h"
+#include "manager/RebuildTables.h"
 #include "manager/text/TextKeys.h"
 #include "shared/Database.h"
 #include "shared/PlayerLink.h"
@@ -103,15 +104,16 @@ struct LibraryGenerator::Markers {
 struct LibraryGenerator::Statements {
     static constexpr int SongColumns = 15;
 
-    static QString insertSongs(int rows)
+    QString insertSongs(int rows) const
     {
         QStringList tuples;
         const QString tuple =
             QLatin1Char('(') + QStringList(SongColumns, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
         for (int i = 0; i < rows; ++i)
             tuples << tuple;
-        return QStringLiteral("insert into vcdgqb (gqid, serial, songname, filepath, py, zsid, yyid, swanid, movieid, "
+        return QStringLiteral("insert into %1 (gqid, serial, songname, filepath, py, zsid, yyid, swanid, movieid, "
                               "otherid, newsong, lovesong, disco, channel, dvd) values ")
+                   .arg(songTable)
                + tuples.join(QLatin1Char(','));
     }
 
@@ -138,13 +140,15 @@ struct LibraryGenerator::Statements {
         pendingSongs.clear();
     }
 
-    explicit Statements(Database &database)
+    Statements(Database &database, const RebuildTables &tables)
         : db(database)
-        , insertArtist(
-              db.prepare(QStringLiteral("insert into gxflb (swanid, name, py, sex, zh) values (?, ?, ?, ?, ?)")))
+        , songTable(tables.songs())
+        , insertArtist(db.prepare(QStringLiteral("insert into %1 (swanid, name, py, sex, zh) values (?, ?, ?, ?, ?)")
+                                      .arg(tables.artists())))
     {}
 
     Database &db;
+    const QString songTable;
     const int songsPerInsert = db.dialect().rowsPerInsert();
     QSqlQuery insertArtist;
     std::optional<QSqlQuery> insertFullBatch; // prepared at the first full batch
@@ -241,12 +245,13 @@ GeneratorResult LibraryGenerator::run()
         // the short one.
         db.setStatementTimeout(m_config.rebuildStatementTimeout);
         m_db = &db;
+        RebuildTables tables(db);
+        bool written = false;
         {
             WriteTransaction transaction(db);
-            for (const QString &statement : db.dialect().emptyLibraryTables())
-                db.exec(statement);
+            tables.prepare();
             loadLookups();
-            Statements statements(db);
+            Statements statements(db, tables);
             m_statements = &statements;
             report(GeneratorTexts::Generating);
             for (int i = 0; i < m_settings.mainFolders.size(); ++i)
@@ -257,23 +262,14 @@ GeneratorResult LibraryGenerator::run()
             // No song at all is far more likely an unmounted disk or share
             // than an empty library: keep the one the rooms play from.
             if (m_songCounter > 0) {
-                for (const QString &statement : db.dialect().followExplicitIdentifiers())
-                    db.exec(statement);
+                tables.complete();
                 transaction.commit();
+                written = true;
             } else
                 qCWarning(lcGenerator) << "no songs found; the previous library is kept";
         }
-        // Tidy up after the old rows (see SqlDialect::afterRebuild). The new library
-        // is already stored, so a failure here costs only disk space or a
-        // plan or two.
-        const QString tidyUp = db.dialect().afterRebuild();
-        if (!tidyUp.isEmpty()) {
-            try {
-                db.exec(tidyUp);
-            } catch (const SqlError &e) {
-                qCWarning(lcGenerator) << "tidying up after the rebuild failed:" << e.message();
-            }
-        }
+        if (written)
+            tables.publish();
         m_db = nullptr;
     } catch (const Cancelled &) {
         m_db = nullptr;

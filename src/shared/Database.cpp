@@ -235,6 +235,8 @@ SqlError failure(const QSqlDriver *driver, const QSqlError &error, const QString
                                        "what was saved before is kept. Free some space on it and try again."),
                         detail);
     }
+    if (error.nativeErrorCode() == QLatin1String("55P03"))
+        return SqlError(engineText, detail, SqlError::Busy);
     // Lost: libpq says so, or the server said it is ending the session
     // (shut down, restarted: class 57P) or the link failed (class 08).
     PGconn *conn = pgConnection(driver);

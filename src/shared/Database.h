@@ -16,7 +16,9 @@
 class SqlError : public VenueError
 {
 public:
-    enum Kind { Failed, TimedOut, ConnectionLost };
+    // Busy: a lock the statement asked for with a short wait was held by
+    // others (PostgreSQL's lock_timeout); trying again later may succeed.
+    enum Kind { Failed, TimedOut, ConnectionLost, Busy };
 
     explicit SqlError(const QString &message, const QString &statement = {}, Kind kind = Failed)
         : VenueError(message, statement)

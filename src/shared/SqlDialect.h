@@ -42,19 +42,6 @@ public:
     // A column alias that keeps its letter case in the result's column names.
     QString alias(const QString &name) const;
 
-    // Empties the song and artist tables inside the rebuild's transaction,
-    // without a lock that holds up readers: they keep the old rows until the
-    // commit. The rebuild writes identifiers itself, from 1.
-    QStringList emptyLibraryTables() const;
-
-    // Run after identifiers were written explicitly, in the same transaction:
-    // the key generators go on after the highest identifier written.
-    QStringList followExplicitIdentifiers() const;
-
-    // After a rebuild, outside any transaction: SQLite gives the space of the
-    // old rows back; PostgreSQL brings the planner's figures up to date.
-    QString afterRebuild() const;
-
     // How many rows a bulk write puts in one insert statement: many on a
     // server, where every statement is a round trip; one on SQLite, which
     // runs in the program and is quickest with one kept single-row statement.
