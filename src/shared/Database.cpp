@@ -422,6 +422,19 @@ QString loggedValues(const QString &sql, const QVariantList &values)
     }
     return QLatin1Char('[') + shown.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
+
+// A failed statement in the log. A lock that was busy when asked for with a
+// short wait is tried again by its caller: no warning for that.
+void logFailure(const SqlError &error, const QString &statement, const QSqlError &engineError, bool gaveUp)
+{
+    const QString text =
+        QStringLiteral("statement failed: %1 - %2%3")
+            .arg(statement, errorText(engineError), gaveUp ? QStringLiteral(" (no answer in time)") : QString());
+    if (error.kind() == SqlError::Busy)
+        qCInfo(lcDatabase).noquote() << text;
+    else
+        qCWarning(lcDatabase).noquote() << text;
+}
 } // namespace
 
 void Database::run(QSqlQuery &query, const QVariantList &values)
@@ -432,10 +445,10 @@ void Database::run(QSqlQuery &query, const QVariantList &values)
     const bool ok = query.exec();
     const bool gaveUp = guard.finish();
     if (!ok) {
-        qCWarning(lcDatabase).noquote() << "statement failed:" << query.lastQuery() << "with"
-                                        << loggedValues(query.lastQuery(), values) << "-"
-                                        << errorText(query.lastError()) << (gaveUp ? "(no answer in time)" : "");
-        throw failure(query.driver(), query.lastError(), query.lastQuery(), guard, gaveUp);
+        const SqlError error = failure(query.driver(), query.lastError(), query.lastQuery(), guard, gaveUp);
+        logFailure(error, query.lastQuery() + QStringLiteral(" with ") + loggedValues(query.lastQuery(), values),
+                   query.lastError(), gaveUp);
+        throw error;
     }
 }
 
@@ -455,9 +468,9 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &values) const
     const bool ok = query.exec(sql);
     const bool gaveUp = guard.finish();
     if (!ok) {
-        qCWarning(lcDatabase).noquote() << "statement failed:" << sql << "-" << errorText(query.lastError())
-                                        << (gaveUp ? "(no answer in time)" : "");
-        throw failure(query.driver(), query.lastError(), sql, guard, gaveUp);
+        const SqlError error = failure(query.driver(), query.lastError(), sql, guard, gaveUp);
+        logFailure(error, sql, query.lastError(), gaveUp);
+        throw error;
     }
     return query;
 }

@@ -1,16 +1,21 @@
 // The library generator over real folder trees, on the engine of this run.
 #include "manager/GeneratorTexts.h"
 #include "manager/LibraryGenerator.h"
+#include "manager/core/GeneratorRunner.h"
 #include "shared/Database.h"
 #include "support/MediaTree.h"
 #include "support/TestDatabases.h"
 
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -481,6 +486,28 @@ private slots:
         Database db(lib.config());
         QCOMPARE(db.scalar(u"select count(*) from vcdgqb"_s).toInt(), 30);
         QCOMPARE(db.scalar(u"select count(*) from gxflb"_s).toInt(), 1);
+    }
+
+    // A rebuild started from the window runs below the computer's other work
+    // (rooms, the desk or the library's server on the same machine); the
+    // window's own thread keeps its priority.
+    void aRebuildFromTheWindowRunsAtALowerPriority()
+    {
+        MediaTree tree;
+        tree.add(u"M/Star1/a.mp3"_s);
+        TestLibrary lib;
+        const int before = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
+        GeneratorRunner runner;
+        std::atomic_int rebuildNice{-100};
+        connect(
+            &runner, &GeneratorRunner::status, this,
+            [&rebuildNice] { rebuildNice = ::getpriority(PRIO_PROCESS, id_t(::gettid())); }, Qt::DirectConnection);
+        QSignalSpy finished(&runner, &GeneratorRunner::finished);
+        runner.start(lib.config(), {{tree.path(u"M"_s)}, MarkerFilter, 0x0804}, u"venue-test-no-player"_s);
+        QVERIFY(finished.wait(60000));
+        QVERIFY(finished.first().first().value<GeneratorResult>().succeeded());
+        QCOMPARE(rebuildNice.load(), qMax(before, 10));
+        QCOMPARE(::getpriority(PRIO_PROCESS, id_t(::gettid())), before);
     }
 
     void progressFollowsTheScan()

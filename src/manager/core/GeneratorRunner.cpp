@@ -1,8 +1,17 @@
 #include "manager/core/GeneratorRunner.h"
 
+#include "manager/core/CoreLogging.h"
 #include "shared/PlayerLink.h"
 
 #include <QThread>
+
+#include <cerrno>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+constexpr int RebuildNice = 10;
+}
 
 GeneratorRunner::GeneratorRunner(QObject *parent)
     : QObject(parent)
@@ -47,7 +56,17 @@ void GeneratorRunner::start(const DatabaseConfig &database, const GeneratorSetti
     m_generator = generator;
     auto *result = new GeneratorResult;
     m_result = result;
-    m_thread = QThread::create([generator, result] { *result = generator->run(); });
+    m_thread = QThread::create([generator, result] {
+        // A rebuild is background work: on a computer that also runs rooms,
+        // the desk or the library's server, their work comes first. (On
+        // Linux a nice value belongs to the thread that sets it.)
+        const id_t self = id_t(::gettid());
+        errno = 0;
+        const int nice = ::getpriority(PRIO_PROCESS, self);
+        if (errno == 0 && nice < RebuildNice && ::setpriority(PRIO_PROCESS, self, RebuildNice) != 0)
+            qCWarning(lcManagerCore) << "the rebuild keeps its priority:" << qt_error_string(errno);
+        *result = generator->run();
+    });
     connect(m_thread, &QThread::finished, this, [this] {
         const GeneratorResult done = *m_result;
         delete m_result;
