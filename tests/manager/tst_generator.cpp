@@ -489,9 +489,10 @@ private slots:
     }
 
     // A rebuild started from the window runs below the computer's other work
-    // (rooms, the desk or the library's server on the same machine); the
-    // window's own thread keeps its priority.
-    void aRebuildFromTheWindowRunsAtALowerPriority()
+    // (rooms, the desk or the library's server on the same machine) where it
+    // holds nothing they wait for: on a server. On SQLite, whose write lock
+    // it holds throughout, it keeps its priority, as does the window's thread.
+    void aRebuildFromTheWindowRunsAtALowerPriorityOnAServer()
     {
         MediaTree tree;
         tree.add(u"M/Star1/a.mp3"_s);
@@ -506,7 +507,8 @@ private slots:
         runner.start(lib.config(), {{tree.path(u"M"_s)}, MarkerFilter, 0x0804}, u"venue-test-no-player"_s);
         QVERIFY(finished.wait(60000));
         QVERIFY(finished.first().first().value<GeneratorResult>().succeeded());
-        QCOMPARE(rebuildNice.load(), qMax(before, 10));
+        const bool server = lib.config().engine == DatabaseConfig::PostgreSQL;
+        QCOMPARE(rebuildNice.load(), server ? qMax(before, 10) : before);
         QCOMPARE(::getpriority(PRIO_PROCESS, id_t(::gettid())), before);
     }
 

@@ -11,7 +11,17 @@
 
 namespace {
 constexpr int RebuildNice = 10;
+
+// On Linux a nice value belongs to the thread that sets it.
+void lowerThisThreadsPriority()
+{
+    const id_t self = id_t(::gettid());
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, self);
+    if (errno == 0 && nice < RebuildNice && ::setpriority(PRIO_PROCESS, self, RebuildNice) != 0)
+        qCWarning(lcManagerCore) << "the rebuild keeps its priority:" << qt_error_string(errno);
 }
+} // namespace
 
 GeneratorRunner::GeneratorRunner(QObject *parent)
     : QObject(parent)
@@ -56,15 +66,15 @@ void GeneratorRunner::start(const DatabaseConfig &database, const GeneratorSetti
     m_generator = generator;
     auto *result = new GeneratorResult;
     m_result = result;
-    m_thread = QThread::create([generator, result] {
-        // A rebuild is background work: on a computer that also runs rooms,
-        // the desk or the library's server, their work comes first. (On
-        // Linux a nice value belongs to the thread that sets it.)
-        const id_t self = id_t(::gettid());
-        errno = 0;
-        const int nice = ::getpriority(PRIO_PROCESS, self);
-        if (errno == 0 && nice < RebuildNice && ::setpriority(PRIO_PROCESS, self, RebuildNice) != 0)
-            qCWarning(lcManagerCore) << "the rebuild keeps its priority:" << qt_error_string(errno);
+    // On a server a rebuild holds nothing the rooms wait for until its last
+    // moment, so it is background work: on a computer that also runs rooms,
+    // the desk or the server, their work comes first. On SQLite it holds the
+    // file's write lock throughout, and every room's order waits for it to
+    // finish: there it runs at full speed.
+    const bool background = database.engine == DatabaseConfig::PostgreSQL;
+    m_thread = QThread::create([generator, result, background] {
+        if (background)
+            lowerThisThreadsPriority();
         *result = generator->run();
     });
     connect(m_thread, &QThread::finished, this, [this] {
