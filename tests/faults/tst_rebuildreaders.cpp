@@ -87,6 +87,19 @@ QStringList tableShape(const Database &db)
         u"or relname like '%\\_next' order by 1"_s);
     return shape;
 }
+
+// A library rebuilt once from an "Old Love" tree, and a "New Love" tree to
+// rebuild it from.
+struct OldAndNewLibrary {
+    TestLibrary lib;
+    MediaTree first;
+    MediaTree second;
+    OldAndNewLibrary()
+    {
+        first.add(u"Main/Old Band0/Old Love.mpg"_s);
+        second.add(u"Main/New Band0/New Love.mpg"_s);
+    }
+};
 } // namespace
 
 class TestRebuildReaders : public QObject
@@ -169,12 +182,9 @@ private slots:
     // statement finds the new library's rows after it.
     void aRoomsPreparedSearchFindsTheNewLibrary()
     {
-        TestLibrary lib;
-        MediaTree first;
-        first.add(u"Main/Old Band0/Old Love.mpg"_s);
-        MediaTree second;
-        second.add(u"Main/New Band0/New Love.mpg"_s);
-        QVERIFY(rebuild(lib.config(), first).succeeded());
+        OldAndNewLibrary libraries;
+        const TestLibrary &lib = libraries.lib;
+        QVERIFY(rebuild(lib.config(), libraries.first).succeeded());
 
         Database room(lib.config());
         QSqlQuery byCode =
@@ -185,7 +195,7 @@ private slots:
             return byCode.next() ? byCode.value(0).toString() + u" / "_s + byCode.value(1).toString() : QString();
         };
         QCOMPARE(find(), u"Old Love / Old Band"_s);
-        const GeneratorResult result = rebuild(lib.config(), second);
+        const GeneratorResult result = rebuild(lib.config(), libraries.second);
         QVERIFY2(result.succeeded(), qPrintable(result.message));
         QCOMPARE(find(), u"New Love / New Band"_s);
     }
@@ -241,19 +251,16 @@ private slots:
     {
         if (TestLibrary::engineUnderTest() != DatabaseConfig::PostgreSQL)
             QSKIP("a SQLite reader keeps its snapshot; the rebuild writes in place");
-        TestLibrary lib;
-        MediaTree first;
-        first.add(u"Main/Old Band0/Old Love.mpg"_s);
-        MediaTree second;
-        second.add(u"Main/New Band0/New Love.mpg"_s);
-        QVERIFY(rebuild(lib.config(), first).succeeded());
+        OldAndNewLibrary libraries;
+        const TestLibrary &lib = libraries.lib;
+        QVERIFY(rebuild(lib.config(), libraries.first).succeeded());
 
         Database holder(lib.config());
         holder.exec(u"begin"_s);
         QCOMPARE(holder.scalar(u"select count(*) from vcdgqb"_s).toInt(), 1);
 
         GeneratorResult result;
-        std::thread rebuilding([&] { result = rebuild(lib.config(), second); });
+        std::thread rebuilding([&] { result = rebuild(lib.config(), libraries.second); });
         // Rooms search while the swap waits; each gives up after a second.
         QStringList errors;
         QElapsedTimer held;
