@@ -62,9 +62,14 @@ RebuildTables::RebuildTables(const Database &db)
     : m_db(db)
 {}
 
+bool RebuildTables::writesBesideLiveTables(DatabaseConfig::Engine engine)
+{
+    return engine == DatabaseConfig::PostgreSQL;
+}
+
 bool RebuildTables::staged() const
 {
-    return m_db.dialect().engine() == DatabaseConfig::PostgreSQL;
+    return writesBesideLiveTables(m_db.dialect().engine());
 }
 
 QString RebuildTables::songs() const

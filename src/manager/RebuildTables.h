@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/DatabaseConfig.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,11 @@ class RebuildTables
 {
 public:
     explicit RebuildTables(const Database &db);
+
+    // Whether a rebuild on this engine writes beside the live tables, holding
+    // nothing the rooms wait for until its last moment, or in them, holding
+    // their writes back throughout.
+    static bool writesBesideLiveTables(DatabaseConfig::Engine engine);
 
     // The tables the rebuild writes its songs and artists into.
     QString songs() const;

@@ -1,5 +1,6 @@
 #include "manager/core/GeneratorRunner.h"
 
+#include "manager/RebuildTables.h"
 #include "manager/core/CoreLogging.h"
 #include "shared/PlayerLink.h"
 
@@ -66,12 +67,11 @@ void GeneratorRunner::start(const DatabaseConfig &database, const GeneratorSetti
     m_generator = generator;
     auto *result = new GeneratorResult;
     m_result = result;
-    // On a server a rebuild holds nothing the rooms wait for until its last
-    // moment, so it is background work: on a computer that also runs rooms,
-    // the desk or the server, their work comes first. On SQLite it holds the
-    // file's write lock throughout, and every room's order waits for it to
-    // finish: there it runs at full speed.
-    const bool background = database.engine == DatabaseConfig::PostgreSQL;
+    // A rebuild that holds nothing the rooms wait for is background work: on
+    // a computer that also runs rooms, the desk or the server, their work
+    // comes first. One that holds their writes back (SQLite's file lock)
+    // runs at full speed, so that it lets go sooner.
+    const bool background = RebuildTables::writesBesideLiveTables(database.engine);
     m_thread = QThread::create([generator, result, background] {
         if (background)
             lowerThisThreadsPriority();
