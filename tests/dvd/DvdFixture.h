@@ -4,6 +4,7 @@
 // tones of the audio streams, where the subpicture shows), and a DVD player
 // over the real pipeline whose picture the test can look at.
 #include "media/AudioProbe.h"
+#include "media/BufferProbe.h"
 #include "player/dvd/GstDvdNavigator.h"
 #include "player/media/GstMediaEngine.h"
 
@@ -32,31 +33,24 @@ inline QPointF windowPointFor(double frameX, double frameY)
     return {frameX * TestWindow.width() / 720.0, frameY * TestWindow.height() / 576.0};
 }
 
-// Keeps the last video frame that reached the sink, as RGB.
+// Keeps the last video frame that reached the sink, as RGB. It may be
+// destroyed while the pipeline runs.
 class FrameGrabber
 {
 public:
     explicit FrameGrabber(GstElement *pipeline)
     {
-        if (GstElement *sink = gst_bin_get_by_name(GST_BIN(pipeline), "dvdframes")) {
-            m_pad = gst_element_get_static_pad(sink, "sink");
-            gst_object_unref(sink);
-        }
-        if (m_pad)
-            m_probe = gst_pad_add_probe(m_pad, GST_PAD_PROBE_TYPE_BUFFER, &FrameGrabber::onBuffer, this, nullptr);
+        GstPad *pad = BufferProbe::findPad(pipeline, "dvdframes", "sink");
+        m_probe = std::make_unique<BufferProbe>(
+            pad, [last = m_last](GstPad *at, GstBuffer *buffer) { keepFrame(at, buffer, *last); });
+        if (pad)
+            gst_object_unref(pad);
     }
-    ~FrameGrabber()
-    {
-        if (m_pad) {
-            gst_pad_remove_probe(m_pad, m_probe);
-            gst_object_unref(m_pad);
-        }
-    }
-    bool isValid() const { return m_pad != nullptr; }
+    bool isValid() const { return m_probe->isValid(); }
     QImage frame() const
     {
-        std::lock_guard lock(m_mutex);
-        return m_frame;
+        std::lock_guard lock(m_last->mutex);
+        return m_last->image;
     }
     // The colour at a point of the last frame (invalid before the first).
     QColor pixel(QPoint at) const
@@ -66,12 +60,17 @@ public:
     }
 
 private:
-    static GstPadProbeReturn onBuffer(GstPad *pad, GstPadProbeInfo *info, gpointer self)
+    // What the streaming thread writes: shared with the probe's handler.
+    struct LastFrame {
+        std::mutex mutex;
+        QImage image;
+    };
+
+    static void keepFrame(GstPad *pad, GstBuffer *buffer, LastFrame &last)
     {
-        auto *grabber = static_cast<FrameGrabber *>(self);
         GstCaps *caps = gst_pad_get_current_caps(pad);
         if (!caps)
-            return GST_PAD_PROBE_OK;
+            return;
         int width = 0;
         int height = 0;
         const GstStructure *s = gst_caps_get_structure(caps, 0);
@@ -79,22 +78,18 @@ private:
         gst_structure_get_int(s, "height", &height);
         gst_caps_unref(caps);
         GstMapInfo map;
-        GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
         if (width <= 0 || height <= 0 || !gst_buffer_map(buffer, &map, GST_MAP_READ))
-            return GST_PAD_PROBE_OK;
+            return;
         if (map.size >= gsize(width) * height * 4) {
             QImage image(map.data, width, height, width * 4, QImage::Format_RGBX8888);
-            std::lock_guard lock(grabber->m_mutex);
-            grabber->m_frame = image.copy();
+            std::lock_guard lock(last.mutex);
+            last.image = image.copy();
         }
         gst_buffer_unmap(buffer, &map);
-        return GST_PAD_PROBE_OK;
     }
 
-    GstPad *m_pad = nullptr;
-    gulong m_probe = 0;
-    mutable std::mutex m_mutex;
-    QImage m_frame;
+    std::shared_ptr<LastFrame> m_last = std::make_shared<LastFrame>();
+    std::unique_ptr<BufferProbe> m_probe;
 };
 
 inline MediaOutputSettings dvdTestOutputs()

@@ -42,53 +42,41 @@ float sampleAt(const guint8 *p, GstAudioFormat format)
 
 AudioProbe::AudioProbe(GstElement *pipeline, const char *elementName, const char *padName)
 {
-    GstElement *element = gst_bin_get_by_name(GST_BIN(pipeline), elementName);
-    if (!element)
-        return;
-    m_pad = gst_element_get_static_pad(element, padName);
-    gst_object_unref(element);
-    if (m_pad)
-        m_probeId = gst_pad_add_probe(m_pad, GST_PAD_PROBE_TYPE_BUFFER, &AudioProbe::onBuffer, this, nullptr);
-}
-
-AudioProbe::~AudioProbe()
-{
-    if (m_pad) {
-        gst_pad_remove_probe(m_pad, m_probeId);
-        gst_object_unref(m_pad);
-    }
+    GstPad *pad = BufferProbe::findPad(pipeline, elementName, padName);
+    m_probe = std::make_unique<BufferProbe>(
+        pad, [recording = m_recording](GstPad *at, GstBuffer *buffer) { recordBuffer(at, buffer, *recording); });
+    if (pad)
+        gst_object_unref(pad);
 }
 
 void AudioProbe::restart()
 {
-    std::lock_guard lock(m_mutex);
-    m_buffers.clear();
-    m_seconds = 0;
+    std::lock_guard lock(m_recording->mutex);
+    m_recording->buffers.clear();
+    m_recording->seconds = 0;
 }
 
 std::vector<ProbedBuffer> AudioProbe::buffers() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_buffers;
+    std::lock_guard lock(m_recording->mutex);
+    return m_recording->buffers;
 }
 
 double AudioProbe::recordedSeconds() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_seconds;
+    std::lock_guard lock(m_recording->mutex);
+    return m_recording->seconds;
 }
 
-GstPadProbeReturn AudioProbe::onBuffer(GstPad *pad, GstPadProbeInfo *info, gpointer self)
+void AudioProbe::recordBuffer(GstPad *pad, GstBuffer *buffer, Recording &recording)
 {
-    auto *probe = static_cast<AudioProbe *>(self);
-    GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
     GstCaps *caps = gst_pad_get_current_caps(pad);
     GstAudioInfo audio;
     const bool known = caps && gst_audio_info_from_caps(&audio, caps);
     if (caps)
         gst_caps_unref(caps);
     if (!known)
-        return GST_PAD_PROBE_OK;
+        return;
 
     ProbedBuffer record;
     record.pts = GST_BUFFER_PTS(buffer);
@@ -99,7 +87,7 @@ GstPadProbeReturn AudioProbe::onBuffer(GstPad *pad, GstPadProbeInfo *info, gpoin
     const int frameSize = GST_AUDIO_INFO_BPF(&audio);
     GstMapInfo map;
     if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
-        return GST_PAD_PROBE_OK;
+        return;
     const gsize frames = frameSize ? map.size / frameSize : 0;
     // Decoders may hand out planar audio (one block per channel).
     const bool planar = GST_AUDIO_INFO_LAYOUT(&audio) == GST_AUDIO_LAYOUT_NON_INTERLEAVED;
@@ -117,11 +105,10 @@ GstPadProbeReturn AudioProbe::onBuffer(GstPad *pad, GstPadProbeInfo *info, gpoin
     }
     gst_buffer_unmap(buffer, &map);
 
-    std::lock_guard lock(probe->m_mutex);
+    std::lock_guard lock(recording.mutex);
     if (record.rate > 0)
-        probe->m_seconds += double(frames) / record.rate;
-    probe->m_buffers.push_back(std::move(record));
-    return GST_PAD_PROBE_OK;
+        recording.seconds += double(frames) / record.rate;
+    recording.buffers.push_back(std::move(record));
 }
 
 double tonePower(const std::vector<float> &samples, double frequency, int rate)

@@ -1,9 +1,10 @@
 #pragma once
+#include "media/BufferProbe.h"
+
 #include <QList>
 #include <QString>
 
-#include <gst/gst.h>
-
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -20,17 +21,15 @@ struct ProbedBuffer {
 };
 
 // Records the audio buffers passing a pad inside a running pipeline. The
-// probe runs on the streaming thread; the test reads copies.
+// probe runs on the streaming thread; the test reads copies. It may be
+// destroyed while the pipeline runs.
 class AudioProbe
 {
 public:
     // The pad `padName` of the element named `elementName` inside `pipeline`.
     AudioProbe(GstElement *pipeline, const char *elementName, const char *padName);
-    ~AudioProbe();
-    AudioProbe(const AudioProbe &) = delete;
-    AudioProbe &operator=(const AudioProbe &) = delete;
 
-    bool isValid() const { return m_pad != nullptr; }
+    bool isValid() const { return m_probe && m_probe->isValid(); }
     // Forget what was recorded; record from the next buffer on.
     void restart();
     std::vector<ProbedBuffer> buffers() const;
@@ -38,13 +37,16 @@ public:
     double recordedSeconds() const;
 
 private:
-    static GstPadProbeReturn onBuffer(GstPad *pad, GstPadProbeInfo *info, gpointer self);
+    // What the streaming thread writes: shared with the probe's handler.
+    struct Recording {
+        std::mutex mutex;
+        std::vector<ProbedBuffer> buffers;
+        double seconds = 0;
+    };
+    static void recordBuffer(GstPad *pad, GstBuffer *buffer, Recording &recording);
 
-    GstPad *m_pad = nullptr;
-    gulong m_probeId = 0;
-    mutable std::mutex m_mutex;
-    std::vector<ProbedBuffer> m_buffers;
-    double m_seconds = 0;
+    std::shared_ptr<Recording> m_recording = std::make_shared<Recording>();
+    std::unique_ptr<BufferProbe> m_probe;
 };
 
 // Goertzel power of one frequency in a block of samples.

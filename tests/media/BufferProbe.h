@@ -1,0 +1,32 @@
+#pragma once
+#include <gst/gst.h>
+
+#include <functional>
+
+// Calls a handler for every buffer passing a pad, on the streaming thread.
+// Removing a probe does not wait for a buffer already inside the handler, so
+// the handler is handed to GStreamer with the probe and freed only when
+// GStreamer lets go of it: whatever the handler writes to must be held by
+// what it captures (a shared pointer), never by the object that owns the
+// probe, which may be gone while the last buffer is still being handled.
+class BufferProbe
+{
+public:
+    using Handler = std::function<void(GstPad *pad, GstBuffer *buffer)>;
+
+    // Watches `pad` (null: watches nothing); takes a reference of its own.
+    BufferProbe(GstPad *pad, Handler handler);
+    ~BufferProbe();
+    BufferProbe(const BufferProbe &) = delete;
+    BufferProbe &operator=(const BufferProbe &) = delete;
+
+    bool isValid() const { return m_pad != nullptr; }
+
+    // The pad `padName` of the element named `elementName` inside `bin`, or
+    // null; the caller owns the reference.
+    static GstPad *findPad(GstElement *bin, const char *elementName, const char *padName);
+
+private:
+    GstPad *m_pad = nullptr;
+    gulong m_id = 0;
+};
