@@ -39,14 +39,10 @@ class FrameGrabber
 {
 public:
     explicit FrameGrabber(GstElement *pipeline)
-    {
-        GstPad *pad = BufferProbe::findPad(pipeline, "dvdframes", "sink");
-        m_probe = std::make_unique<BufferProbe>(
-            pad, [last = m_last](GstPad *at, GstBuffer *buffer) { keepFrame(at, buffer, *last); });
-        if (pad)
-            gst_object_unref(pad);
-    }
-    bool isValid() const { return m_probe->isValid(); }
+        : m_probe(pipeline, "dvdframes", "sink",
+                  [last = m_last](GstPad *pad, GstBuffer *buffer) { keepFrame(pad, buffer, *last); })
+    {}
+    bool isValid() const { return m_probe.isValid(); }
     QImage frame() const
     {
         std::lock_guard lock(m_last->mutex);
@@ -88,8 +84,8 @@ private:
         gst_buffer_unmap(buffer, &map);
     }
 
-    std::shared_ptr<LastFrame> m_last = std::make_shared<LastFrame>();
-    std::unique_ptr<BufferProbe> m_probe;
+    std::shared_ptr<LastFrame> m_last = std::make_shared<LastFrame>(); // before the probe that writes it
+    BufferProbe m_probe;
 };
 
 inline MediaOutputSettings dvdTestOutputs()

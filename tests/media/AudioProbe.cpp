@@ -41,13 +41,9 @@ float sampleAt(const guint8 *p, GstAudioFormat format)
 } // namespace
 
 AudioProbe::AudioProbe(GstElement *pipeline, const char *elementName, const char *padName)
-{
-    GstPad *pad = BufferProbe::findPad(pipeline, elementName, padName);
-    m_probe = std::make_unique<BufferProbe>(
-        pad, [recording = m_recording](GstPad *at, GstBuffer *buffer) { recordBuffer(at, buffer, *recording); });
-    if (pad)
-        gst_object_unref(pad);
-}
+    : m_probe(pipeline, elementName, padName,
+              [recording = m_recording](GstPad *pad, GstBuffer *buffer) { recordBuffer(pad, buffer, *recording); })
+{}
 
 void AudioProbe::restart()
 {

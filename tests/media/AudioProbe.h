@@ -29,7 +29,7 @@ public:
     // The pad `padName` of the element named `elementName` inside `pipeline`.
     AudioProbe(GstElement *pipeline, const char *elementName, const char *padName);
 
-    bool isValid() const { return m_probe && m_probe->isValid(); }
+    bool isValid() const { return m_probe.isValid(); }
     // Forget what was recorded; record from the next buffer on.
     void restart();
     std::vector<ProbedBuffer> buffers() const;
@@ -45,8 +45,8 @@ private:
     };
     static void recordBuffer(GstPad *pad, GstBuffer *buffer, Recording &recording);
 
-    std::shared_ptr<Recording> m_recording = std::make_shared<Recording>();
-    std::unique_ptr<BufferProbe> m_probe;
+    std::shared_ptr<Recording> m_recording = std::make_shared<Recording>(); // before the probe that writes it
+    BufferProbe m_probe;
 };
 
 // Goertzel power of one frequency in a block of samples.

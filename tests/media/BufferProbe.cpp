@@ -10,11 +10,15 @@ GstPadProbeReturn callHandler(GstPad *pad, GstPadProbeInfo *info, gpointer handl
 
 } // namespace
 
-BufferProbe::BufferProbe(GstPad *pad, Handler handler)
+BufferProbe::BufferProbe(GstElement *bin, const char *elementName, const char *padName, Handler handler)
 {
-    if (!pad)
+    GstElement *element = gst_bin_get_by_name(GST_BIN(bin), elementName);
+    if (!element)
         return;
-    m_pad = GST_PAD(gst_object_ref(pad));
+    m_pad = gst_element_get_static_pad(element, padName);
+    gst_object_unref(element);
+    if (!m_pad)
+        return;
     m_id = gst_pad_add_probe(m_pad, GST_PAD_PROBE_TYPE_BUFFER, &callHandler, new Handler(std::move(handler)),
                              [](gpointer data) { delete static_cast<Handler *>(data); });
 }
@@ -25,14 +29,4 @@ BufferProbe::~BufferProbe()
         return;
     gst_pad_remove_probe(m_pad, m_id);
     gst_object_unref(m_pad);
-}
-
-GstPad *BufferProbe::findPad(GstElement *bin, const char *elementName, const char *padName)
-{
-    GstElement *element = gst_bin_get_by_name(GST_BIN(bin), elementName);
-    if (!element)
-        return nullptr;
-    GstPad *pad = gst_element_get_static_pad(element, padName);
-    gst_object_unref(element);
-    return pad;
 }

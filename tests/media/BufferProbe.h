@@ -14,17 +14,14 @@ class BufferProbe
 public:
     using Handler = std::function<void(GstPad *pad, GstBuffer *buffer)>;
 
-    // Watches `pad` (null: watches nothing); takes a reference of its own.
-    BufferProbe(GstPad *pad, Handler handler);
+    // Watches the pad `padName` of the element named `elementName` inside
+    // `bin`; where there is no such pad, watches nothing.
+    BufferProbe(GstElement *bin, const char *elementName, const char *padName, Handler handler);
     ~BufferProbe();
     BufferProbe(const BufferProbe &) = delete;
     BufferProbe &operator=(const BufferProbe &) = delete;
 
     bool isValid() const { return m_pad != nullptr; }
-
-    // The pad `padName` of the element named `elementName` inside `bin`, or
-    // null; the caller owns the reference.
-    static GstPad *findPad(GstElement *bin, const char *elementName, const char *padName);
 
 private:
     GstPad *m_pad = nullptr;

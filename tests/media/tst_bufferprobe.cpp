@@ -21,9 +21,6 @@ private slots:
     {
         GstElement *pipeline = gst_parse_launch("audiotestsrc ! fakesink name=out sync=false", nullptr);
         QVERIFY(pipeline);
-        GstPad *pad = BufferProbe::findPad(pipeline, "out", "sink");
-        QVERIFY(pad);
-
         std::mutex mutex;
         std::condition_variable changed;
         bool inside = false;
@@ -31,7 +28,7 @@ private slots:
         std::atomic<int> finished{0};
         auto captured = std::make_shared<int>(0);
         const std::weak_ptr<int> watch = captured;
-        auto probe = std::make_unique<BufferProbe>(pad, [&, captured](GstPad *, GstBuffer *) {
+        auto probe = std::make_unique<BufferProbe>(pipeline, "out", "sink", [&, captured](GstPad *, GstBuffer *) {
             std::unique_lock lock(mutex);
             inside = true;
             changed.notify_all();
@@ -40,7 +37,6 @@ private slots:
             ++finished;
         });
         captured.reset();
-        gst_object_unref(pad);
         QVERIFY(probe->isValid());
 
         gst_element_set_state(pipeline, GST_STATE_PLAYING);
@@ -67,10 +63,10 @@ private slots:
     {
         GstElement *pipeline = gst_parse_launch("audiotestsrc ! fakesink name=out", nullptr);
         QVERIFY(pipeline);
-        QCOMPARE(BufferProbe::findPad(pipeline, "missing", "sink"), nullptr);
-        QCOMPARE(BufferProbe::findPad(pipeline, "out", "src"), nullptr);
-        const BufferProbe probe(nullptr, [](GstPad *, GstBuffer *) {});
-        QVERIFY(!probe.isValid());
+        const BufferProbe noElement(pipeline, "missing", "sink", [](GstPad *, GstBuffer *) {});
+        QVERIFY(!noElement.isValid());
+        const BufferProbe noPad(pipeline, "out", "src", [](GstPad *, GstBuffer *) {});
+        QVERIFY(!noPad.isValid());
         gst_object_unref(pipeline);
     }
 };
