@@ -8,11 +8,15 @@
 #include "services/ServicesFixture.h"
 #include "shared/PasswordHash.h"
 
+#include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QStyle>
 
 using namespace Qt::StringLiterals;
 
@@ -171,6 +175,109 @@ private slots:
         QTest::keyClicks(dialog->Edit_PW1, u"862"_s);
         QTest::mouseClick(dialog->Button_Quit, Qt::LeftButton);
         QVERIFY(!window->isVisible());
+    }
+
+    // One keystroke is a key-down and, for a key that types, a character:
+    // the key-down table runs first, and consuming it does not take the
+    // character away (it runs its own table, or is typed into the field).
+    void keyDownThenCharacter_data()
+    {
+        QTest::addColumn<QString>("exitKey");   // the "Exit program" binding
+        QTest::addColumn<QString>("deleteKey"); // the "Delete" binding
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("field"); // what the field holds afterwards
+        QTest::addColumn<bool>("dialogOpen");
+        QTest::addColumn<bool>("windowOpen");
+        const int space = Qt::Key_Space, enter = Qt::Key_Return, esc = Qt::Key_Escape, f5 = Qt::Key_F5,
+                  letter = Qt::Key_A, x = Qt::Key_X;
+        QTest::newRow("Delete on SPACE: emptied on key-down, then the space is typed")
+            << u"F4"_s << u"SPACE"_s << u"abc"_s << space << u" "_s << true << true;
+        QTest::newRow("Delete on RETURN: emptied, then Enter is Quit with the empty password")
+            << u"F4"_s << u"RETURN"_s << u"wrong"_s << enter << QString() << false << false;
+        QTest::newRow("Exit program on ESC: a wrong password is refused, then Esc closes")
+            << u"ESC"_s << u"Delete"_s << u"wrong"_s << esc << QString() << false << true;
+        QTest::newRow("Delete on F5: a key without a character")
+            << u"F4"_s << u"F5"_s << u"abc"_s << f5 << QString() << true << true;
+        QTest::newRow("a letter bound to nothing is typed")
+            << u"F4"_s << u"Delete"_s << u"ab"_s << letter << u"aba"_s << true << true;
+        QTest::newRow("Delete on the character x") << u"F4"_s << u"x"_s << u"ab"_s << x << QString() << true << true;
+        QTest::newRow("Enter alone is Quit")
+            << u"F4"_s << u"Delete"_s << QString() << enter << QString() << false << false;
+    }
+
+    void keyDownThenCharacter()
+    {
+        QFETCH(QString, exitKey);
+        QFETCH(QString, deleteKey);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, field);
+        QFETCH(bool, dialogOpen);
+        QFETCH(bool, windowOpen);
+        PlayerFixture venue;
+        storeQuitPassword(venue.folder(), QString()); // the empty password lets Quit through
+        QStringList keys = PlayerFixture::defaultKeys();
+        for (size_t i = 0; i < KeyMapFile::Keys.size(); ++i) {
+            if (qstrcmp(KeyMapFile::Keys[i].key, "Exit program") == 0)
+                keys[qsizetype(i)] = exitKey;
+            if (qstrcmp(KeyMapFile::Keys[i].key, "Delete") == 0)
+                keys[qsizetype(i)] = deleteKey;
+        }
+        KeyMapFile::save(venue.folder(), keys);
+        auto window = venue.openWindow();
+        window->Menu_QuitClick();
+        TFormQuit *dialog = window->quitDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        QTest::keyClicks(dialog->Edit_PW1, typed);
+        QCOMPARE(dialog->Edit_PW1->text(), typed);
+        QTest::keyClick(dialog->Edit_PW1, Qt::Key(key));
+        QCOMPARE(dialog->isVisible(), dialogOpen);
+        QCOMPARE(window->isVisible(), windowOpen);
+        if (dialogOpen)
+            QCOMPARE(dialog->Edit_PW1->text(), field);
+    }
+
+    // What the field shows, and the menu entry that opens the dialog.
+    void maskAndMenuEntry()
+    {
+        PlayerFixture venue;
+        auto window = venue.openWindow();
+        auto *quit = window->popupMenu()->findChild<QAction *>(u"Menu_Quit"_s);
+        QVERIFY(quit);
+        QCOMPARE(quit->text(), u"&Quit"_s);
+        quit->trigger();
+        TFormQuit *dialog = window->quitDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->Edit_PW1->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, dialog->Edit_PW1),
+                 int(u'*'));
+    }
+
+    // With the library not open, the general error box comes first, and
+    // the built-in password is the one expected.
+    void noLibraryGivesTheErrorBoxThenTheBuiltInPassword()
+    {
+        PlayerFixture venue;
+        auto window = venue.openWindow();
+        TFormQuit *dialog = new TFormQuit(venue.folder(), window.get());
+        dialog->setLibrary(nullptr);
+        dialog->open();
+        QMessageBox *error = nullptr;
+        for (QMessageBox *b : dialog->findChildren<QMessageBox *>(u"ErrorBox"_s)) {
+            if (b->isVisible())
+                error = b;
+        }
+        QVERIFY(error);
+        QCOMPARE(error->windowTitle(), u"Stagelight"_s);
+        QVERIFY(error->text().contains(u"not open"_s));
+        error->accept();
+        QSignalSpy closing(dialog, &TFormQuit::closeMainWindow);
+        QTest::keyClicks(dialog->Edit_PW1, u"861"_s);
+        QTest::mouseClick(dialog->Button_Quit, Qt::LeftButton);
+        QCOMPARE(closing.size(), 0);
+        QTest::keyClicks(dialog->Edit_PW1, u"862"_s);
+        QTest::mouseClick(dialog->Button_Quit, Qt::LeftButton);
+        QCOMPARE(closing.size(), 1);
     }
 };
 

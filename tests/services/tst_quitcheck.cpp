@@ -94,6 +94,16 @@ private slots:
         QVERIFY(!check.matches(u"abc"_s));
     }
 
+    // No library open: the caller is told (its general error box), and the
+    // built-in password is the one expected.
+    void noLibraryLeavesTheDefault()
+    {
+        QuitCheck check(nullptr);
+        QVERIFY_THROWS_EXCEPTION(LibraryNotOpenError, check.open());
+        QVERIFY(check.matches(u"862"_s));
+        QVERIFY(!check.matches(QString()));
+    }
+
     void powerOffRunsTheCommand_data()
     {
         QTest::addColumn<bool>("fromConfig");

@@ -1,7 +1,16 @@
 #pragma once
+#include "shared/VenueError.h"
+
 #include <QString>
 
 class Database;
+
+// The quit password cannot be read because the song library is not open.
+class LibraryNotOpenError : public VenueError
+{
+public:
+    LibraryNotOpenError();
+};
 
 // The password that guards quitting the player and switching the room
 // computer off. The dialog calls open() each time it is shown, so a password
@@ -20,8 +29,9 @@ public:
 
     // Reads the expected password: the first settings row's QuitPW, empty
     // when that is empty or there is no row (then only an empty entry
-    // matches). Throws SqlError when it cannot be read; the default "862" is
-    // then expected for this showing.
+    // matches). Throws SqlError when it cannot be read, and VenueError when
+    // there is no library to read it from; the default "862" is then
+    // expected for this showing.
     void open();
 
     bool matches(const QString &typed) const;

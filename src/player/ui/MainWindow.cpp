@@ -369,7 +369,7 @@ void TFormMain::buildMenu()
     QAction *manager = m_popup->addAction(QStringLiteral("&Tunekeeper"), this, &TFormMain::MenuTunekeepClick);
     manager->setObjectName(QStringLiteral("MenuTunekeep"));
     m_popup->addSeparator();
-    QAction *quit = m_popup->addAction(QStringLiteral("Quit"), this, &TFormMain::Menu_QuitClick);
+    QAction *quit = m_popup->addAction(QStringLiteral("&Quit"), this, &TFormMain::Menu_QuitClick);
     quit->setObjectName(QStringLiteral("Menu_Quit"));
 }
 

@@ -58,7 +58,8 @@ TFormQuit::TFormQuit(const QString &folder, QWidget *parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setStyleSheet(QStringLiteral("#TFormQuit { border: 2px solid #c8843a; }"
                                  "#TFormQuit QLabel { font-size: 18px; }"
-                                 "#Edit_PW1 { font-size: 20px; min-height: 36px; }"
+                                 "#Edit_PW1 { font-size: 20px; min-height: 36px; lineedit-password-character: 42;"
+                                 " lineedit-password-mask-delay: 0; }"
                                  "#TFormQuit QPushButton { font-size: 16px; font-weight: bold; min-width: 130px;"
                                  " min-height: 40px; }"));
     connect(Button_Quit, &QPushButton::clicked, this, &TFormQuit::Button_QuitClick);
@@ -72,14 +73,12 @@ void TFormQuit::showEvent(QShowEvent *event)
 {
     Edit_PW1->clear();
     m_check = QuitCheck(m_library);
-    if (m_library) {
-        try {
-            m_check.open();
-        } catch (const VenueError &e) {
-            // The built-in password stays expected for this showing.
-            qCWarning(lcPlayerUi).noquote() << "quit password not read:" << e.logText();
-            showBox(this, PlayerTexts::Title, e.userText(), QStringLiteral("ErrorBox"));
-        }
+    try {
+        m_check.open();
+    } catch (const VenueError &e) {
+        // The general error box; the built-in password stays expected for this showing.
+        qCWarning(lcPlayerUi).noquote() << "quit password not read:" << e.logText();
+        showBox(this, PlayerTexts::Title, e.userText(), QStringLiteral("ErrorBox"));
     }
     adjustSize();
     if (const QScreen *screen = parentWidget() ? parentWidget()->screen() : this->screen())
@@ -138,14 +137,24 @@ bool TFormQuit::eventFilter(QObject *watched, QEvent *event)
     if (watched != focusWidget() && !(focusWidget() == nullptr && watched == this))
         return false;
     const auto &key = *static_cast<QKeyEvent *>(event);
-    // The key-down step first; only a key it leaves gives its character.
-    KeyAction action = m_keys.quitKeyDown(key.key());
-    if (action == KeyAction::None) {
-        const QString text = key.text();
-        if (text.isEmpty() || (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier)))
-            return false;
-        action = m_keys.quitCharacter(text.front());
-    }
+    // One keystroke is a key-down and, for a key that types, a character.
+    // Consuming the key-down does not take the character away: it is looked
+    // up in its own table, and typed into the field when nothing takes it.
+    const KeyAction down = m_keys.quitKeyDown(key.key());
+    const QString text = key.text();
+    const bool types = !text.isEmpty() && !(key.modifiers() & (Qt::AltModifier | Qt::ControlModifier));
+    if (down == KeyAction::None)
+        return types && runKeyAction(m_keys.quitCharacter(text.front()));
+    runKeyAction(down);
+    if (!types || !isVisible())
+        return true;
+    if (!runKeyAction(m_keys.quitCharacter(text.front())) && text.front().isPrint() && watched == Edit_PW1)
+        Edit_PW1->insert(text);
+    return true;
+}
+
+bool TFormQuit::runKeyAction(KeyAction action)
+{
     switch (action) {
     case KeyAction::QuitShutDown:
         Button_shutdownClick();

@@ -51,6 +51,8 @@ protected:
 
 private:
     bool checkPassword();
+    // Runs one of the dialog's key actions; false for any other action.
+    bool runKeyAction(KeyAction action);
 
     QString m_folder;
     const Database *m_library = nullptr;
