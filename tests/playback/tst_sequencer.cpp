@@ -45,7 +45,8 @@ class SequencerTest : public QObject
 private slots:
     // Actions: "end" (the song completes), "next", "repeat", "play",
     // "pause", "error" (stream error), "next twice" (NEXT, then NEXT again
-    // in the settle time), "next while loading", "wait <ms>". Before each
+    // in the settle time), "next while loading", "wait <ms>", "top <xh>"
+    // (the play list's Top on that entry), "remove <xh>". Before each
     // action the sequencer settles.
     void playsTheQueue_data()
     {
@@ -140,6 +141,19 @@ private slots:
             << false << true << abc << l({"end", "restart"}) << l({"a.mp3", "b.mp3", "a.mp3"}) << abc << 0 << false;
         QTest::newRow("PAUSE then PAUSE resumes the same song")
             << false << true << abc << l({"pause", "pause"}) << l({"a.mp3"}) << abc << 0 << false;
+        // A guest's Top while the song is paused: the moved entry goes behind
+        // the song, and when the song ends it alone leaves (delete mode).
+        QTest::newRow("delete: Top while paused, the song that played leaves and the moved one follows")
+            << true << true << abc << l({"pause", "top 3", "play", "end"}) << l({"a.mp3", "c.mp3"})
+            << l({"c.mp3", "b.mp3"}) << 0 << false;
+        QTest::newRow("keep: Top while paused, the moved one follows")
+            << false << true << abc << l({"pause", "top 3", "play", "end"}) << l({"a.mp3", "c.mp3"})
+            << l({"a.mp3", "c.mp3", "b.mp3"}) << 0 << false;
+        QTest::newRow("delete: the playing entry removed by a guest, its end removes no other")
+            << true << true << abc << l({"remove 1", "end"}) << l({"a.mp3", "b.mp3"}) << l({"b.mp3", "c.mp3"}) << 0
+            << false;
+        QTest::newRow("keep: a played entry removed, the next song is not passed over")
+            << false << true << abc << l({"end", "remove 1", "end"}) << abc << l({"b.mp3", "c.mp3"}) << 0 << false;
     }
 
     void playsTheQueue()
@@ -187,6 +201,10 @@ private slots:
                     room.sequencer.Btn_NextPlayClick();
                 } else if (action.startsWith(QLatin1String("wait ")))
                     QTest::qWait(action.mid(5).toInt());
+                else if (action.startsWith(QLatin1String("top ")))
+                    QVERIFY(room.queue.move(PlayQueue::Top, action.mid(4).toInt()) > 0);
+                else if (action.startsWith(QLatin1String("remove ")))
+                    QVERIFY(room.queue.remove(action.mid(7).toInt()));
                 else
                     QFAIL(qPrintable(action));
             }
@@ -323,6 +341,81 @@ private slots:
         QTest::qWait(fastTimings().watchdogMs * 3);
         QCOMPARE(room.engine.runs.size(), 2);
         QVERIFY(room.sequencer.isIdle());
+    }
+
+    // PAUSE while the end logo plays: PLAY on an empty queue resumes the
+    // logo, and the first song queued afterwards starts (the logo gives way).
+    void pausedEndLogoGivesWayToTheNextSong_data()
+    {
+        QTest::addColumn<bool>("deletePlayed");
+        QTest::newRow("keep mode") << false;
+        QTest::newRow("delete mode") << true;
+    }
+
+    void pausedEndLogoGivesWayToTheNextSong()
+    {
+        QFETCH(bool, deletePlayed);
+        SequencerRoom room(deletePlayed);
+        QFile logo(room.path(QStringLiteral("LOGOEND.mpg")));
+        QVERIFY(logo.open(QIODevice::WriteOnly));
+        logo.close();
+        room.sequencer.setProgramFolder(room.folder.path() + u'/');
+        room.add(QStringLiteral("a.mp3"));
+        QVERIFY(room.settle());
+        room.engine.complete();
+        QVERIFY(QTest::qWaitFor([&] { return room.engine.runs.size() == 2; }, 5000));
+        QCOMPARE(room.engine.runs.last(), QStringLiteral("LOGOEND.mpg"));
+
+        room.sequencer.Btn_stopClick();
+        QCOMPARE(room.engine.state(), MediaEngine::State::Paused);
+        if (!deletePlayed) {
+            // Keep mode: the played song is still queued, yet PLAY from the
+            // paused logo starts the queue again as from idle.
+            room.sequencer.Btn_PlayClick();
+            QVERIFY(QTest::qWaitFor([&] { return room.engine.runs.size() == 3; }, 5000));
+            QCOMPARE(room.engine.runs.last(), QStringLiteral("a.mp3"));
+            return;
+        }
+        room.sequencer.Btn_PlayClick(); // nothing queued: the logo goes on
+        QCOMPARE(room.engine.state(), MediaEngine::State::Playing);
+        QCOMPARE(room.engine.runs.size(), 2);
+        room.sequencer.Btn_stopClick();
+        QCOMPARE(room.engine.state(), MediaEngine::State::Paused);
+        room.add(QStringLiteral("b.mp3"));
+        QVERIFY(QTest::qWaitFor([&] { return room.engine.runs.size() == 3; }, 5000));
+        QCOMPARE(room.engine.runs.last(), QStringLiteral("b.mp3"));
+        QVERIFY(!room.sequencer.isIdle());
+    }
+
+    // The fire alarm latches: after takeOver nothing of the queue plays
+    // again, whatever is pressed or added, and NextXH is 0.
+    void alarmLatches()
+    {
+        SequencerRoom room(true);
+        room.add(QStringLiteral("a.mp3"));
+        room.add(QStringLiteral("b.mp3"));
+        QVERIFY(room.settle());
+        QCOMPARE(room.engine.runs.size(), 1);
+        room.sequencer.takeOver();
+        QVERIFY(room.sequencer.isLatched());
+        QVERIFY(room.sequencer.isIdle());
+        QCOMPARE(room.queue.nextXH(), 0);
+        room.sequencer.Btn_PlayClick();
+        room.sequencer.Btn_NextPlayClick();
+        room.sequencer.Btn_RePlayClick();
+        room.sequencer.Btn_stopClick();
+        room.sequencer.restartFromTop();
+        SongRow song;
+        song.songName = QStringLiteral("c.mp3");
+        song.filePath = room.path(QStringLiteral("a.mp3"));
+        QCOMPARE(room.queue.addSong(song), 0);
+        QCOMPARE(room.queue.addFiles({room.path(QStringLiteral("a.mp3"))}), 0);
+        room.queue.replaceAll({QueueEntry{1, u"d"_s, u" "_s, room.path(QStringLiteral("a.mp3")), 1, 85}});
+        QTest::qWait(fastTimings().watchdogMs * 3);
+        QCOMPARE(room.engine.runs.size(), 1);
+        QVERIFY(!room.sequencer.isAdvancing());
+        QCOMPARE(room.queued(), (QStringList{u"a.mp3"_s, u"b.mp3"_s}));
+        QCOMPARE(room.queue.nextXH(), 0);
     }
 };
 

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -65,11 +67,14 @@ class TestPlayQueue : public QObject
     }
 
 private slots:
+    // "playing": the XH of the entry the sequencer plays (started, paused or
+    // loading), 0 when the player is idle, -1 between two songs (the last
+    // one left, the next not yet picked).
     void moves_data()
     {
         QTest::addColumn<QString>("initial");
         QTest::addColumn<bool>("deletePlayed");
-        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("playing");
         QTest::addColumn<int>("playXH");
         QTest::addColumn<int>("move");
         QTest::addColumn<int>("current");
@@ -77,34 +82,55 @@ private slots:
         QTest::addColumn<int>("cursor"); // 0: refused, nothing changes
 
         const int top = PlayQueue::Top, up = PlayQueue::Up, next = PlayQueue::Next, bottom = PlayQueue::Bottom;
-        QTest::newRow("top of a single entry") << "A" << false << false << 1 << top << 1 << "A" << 0;
-        QTest::newRow("top, stopped") << "ABCDE" << false << false << 1 << top << 4 << "DABCE" << 1;
-        QTest::newRow("top, paused, delete mode") << "ABCDE" << true << false << 1 << top << 4 << "DABCE" << 1;
+        QTest::newRow("top of a single entry") << "A" << false << 0 << 1 << top << 1 << "A" << 0;
+        QTest::newRow("top, stopped") << "ABCDE" << false << 0 << 1 << top << 4 << "DABCE" << 1;
+        QTest::newRow("top, idle, delete mode") << "ABCDE" << true << 0 << 1 << top << 4 << "DABCE" << 1;
         QTest::newRow("top, running, delete mode: behind the playing one")
-            << "ABCDE" << true << true << 1 << top << 4 << "ADBCE" << 1;
-        QTest::newRow("top, running, keep mode: to PlayXH")
-            << "ABCDE" << false << true << 3 << top << 5 << "ABECD" << 1;
-        QTest::newRow("top, running, keep mode: a played entry goes just before PlayXH")
-            << "ABCDE" << false << true << 4 << top << 1 << "BCADE" << 1;
-        QTest::newRow("up on the first") << "ABC" << false << false << 1 << up << 1 << "ABC" << 0;
-        QTest::newRow("up on the second, stopped") << "ABC" << false << false << 1 << up << 2 << "BAC" << 1;
-        QTest::newRow("up on the second, running") << "ABC" << true << true << 1 << up << 2 << "ABC" << 0;
-        QTest::newRow("up on the third, running") << "ABC" << true << true << 1 << up << 3 << "ACB" << 2;
-        QTest::newRow("next on the last") << "ABC" << false << false << 1 << next << 3 << "ABC" << 0;
-        QTest::newRow("next") << "ABCD" << false << false << 1 << next << 2 << "ACBD" << 3;
-        QTest::newRow("next moves the playing entry in delete mode")
-            << "ABC" << true << true << 1 << next << 1 << "BAC" << 2;
-        QTest::newRow("bottom on the last") << "ABC" << false << false << 1 << bottom << 3 << "ABC" << 0;
-        QTest::newRow("bottom on the first of three") << "ABC" << false << false << 1 << bottom << 1 << "BCA" << 3;
-        QTest::newRow("move of a single entry") << "A" << false << false << 1 << bottom << 1 << "A" << 0;
-        QTest::newRow("no such entry") << "ABC" << false << false << 1 << next << 7 << "ABC" << 0;
+            << "ABCDE" << true << 1 << 2 << top << 4 << "ADBCE" << 1;
+        QTest::newRow("top, paused, delete mode: behind the paused one, which stays first")
+            << "ABC" << true << 1 << 2 << top << 3 << "ACB" << 1;
+        QTest::newRow("top, running, keep mode: to PlayXH") << "ABCDE" << false << 2 << 3 << top << 5 << "ABECD" << 1;
+        QTest::newRow("top, paused, keep mode: right after the paused one")
+            << "ABCDE" << false << 2 << 3 << top << 5 << "ABECD" << 1;
+        QTest::newRow("top, running, keep mode: a played entry goes just before the playing one")
+            << "ABCDE" << false << 3 << 4 << top << 1 << "BACDE" << 1;
+        QTest::newRow("top on the playing entry") << "ABC" << true << 1 << 2 << top << 1 << "ABC" << 0;
+        QTest::newRow("top, keep mode between two songs: to PlayXH")
+            << "ABCDE" << false << -1 << 3 << top << 5 << "ABECD" << 1;
+        QTest::newRow("top, delete mode between two songs: first")
+            << "ABCD" << true << -1 << 1 << top << 3 << "CABD" << 1;
+        QTest::newRow("up on the first") << "ABC" << false << 0 << 1 << up << 1 << "ABC" << 0;
+        QTest::newRow("up on the second, stopped") << "ABC" << false << 0 << 1 << up << 2 << "BAC" << 1;
+        QTest::newRow("up on the second, running") << "ABC" << true << 1 << 2 << up << 2 << "ABC" << 0;
+        QTest::newRow("up on the third, running") << "ABC" << true << 1 << 2 << up << 3 << "ACB" << 2;
+        QTest::newRow("up right after the playing one, keep mode")
+            << "ABCDE" << false << 2 << 3 << up << 3 << "ABCDE" << 0;
+        QTest::newRow("up of the playing entry, keep mode") << "ABCDE" << false << 2 << 3 << up << 2 << "ABCDE" << 0;
+        QTest::newRow("up among the played, keep mode") << "ABCDE" << false << 3 << 4 << up << 2 << "BACDE" << 1;
+        QTest::newRow("up among the waiting, keep mode") << "ABCDE" << false << 2 << 3 << up << 5 << "ABCED" << 4;
+        QTest::newRow("next on the last") << "ABC" << false << 0 << 1 << next << 3 << "ABC" << 0;
+        QTest::newRow("next") << "ABCD" << false << 0 << 1 << next << 2 << "ACBD" << 3;
+        QTest::newRow("next never moves the playing entry in delete mode")
+            << "ABC" << true << 1 << 2 << next << 1 << "ABC" << 0;
+        QTest::newRow("next of the playing entry, keep mode") << "ABCD" << false << 2 << 3 << next << 2 << "ABCD" << 0;
+        QTest::newRow("next of a played entry over the playing one, keep mode")
+            << "ABCD" << false << 2 << 3 << next << 1 << "ABCD" << 0;
+        QTest::newRow("bottom on the last") << "ABC" << false << 0 << 1 << bottom << 3 << "ABC" << 0;
+        QTest::newRow("bottom on the first of three") << "ABC" << false << 0 << 1 << bottom << 1 << "BCA" << 3;
+        QTest::newRow("bottom never moves the playing entry in delete mode")
+            << "ABC" << true << 1 << 2 << bottom << 1 << "ABC" << 0;
+        QTest::newRow("bottom of a played entry, keep mode") << "ABCD" << false << 2 << 3 << bottom << 1 << "ABCD" << 0;
+        QTest::newRow("bottom of a waiting entry, delete mode")
+            << "ABCD" << true << 1 << 2 << bottom << 2 << "ACDB" << 4;
+        QTest::newRow("move of a single entry") << "A" << false << 0 << 1 << bottom << 1 << "A" << 0;
+        QTest::newRow("no such entry") << "ABC" << false << 0 << 1 << next << 7 << "ABC" << 0;
     }
 
     void moves()
     {
         QFETCH(QString, initial);
         QFETCH(bool, deletePlayed);
-        QFETCH(bool, running);
+        QFETCH(int, playing);
         QFETCH(int, playXH);
         QFETCH(int, move);
         QFETCH(int, current);
@@ -118,14 +144,72 @@ private slots:
         fill(queue, initial);
         queue.setDeletePlayed(deletePlayed);
         queue.setPlayXH(playXH);
-        playback.running = running;
+        queue.setSequencerIdle(playing == 0);
+        if (playing > 0)
+            queue.setPlayingEntry(playing);
         QSignalSpy changed(&queue, &PlayQueue::changed);
 
         QCOMPARE(queue.move(PlayQueue::Move(move), current), cursor);
         QCOMPARE(order(queue), expected);
         QCOMPARE(changed.size(), cursor == 0 ? 0 : 1);
-        QCOMPARE(queue.playXH(), playXH); // moves never touch the sequencer's register
+        // No move shifts the playing entry, so PlayXH stays where it was.
+        QCOMPARE(queue.playXH(), playXH);
+        if (playing > 0) {
+            // The same entry plays, and what stands before it has all been before it.
+            QCOMPARE(queue.playingXh(), playing);
+            QCOMPARE(order(queue).at(playing - 1), initial.at(playing - 1));
+            QString before = order(queue).left(playing - 1);
+            QString wasBefore = initial.left(playing - 1);
+            std::sort(before.begin(), before.end());
+            std::sort(wasBefore.begin(), wasBefore.end());
+            QCOMPARE(before, wasBefore);
+        }
         verifyNumbering(dbs, queue);
+    }
+
+    // The entry that played is known by its identity: removals and moves
+    // around it keep PlayXH one past it, and its removal takes it alone.
+    void playingEntryByIdentity_data()
+    {
+        QTest::addColumn<bool>("deletePlayed");
+        QTest::addColumn<int>("playing");
+        QTest::addColumn<QString>("change"); // "remove <xh>"
+        QTest::addColumn<int>("playXhAfter");
+        QTest::addColumn<QString>("afterItsEnd"); // the queue once the played entry is removed (delete mode)
+        QTest::newRow("keep: a played entry removed, the next song stays next")
+            << false << 3 << u"remove 1"_s << 3 << u""_s;
+        QTest::newRow("keep: a waiting entry removed") << false << 3 << u"remove 5"_s << 4 << u""_s;
+        QTest::newRow("keep: the playing entry removed, the one after it is next")
+            << false << 3 << u"remove 3"_s << 3 << u""_s;
+        QTest::newRow("delete: a waiting entry removed, the played one leaves alone")
+            << true << 1 << u"remove 3"_s << 2 << u"BDE"_s;
+        QTest::newRow("delete: the playing entry removed, its end removes nothing")
+            << true << 1 << u"remove 1"_s << 1 << u"BCDE"_s;
+    }
+
+    void playingEntryByIdentity()
+    {
+        QFETCH(bool, deletePlayed);
+        QFETCH(int, playing);
+        QFETCH(QString, change);
+        QFETCH(int, playXhAfter);
+        QFETCH(QString, afterItsEnd);
+        QueueTestDatabase dbs;
+        PlayQueue queue(dbs.queueDb());
+        queue.open();
+        fill(queue, u"ABCDE"_s);
+        queue.setDeletePlayed(deletePlayed);
+        queue.setSequencerIdle(false);
+        queue.setPlayingEntry(playing);
+        queue.setPlayXH(playing + 1);
+        QVERIFY(queue.remove(change.mid(7).toInt()));
+        QCOMPARE(queue.playXH(), playXhAfter);
+        if (deletePlayed) {
+            queue.removePlayingEntry();
+            QCOMPARE(order(queue), afterItsEnd);
+            QCOMPARE(queue.playingXh(), 0);
+            verifyNumbering(dbs, queue);
+        }
     }
 
     void keepModeTopLeavesTheNextSongAtPlayXH()

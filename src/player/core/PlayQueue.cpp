@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -83,14 +85,9 @@ std::optional<QueueEntry> PlayQueue::entryAt(int xh) const
     return entryOf(query);
 }
 
-bool PlayQueue::running() const
-{
-    return m_playback && m_playback->isRunning();
-}
-
 int PlayQueue::addSong(const SongRow &song)
 {
-    if (song.songName.isEmpty())
+    if (song.songName.isEmpty() || m_locked)
         return 0;
     if (m_nextXH > MaxEntries)
         throw QueueFullError(MaxEntries);
@@ -116,7 +113,7 @@ int PlayQueue::addFiles(const QStringList &paths)
         if (!path.trimmed().isEmpty())
             files.append(path);
     }
-    if (files.isEmpty())
+    if (files.isEmpty() || m_locked)
         return 0;
     if (m_nextXH - 1 + files.size() > MaxEntries)
         throw QueueFullError(MaxEntries);
@@ -138,16 +135,25 @@ int PlayQueue::addFiles(const QStringList &paths)
 
 bool PlayQueue::remove(int xh)
 {
-    const QVariant id = m_db.scalar(u"select id from tmp_musiclist where xh = ? order by pxh, id limit 1"_s, {xh});
+    const QVariant id = idAt(xh);
     if (!id.isValid())
         return false;
+    const int playing = playingXh();
     {
         WriteTransaction transaction(m_db);
         m_db.exec(u"delete from tmp_musiclist where id = ?"_s, {id});
         renumber();
         transaction.commit();
     }
-    m_nextXH = m_db.scalar(u"select count(*) from tmp_musiclist"_s).toInt() + 1;
+    if (playing == xh) {
+        // The entry after the one that played now holds its number.
+        m_playingId = QVariant();
+        m_playXH -= 1;
+    } else {
+        followPlayingEntry(playing);
+    }
+    if (!m_locked)
+        m_nextXH = m_db.scalar(u"select count(*) from tmp_musiclist"_s).toInt() + 1;
     emit changed();
     announceNext();
     return true;
@@ -158,33 +164,45 @@ int PlayQueue::move(Move move, int currentXh)
     const int rows = count();
     if (rows < 2 || currentXh < 1 || currentXh > rows)
         return 0;
-    const bool isRunning = running();
+    const int playing = playingXh();
+    const int firstWaiting = firstWaitingXh();
+    // -1: has played, 0: plays, 1: waits. An entry moves only among its own
+    // kind, so nothing passes over the playing entry and no waiting entry
+    // goes before it.
+    const auto kind = [&](int xh) {
+        if (playing > 0)
+            return xh < playing ? -1 : (xh == playing ? 0 : 1);
+        return xh < firstWaiting ? -1 : 1;
+    };
     int newXh = 0;
     int newPxh = 9;
     int cursor = 0;
     switch (move) {
     case Top:
-        newXh = isRunning ? (m_deletePlayed ? 2 : m_playXH) : 1;
+        if (kind(currentXh) == 0)
+            return 0;
+        // A waiting entry becomes the next to play; one that has played goes
+        // just before the playing one (or PlayXH), so it is not played again.
+        newXh = kind(currentXh) > 0 || playing == 0 ? firstWaiting : playing;
         newPxh = 1;
         cursor = 1;
         break;
     case Up:
-        // While a song runs, nothing moves into the first place.
-        if (currentXh < (isRunning ? 3 : 2))
+        if (currentXh < 2 || kind(currentXh - 1) != kind(currentXh))
             return 0;
         newXh = currentXh - 1;
         newPxh = 1;
         cursor = currentXh - 1;
         break;
     case Next:
-        if (currentXh == rows)
+        if (currentXh == rows || kind(currentXh + 1) != kind(currentXh))
             return 0;
         newXh = currentXh + 1;
         newPxh = 10;
         cursor = currentXh + 1;
         break;
     case Bottom:
-        if (currentXh == rows)
+        if (currentXh == rows || kind(rows) != kind(currentXh))
             return 0;
         newXh = rows;
         newPxh = 10;
@@ -193,15 +211,74 @@ int PlayQueue::move(Move move, int currentXh)
     }
     {
         WriteTransaction transaction(m_db);
-        const QVariant id =
-            m_db.scalar(u"select id from tmp_musiclist where xh = ? order by pxh, id limit 1"_s, {currentXh});
-        m_db.exec(u"update tmp_musiclist set xh = ?, pxh = ? where id = ?"_s, {newXh, newPxh, id});
+        m_db.exec(u"update tmp_musiclist set xh = ?, pxh = ? where id = ?"_s, {newXh, newPxh, idAt(currentXh)});
         renumber();
         transaction.commit();
     }
+    followPlayingEntry(playing);
     emit changed();
     announceNext();
     return cursor;
+}
+
+QVariant PlayQueue::idAt(int xh) const
+{
+    return m_db.scalar(u"select id from tmp_musiclist where xh = ? order by pxh, id limit 1"_s, {xh});
+}
+
+void PlayQueue::setPlayingEntry(int xh)
+{
+    m_playingId = idAt(xh);
+}
+
+void PlayQueue::clearPlayingEntry()
+{
+    m_playingId = QVariant();
+}
+
+int PlayQueue::playingXh() const
+{
+    if (!m_playingId.isValid())
+        return 0;
+    const QVariant xh = m_db.scalar(u"select xh from tmp_musiclist where id = ?"_s, {m_playingId});
+    return xh.isValid() ? xh.toInt() : 0;
+}
+
+int PlayQueue::firstWaitingXh() const
+{
+    if (const int playing = playingXh())
+        return playing + 1;
+    // Between two songs of keep mode PlayXH is the entry that starts next;
+    // an idle player starts again from the first entry.
+    if (!m_sequencerIdle && !m_deletePlayed)
+        return std::max(1, m_playXH);
+    return 1;
+}
+
+bool PlayQueue::removePlayingEntry()
+{
+    const int xh = playingXh();
+    if (xh == 0) {
+        m_playingId = QVariant();
+        return false;
+    }
+    return remove(xh);
+}
+
+void PlayQueue::followPlayingEntry(int before)
+{
+    // PlayXH keeps its distance to the playing entry wherever that entry
+    // now stands (one past it once it started, on it while it loads).
+    if (before == 0)
+        return;
+    if (const int after = playingXh())
+        m_playXH += after - before;
+}
+
+void PlayQueue::lockForAlarm()
+{
+    m_locked = true;
+    m_nextXH = 0;
 }
 
 void PlayQueue::renumber()
@@ -227,12 +304,15 @@ void PlayQueue::announceNext()
 void PlayQueue::clear()
 {
     m_db.exec(u"delete from tmp_musiclist"_s);
+    m_playingId = QVariant();
     m_nextXH = 1;
     emit changed();
 }
 
 void PlayQueue::replaceAll(const QList<QueueEntry> &newEntries)
 {
+    if (m_locked)
+        return;
     if (newEntries.size() > MaxEntries)
         throw QueueFullError(MaxEntries);
     {
@@ -245,6 +325,7 @@ void PlayQueue::replaceAll(const QList<QueueEntry> &newEntries)
             Database::run(insert, {xh++, entry.songName, entry.artist, entry.filePath, entry.channel, entry.volume});
         transaction.commit();
     }
+    m_playingId = QVariant();
     m_nextXH = int(newEntries.size()) + 1;
     emit changed();
 }

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -58,6 +59,30 @@ public:
     bool deletePlayed() const { return m_deletePlayed; }
     void setDeletePlayed(bool on) { m_deletePlayed = on; }
 
+    // Where the sequencer stands. The entry it started (playing, paused or
+    // loading) is kept by its row identity, so a move or a removal elsewhere
+    // in the queue never changes which entry that is: no move puts a waiting
+    // entry at or above it, PlayXH follows it, and the end of its song
+    // removes that entry and no other.
+    void setPlayingEntry(int xh);
+    // The sequencer left the entry (its song ended, was skipped or given up).
+    void clearPlayingEntry();
+    // The XH of the entry the sequencer plays; 0 when none (or it left the queue).
+    int playingXh() const;
+    // Delete mode: removes the entry that played, wherever it stands now.
+    // False when it is not in the queue any more (nothing is removed).
+    bool removePlayingEntry();
+    // Idle: PLAY starts the queue again from its first entry.
+    void setSequencerIdle(bool idle) { m_sequencerIdle = idle; }
+    // The first XH a waiting entry may take: after the playing entry; with
+    // none, PlayXH between two songs of keep mode, else 1.
+    int firstWaitingXh() const;
+
+    // The fire alarm: NextXH is 0 and nothing is added any more (songs,
+    // files, saved lists) until the program ends.
+    void lockForAlarm();
+    bool isLocked() const { return m_locked; }
+
     // The queue view: the first ViewRows entries in XH order.
     QList<QueueEntry> entries() const;
     // Rows in the view (at most ViewRows).
@@ -67,8 +92,8 @@ public:
     // below 1 the first; nothing when the queue is empty.
     std::optional<QueueEntry> entryAt(int xh) const;
 
-    // Add song: appends `song` as entry NextXH. A song without a name adds
-    // nothing (returns 0). Returns the new entry's XH, where the cursor goes.
+    // Add song: appends `song` as entry NextXH. A song without a name, or a
+    // queue locked by the alarm, adds nothing (returns 0). Returns the new entry's XH, where the cursor goes.
     // Asks for PLAY when the queue was empty. Throws QueueFullError when the
     // queue already holds MaxEntries entries (nothing changes).
     int addSong(const SongRow &song);
@@ -84,7 +109,11 @@ public:
     bool remove(int xh);
 
     // Moves the entry with XH = currentXh. Returns the XH the cursor goes
-    // to, or 0 when a guard fails and nothing changed.
+    // to, or 0 when a guard fails and nothing changed. No move puts a
+    // waiting entry at or above the playing entry: Top takes a waiting entry
+    // to firstWaitingXh() and an entry that has played (keep mode) to just
+    // before the playing one, so it is not played again; a move that would
+    // lift a waiting entry over the playing one is refused.
     int move(Move move, int currentXh);
 
     // Empties the queue (at close, and before a saved list is loaded).
@@ -92,7 +121,7 @@ public:
 
     // Replaces the whole queue by `entries`, numbered 1..N in the given order,
     // in one transaction; NextXH := N + 1. Throws QueueFullError (queue
-    // unchanged) when there are more than MaxEntries.
+    // unchanged) when there are more than MaxEntries; nothing while locked.
     void replaceAll(const QList<QueueEntry> &entries);
 
     // The name a file gets in the queue: without folder and extension
@@ -109,11 +138,15 @@ signals:
 private:
     void renumber();
     void announceNext();
-    bool running() const;
+    void followPlayingEntry(int before);
+    QVariant idAt(int xh) const;
 
     const Database &m_db;
     PlaybackControl *m_playback = nullptr;
     int m_nextXH = 1;
     int m_playXH = 1;
     bool m_deletePlayed = false;
+    QVariant m_playingId; // row identity of the entry the sequencer plays
+    bool m_sequencerIdle = true;
+    bool m_locked = false;
 };

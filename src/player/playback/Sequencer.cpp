@@ -104,7 +104,8 @@ void Sequencer::setDvdNavigator(DvdNavigator *navigator)
         qCWarning(lcPlayback) << "cannot play" << m_currentFile << ":" << error.logText();
         emit beepRequested();
         if (m_queue.deletePlayed() && !m_playIdle)
-            removeFirstEntry();
+            removePlayedEntry();
+        m_queue.clearPlayingEntry();
         armAdvance();
     };
     // A disc that loads only partly: its messages, and no pipeline left, so
@@ -182,6 +183,7 @@ void Sequencer::Timer1Timer()
     m_timerError.stop();
     m_loadLimit.stop();
     m_loadingLogo = false;
+    m_songInPipeline = false;
     m_step = Step::Settling;
     m_engine.stop();
     m_engine.clear();
@@ -214,11 +216,18 @@ void Sequencer::afterSettle()
         endOfQueue();
         return;
     }
+    // The entry picked is the playing one from now on, known by its identity.
+    try {
+        m_queue.setPlayingEntry(m_queue.deletePlayed() ? 1 : m_queue.playXH());
+    } catch (const VenueError &error) {
+        qCWarning(lcPlayback) << "queue not readable:" << error.logText();
+    }
     startEntry();
 }
 
 void Sequencer::endOfQueue()
 {
+    m_queue.clearPlayingEntry();
     setIdle(true);
     showTitle(m_titleBase + PlaybackTexts::EndOfQueue);
     emit queueEnded();
@@ -336,6 +345,7 @@ void Sequencer::onRenderReady()
         startFailed(error);
         return;
     }
+    m_songInPipeline = true;
     applySongVolume();
     emit songStarted(m_currentFile);
     finishStart(false);
@@ -361,7 +371,8 @@ void Sequencer::startFailed(const MediaError &error)
     qCWarning(lcPlayback) << "cannot play" << m_currentFile << ":" << error.logText();
     emit beepRequested();
     if (m_queue.deletePlayed())
-        removeFirstEntry();
+        removePlayedEntry();
+    m_queue.clearPlayingEntry();
     applySongVolume();
     finishStart(true);
 }
@@ -370,7 +381,8 @@ void Sequencer::afterMissingPause()
 {
     m_step = Step::None;
     if (m_queue.deletePlayed())
-        removeFirstEntry();
+        removePlayedEntry();
+    m_queue.clearPlayingEntry();
     finishStart(true);
 }
 
@@ -418,7 +430,19 @@ void Sequencer::removeFirstEntry()
     try {
         m_queue.remove(1);
     } catch (const VenueError &error) {
+        qCWarning(lcPlayback) << "first entry not removed:" << error.logText();
+    }
+}
+
+// Delete mode: the entry that played leaves the queue, wherever a move or a
+// removal has put it since (and nothing when it left already).
+bool Sequencer::removePlayedEntry()
+{
+    try {
+        return m_queue.removePlayingEntry();
+    } catch (const VenueError &error) {
         qCWarning(lcPlayback) << "played entry not removed:" << error.logText();
+        return false;
     }
 }
 
@@ -441,10 +465,13 @@ void Sequencer::TrackBar1Change(int position)
 
 void Sequencer::Playend()
 {
-    if (!m_playIdle && !isAdvancing()) {
-        if (m_queue.deletePlayed())
-            removeFirstEntry();
-        m_timer1.start();
+    if (!isAdvancing()) {
+        if (!m_playIdle) {
+            if (m_queue.deletePlayed())
+                removePlayedEntry();
+            m_timer1.start();
+        }
+        m_queue.clearPlayingEntry();
     }
 #if defined(__GLIBC__)
     // Give what the last song's pipeline used back to the system.
@@ -475,7 +502,8 @@ void Sequencer::Timer_errorTimer()
         // A song ended this way leaves the queue in delete mode like any
         // other, or delete mode would start it again at once, for ever.
         if (m_queue.deletePlayed() && !m_playIdle)
-            removeFirstEntry();
+            removePlayedEntry();
+        m_queue.clearPlayingEntry();
         armAdvance();
     }
     m_streamErrorFlag = false;
@@ -508,10 +536,14 @@ void Sequencer::TrackBar2Timer(int position, int maximum)
 
 void Sequencer::Btn_PlayClick()
 {
+    if (m_alarm)
+        return;
+    // A paused logo or alarm video gives way to the queue once it holds songs.
+    const bool queueWaits = m_playIdle && !m_songInPipeline && m_queue.nextXH() > 1;
     try {
         if (m_isDvd && m_dvd) {
             m_dvd->resumeDvd();
-        } else if (m_engine.state() == MediaEngine::State::Paused) {
+        } else if (m_engine.state() == MediaEngine::State::Paused && !queueWaits) {
             m_timerError.start();
             m_engine.run();
         } else if (m_queue.nextXH() > 1 && m_playIdle) {
@@ -529,6 +561,8 @@ void Sequencer::Btn_PlayClick()
 
 void Sequencer::Btn_stopClick()
 {
+    if (m_alarm)
+        return;
     if (m_engine.state() != MediaEngine::State::Playing) {
         Btn_PlayClick();
         return;
@@ -539,7 +573,7 @@ void Sequencer::Btn_stopClick()
 
 void Sequencer::Btn_RePlayClick()
 {
-    if (m_queue.nextXH() < 2)
+    if (m_alarm || m_queue.nextXH() < 2)
         return;
     if (advancePending()) {
         qCDebug(lcPlayback) << "REPEAT while advancing: the advance under way stands";
@@ -551,6 +585,10 @@ void Sequencer::Btn_RePlayClick()
         finishStart(false);
     }
     m_timerError.stop();
+    // Delete mode starts the playing entry again (it stays the first);
+    // keep mode the entry PlayXH - 2 says.
+    if (!m_queue.deletePlayed())
+        m_queue.clearPlayingEntry();
     m_queue.setPlayXH(std::max(1, m_queue.playXH() - 2));
     armAdvance();
     m_streamErrorFlag = false;
@@ -559,7 +597,7 @@ void Sequencer::Btn_RePlayClick()
 
 void Sequencer::Btn_NextPlayClick()
 {
-    if (m_queue.nextXH() < 2)
+    if (m_alarm || m_queue.nextXH() < 2)
         return;
     if (advancePending()) {
         qCDebug(lcPlayback) << "NEXT while advancing: the advance under way stands";
@@ -572,14 +610,24 @@ void Sequencer::Btn_NextPlayClick()
     m_timerError.stop();
     if (m_queue.playXH() >= m_queue.nextXH())
         m_queue.setPlayXH(1);
-    if (m_queue.deletePlayed())
+    // Nothing plays when idle: NEXT then passes the first entry.
+    if (m_queue.deletePlayed() && !removePlayedEntry() && m_playIdle)
         removeFirstEntry();
+    m_queue.clearPlayingEntry();
     armAdvance();
     m_streamErrorFlag = false;
     m_timerError.start();
 }
 
 void Sequencer::takeOver()
+{
+    stopAll();
+    // Latched until the program ends: nothing plays over the alarm.
+    m_alarm = true;
+    m_queue.lockForAlarm();
+}
+
+void Sequencer::stopAll()
 {
     m_timer1.stop();
     m_timerError.stop();
@@ -588,21 +636,27 @@ void Sequencer::takeOver()
     m_loadLimit.stop();
     m_step = Step::None;
     m_loadingLogo = false;
+    m_songInPipeline = false;
+    m_isDvd = m_isCdg = m_isLrc = m_isKar = m_isMultiStream = m_isProgramStream = false;
     m_engine.stop();
     m_engine.clear();
     setKey(0);
     m_engine.setLoudnessGainDb(0);
+    m_queue.clearPlayingEntry();
     setIdle(true);
 }
 
 void Sequencer::restartFromTop()
 {
-    takeOver();
+    if (m_alarm)
+        return;
+    stopAll();
     Btn_PlayClick();
 }
 
 void Sequencer::setIdle(bool idle)
 {
+    m_queue.setSequencerIdle(idle);
     if (m_playIdle == idle)
         return;
     m_playIdle = idle;

@@ -120,9 +120,12 @@ public:
     // every song plays as recorded.
     void setLoudnessLookup(std::function<double(const QString &file)> gainDbForFile);
 
-    // The fire alarm takes the pipeline over: every step stops, the player
-    // is idle until PLAY.
+    // The fire alarm takes the pipeline over: every step stops and the
+    // player stays idle until the program ends. PLAY, PAUSE, NEXT, REPEAT
+    // and a loaded list do nothing any more, and the queue takes no
+    // additions (NextXH is 0).
     void takeOver();
+    bool isLatched() const { return m_alarm; }
     // A saved list was loaded into the queue: what plays stops and the queue
     // starts again from its first entry.
     void restartFromTop();
@@ -180,6 +183,8 @@ private:
     bool advancePending() const;
     void cancelLoad();
     void removeFirstEntry();
+    bool removePlayedEntry();
+    void stopAll();
     void detachAll();
     void applySongVolume();
     void showTitle(const QString &text);
@@ -207,6 +212,8 @@ private:
     QTimer m_loadLimit;
     Step m_step = Step::None;
     bool m_loadingLogo = false;
+    bool m_songInPipeline = false; // a queue song, not a logo or alarm video
+    bool m_alarm = false;
 
     bool m_playIdle = true;
     bool m_streamErrorFlag = false;
