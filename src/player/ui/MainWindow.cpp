@@ -477,7 +477,7 @@ void TFormMain::Menu_OpenFileClick()
         return;
     try {
         m_data.queue()->addFiles(files);
-        reopenQueueViews();
+        reopenQueueViews(1);
     } catch (const VenueError &e) {
         showError(e);
     }
@@ -682,7 +682,7 @@ void TFormMain::Btn_ListClick()
     if (m_pageBeforeList == NoPage)
         m_pageBeforeList = currentPage();
     showPage(PagePlayList);
-    reopenQueueViews();
+    reopenQueueViews(1); // the view opens again on its first row
 }
 
 void TFormMain::Menu_QuitClick()

@@ -92,7 +92,8 @@ void TFormMain::connectPlayback()
 {
     PlayQueue *queue = m_data.queue();
     if (!queue)
-        return; // no queue file: nothing to play (the failure was shown)
+        return;         // no queue file: nothing to play (the failure was shown)
+    reopenQueueViews(); // the views follow the queue from now on
     m_sequencer = new Sequencer(
         *m_engine, *queue, {m_balancer.get(), &m_slots->ftest, &m_slots->filter1, &m_slots->filter2, &m_slots->filter3},
         this);

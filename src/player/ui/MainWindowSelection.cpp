@@ -53,11 +53,12 @@ void TFormMain::Button_bh_okClick()
         return;
     try {
         const int xh = m_data.queue()->addSong(*song);
-        m_data.codePad()->enter();
         reopenQueueViews(xh);
     } catch (const VenueError &e) {
         showError(e);
     }
+    // Enter empties the pad also when the song could not be added (the box said why).
+    m_data.codePad()->enter();
     m_codePanel->Lab_bh1->setText(m_data.codePad()->code());
     m_codePanel->Lab_bh2->setText(m_data.codePad()->songLine());
 }

@@ -1,7 +1,10 @@
 #include "player/ui/QueueViews.h"
 
+#include "player/core/PlayQueue.h"
 #include "player/ui/PlayerTexts.h"
+#include "player/ui/PlayerUiLog.h"
 #include "player/ui/QueueModel.h"
+#include "shared/VenueError.h"
 
 #include <QTableView>
 
@@ -23,14 +26,31 @@ QueueViews::QueueViews(QTableView *selectedGrid, QTableView *playGrid, QObject *
 
 void QueueViews::reopen(const PlayQueue *queue, int cursorXh)
 {
+    if (queue != m_queue) {
+        disconnect(m_follow);
+        m_queue = queue;
+        if (queue)
+            m_follow = connect(queue, &PlayQueue::changed, this, [this] {
+                try {
+                    reload(0);
+                } catch (const VenueError &e) {
+                    qCWarning(lcPlayerUi).noquote() << "play list not read again:" << e.logText();
+                }
+            });
+    }
+    reload(cursorXh);
+}
+
+void QueueViews::reload(int cursorXh)
+{
     const int playRow = m_playGrid->currentIndex().row();
-    if (!queue) {
+    if (!m_queue) {
         m_selected->clearRows();
         m_playList->clearRows();
         return;
     }
-    m_selected->reload(queue);
-    m_playList->reload(queue);
+    m_selected->reload(m_queue);
+    m_playList->reload(m_queue);
     const auto place = [](QTableView *grid, const QueueModel *model, int row) {
         if (model->rowCount() == 0)
             return;
