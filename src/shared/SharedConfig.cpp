@@ -26,6 +26,9 @@ PhonePage readPhonePage(const QString &folder)
     const int port = file.value(PhoneSection, PhonePortKey).trimmed().toInt(&ok);
     if (ok && port >= 1 && port <= 65535)
         page.port = quint16(port);
+    const int maxWaiting = file.value(PhoneSection, PhoneMaxWaitingKey).trimmed().toInt(&ok);
+    if (ok && maxWaiting >= 1)
+        page.maxWaitingPerPhone = maxWaiting;
     return page;
 }
 

@@ -35,16 +35,21 @@ inline const QString UserKey = QStringLiteral("User");
 inline const QString SystemSection = QStringLiteral("System");
 inline const QString LanguageIdKey = QStringLiteral("LanguageId");
 
-// [Phone]: the phone page of the player (off unless Enabled=1) and its port.
+// [Phone]: the phone page of the player (off unless Enabled=1), its port,
+// and how many entries one phone may have waiting in the play list.
 inline const QString PhoneSection = QStringLiteral("Phone");
 inline const QString PhoneEnabledKey = QStringLiteral("Enabled");
 inline const QString PhonePortKey = QStringLiteral("Port");
+inline const QString PhoneMaxWaitingKey = QStringLiteral("MaxWaitingPerPhone");
 constexpr quint16 DefaultPhonePort = 8088;
+constexpr int DefaultMaxWaitingPerPhone = 10;
 struct PhonePage {
     bool enabled = false;
     quint16 port = DefaultPhonePort;
+    int maxWaitingPerPhone = DefaultMaxWaitingPerPhone;
 };
-// Off unless Enabled is 1; a port that is missing or not from 1 to 65535 is the default.
+// Off unless Enabled is 1; a port that is missing or not from 1 to 65535 is
+// the default, and so is a MaxWaitingPerPhone that is missing or below 1.
 PhonePage readPhonePage(const QString &folder = {});
 // Writes [Phone], creating the file when needed. Throws IniWriteError.
 void writePhonePage(const QString &folder, const PhonePage &page);

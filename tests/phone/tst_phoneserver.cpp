@@ -262,6 +262,55 @@ private slots:
         QCOMPARE(alice.post(base() + "api/queue/remove", {{u"id"_s, third}}).status, 404);
     }
 
+    // One phone may have only so many entries waiting; the answer names the
+    // limit. Another phone is not held back, and an entry that starts
+    // playing no longer counts.
+    void onePhoneWaitsForAtMostItsLimit()
+    {
+        QCOMPARE(m_server->api().maxWaitingPerPhone(), 10);
+        m_server->api().setMaxWaitingPerPhone(3);
+        PhoneClient alice(port());
+        PhoneClient bob(port());
+        for (const char *code : {"8", "12", "1"})
+            QCOMPARE(alice.post(base() + "api/queue", {{u"code"_s, QString::fromLatin1(code)}}).status, 201);
+        PhoneAnswer answer = alice.post(base() + "api/queue", {{u"code"_s, u"2"_s}});
+        QCOMPARE(answer.status, 409);
+        QCOMPARE(answer.json().value(u"error"_s).toString(), u"phone-limit"_s);
+        QCOMPARE(answer.json().value(u"limit"_s).toInt(), 3);
+        QCOMPARE(queued(), 3);
+        QCOMPARE(bob.post(base() + "api/queue", {{u"code"_s, u"2"_s}}).status, 201);
+
+        // Alice's first song starts: two of hers wait, so one more is taken.
+        m_queue->setDeletePlayed(true);
+        m_queue->setSequencerIdle(false);
+        m_queue->setPlayingEntry(1);
+        m_songActive = true;
+        QCOMPARE(alice.post(base() + "api/queue", {{u"code"_s, u"3"_s}}).status, 201);
+        QCOMPARE(alice.post(base() + "api/queue", {{u"code"_s, u"4"_s}}).status, 409);
+        QCOMPARE(queued(), 5);
+    }
+
+    // While the fire alarm holds the room the queue takes nothing from a
+    // phone, and the phones are told why.
+    void alarmRefusesEveryQueueCall()
+    {
+        PhoneClient alice(port());
+        const QJsonArray waiting =
+            alice.post(base() + "api/queue", {{u"code"_s, u"8"_s}}).json().value(u"waiting"_s).toArray();
+        const qint64 id = waiting[0].toObject().value(u"id"_s).toInteger();
+        m_queue->lockForAlarm();
+        for (const auto &[path, body] : {std::pair<QByteArray, QJsonObject>{"api/queue", {{u"code"_s, u"12"_s}}},
+                                         {"api/queue/up", {{u"id"_s, id}}},
+                                         {"api/queue/remove", {{u"id"_s, id}}}}) {
+            const PhoneAnswer answer = alice.post(base() + path, body);
+            QCOMPARE(answer.status, 503);
+            QCOMPARE(answer.json().value(u"error"_s).toString(), u"alarm"_s);
+        }
+        QCOMPARE(queued(), 1);
+        QCOMPARE(m_playback.plays, 1);
+        QCOMPARE(alice.get(base() + "api/queue").json().value(u"alarm"_s), QJsonValue(true));
+    }
+
     // An entry that left the queue belongs to nobody, even when its row id
     // comes back for a song another phone adds.
     void ownershipEndsWithTheEntry()

@@ -12,6 +12,7 @@
 #include "player/ui/PlayListPage.h"
 #include "player/ui/QueueModel.h"
 #include "player_ui/PlayerFixture.h"
+#include "shared/IniFile.h"
 #include "shared/SharedConfig.h"
 
 #include <QCheckBox>
@@ -74,17 +75,22 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<int>("port");
-        QTest::newRow("no file") << QByteArray() << false << int(SharedConfig::DefaultPhonePort);
-        QTest::newRow("no section") << QByteArray("[Media]\nVideoSink=fakesink\n") << false
-                                    << int(SharedConfig::DefaultPhonePort);
-        QTest::newRow("on, port") << QByteArray("[phone]\nenabled = 1\nport=9123\n") << true << 9123;
-        QTest::newRow("not 1 is off") << QByteArray("[Phone]\nEnabled=yes\nPort=9123\n") << false << 9123;
-        QTest::newRow("port 0") << QByteArray("[Phone]\nEnabled=1\nPort=0\n") << true
-                                << int(SharedConfig::DefaultPhonePort);
-        QTest::newRow("port too large") << QByteArray("[Phone]\nEnabled=1\nPort=70000\n") << true
-                                        << int(SharedConfig::DefaultPhonePort);
-        QTest::newRow("port not a number")
-            << QByteArray("[Phone]\nEnabled=1\nPort=80a\n") << true << int(SharedConfig::DefaultPhonePort);
+        QTest::addColumn<int>("maxWaiting");
+        const int port = SharedConfig::DefaultPhonePort;
+        const int limit = SharedConfig::DefaultMaxWaitingPerPhone;
+        QTest::newRow("no file") << QByteArray() << false << port << limit;
+        QTest::newRow("no section") << QByteArray("[Media]\nVideoSink=fakesink\n") << false << port << limit;
+        QTest::newRow("on, port") << QByteArray("[phone]\nenabled = 1\nport=9123\n") << true << 9123 << limit;
+        QTest::newRow("not 1 is off") << QByteArray("[Phone]\nEnabled=yes\nPort=9123\n") << false << 9123 << limit;
+        QTest::newRow("port 0") << QByteArray("[Phone]\nEnabled=1\nPort=0\n") << true << port << limit;
+        QTest::newRow("port too large") << QByteArray("[Phone]\nEnabled=1\nPort=70000\n") << true << port << limit;
+        QTest::newRow("port not a number") << QByteArray("[Phone]\nEnabled=1\nPort=80a\n") << true << port << limit;
+        QTest::newRow("a limit per phone")
+            << QByteArray("[Phone]\nEnabled=1\nMaxWaitingPerPhone= 4\n") << true << port << 4;
+        QTest::newRow("a limit of 0 is the default")
+            << QByteArray("[Phone]\nEnabled=1\nMaxWaitingPerPhone=0\n") << true << port << limit;
+        QTest::newRow("a limit that is not a number")
+            << QByteArray("[Phone]\nEnabled=1\nMaxWaitingPerPhone=five\n") << true << port << limit;
     }
 
     void settingsFile()
@@ -92,6 +98,7 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(bool, enabled);
         QFETCH(int, port);
+        QFETCH(int, maxWaiting);
         QTemporaryDir folder;
         if (!file.isEmpty()) {
             QFile config(SharedConfig::path(folder.path() + u"/"_s));
@@ -101,6 +108,7 @@ private slots:
         const SharedConfig::PhonePage page = SharedConfig::readPhonePage(folder.path() + u"/"_s);
         QCOMPARE(page.enabled, enabled);
         QCOMPARE(int(page.port), port);
+        QCOMPARE(page.maxWaitingPerPhone, maxWaiting);
     }
 
     // Tunekeep's settings tab: off and the default port on a new venue; the
@@ -181,6 +189,28 @@ private slots:
         QCOMPARE(phone.post(pathOf(url) + "api/queue", {{u"code"_s, u"8"_s}}).status, 403);
         QCOMPARE(phone.get(pathOf(renewed) + "api/queue").status, 200);
         QCOMPARE(window->playQueue()->count(), 2);
+    }
+
+    // The room applies [Phone] MaxWaitingPerPhone to its phones.
+    void limitPerPhoneFromTheFile()
+    {
+        PlayerFixture venue;
+        turnOn(venue.folder(), freePort());
+        IniFile ini(SharedConfig::path(venue.folder()));
+        ini.load();
+        ini.setValue(SharedConfig::PhoneSection, SharedConfig::PhoneMaxWaitingKey, u"2"_s);
+        ini.save();
+        auto window = venue.openWindow();
+        PhoneServer *server = window->phoneServer();
+        QVERIFY(server && server->isListening());
+        QCOMPARE(server->api().maxWaitingPerPhone(), 2);
+        window->playQueue()->setPlaybackControl(nullptr); // nothing starts: every entry waits
+        PhoneClient phone(server->port());
+        const QByteArray page = pathOf(server->pageUrl());
+        QCOMPARE(phone.post(page + "api/queue", {{u"code"_s, u"00012"_s}}).status, 201);
+        QCOMPARE(phone.post(page + "api/queue", {{u"code"_s, u"00006"_s}}).status, 201);
+        QCOMPARE(phone.post(page + "api/queue", {{u"code"_s, u"00008"_s}}).status, 409);
+        QCOMPARE(window->playListModel()->rowCount(), 2);
     }
 
     // Closing empties the queue and changes the key: last night's phones

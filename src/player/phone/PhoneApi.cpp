@@ -204,6 +204,9 @@ PhoneResponse PhoneApi::route(const PhoneRequest &request, const QByteArray &res
     if (!m_room.queue || !m_room.queueDb || !m_room.library)
         return error(503, "unavailable");
     try {
+        const bool queueCall = rest == "api/queue" || rest == "api/queue/up" || rest == "api/queue/remove";
+        if (post && queueCall && m_room.queue->isLocked())
+            return error(503, "alarm"); // the fire alarm holds the room: nothing is added or changed
         if (rest == "api/search")
             return get ? search(request) : notAllowed("GET");
         if (rest == "api/queue") {
@@ -315,6 +318,12 @@ PhoneResponse PhoneApi::searchLibrary(const PhoneRequest &request) const
 PhoneApi::Place PhoneApi::place() const
 {
     Place p;
+    // The queue knows the entry the sequencer plays, wherever it stands.
+    if (const int playing = m_room.queue->playingXh()) {
+        p.playingXh = playing;
+        p.firstWaiting = playing + 1;
+        return p;
+    }
     const bool active = m_room.songActive && m_room.songActive();
     if (!active)
         return p; // nothing on: every entry waits
@@ -356,6 +365,7 @@ PhoneResponse PhoneApi::queueState(const Client &client, const QString &language
     response.status = status;
     response.contentType = JsonType;
     response.body = jsonBytes({{u"lang"_s, language},
+                               {u"alarm"_s, m_room.queue->isLocked()},
                                {u"max"_s, PlayQueue::MaxEntries},
                                {u"count"_s, count},
                                {u"playing"_s, playing.isEmpty() ? QJsonValue() : QJsonValue(playing)},
@@ -372,6 +382,11 @@ PhoneResponse PhoneApi::add(const PhoneRequest &request, const Client &client)
     const QString code = body->value(u"code"_s).toString();
     if (!digits.match(code).hasMatch())
         return error(400, "bad-request");
+    if (waitingOf(client, place()) >= m_maxWaiting) {
+        PhoneResponse response = error(409, "phone-limit");
+        response.body = jsonBytes({{u"error"_s, u"phone-limit"_s}, {u"limit"_s, m_maxWaiting}});
+        return response;
+    }
     const std::optional<SongRow> song = SongSearch(*m_room.library).findCode(code);
     if (!song || song->songName.isEmpty())
         return error(404, "no-song");
@@ -418,6 +433,21 @@ PhoneResponse PhoneApi::change(const PhoneRequest &request, const Client &client
     }
     emit queueChanged(cursor);
     return queueState(client, languageFor(request.acceptLanguage));
+}
+
+// The entries `client` added that still wait (not playing, not played).
+int PhoneApi::waitingOf(const Client &client, const Place &p) const
+{
+    if (std::find(m_owners.cbegin(), m_owners.cend(), client.id) == m_owners.cend())
+        return 0;
+    QSqlQuery query = m_room.queueDb->exec(u"select id, xh from tmp_musiclist"_s);
+    int waiting = 0;
+    while (query.next()) {
+        const int xh = query.value(1).toInt();
+        if (xh >= p.firstWaiting && xh != p.playingXh && m_owners.value(query.value(0).toLongLong()) == client.id)
+            ++waiting;
+    }
+    return waiting;
 }
 
 void PhoneApi::forgetGoneEntries()

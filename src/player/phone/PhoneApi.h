@@ -12,6 +12,7 @@
 #include <QPair>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <functional>
 
 class Database;
@@ -62,7 +63,10 @@ struct PhoneRoom {
 //   POST /r/<key>/api/queue/up     {"id": <entry>} moves one's own entry up one place
 //   POST /r/<key>/api/queue/remove {"id": <entry>} removes one's own entry
 // A phone is known by a random id in the cookie "cid"; the entries it added
-// are its own. Requests are limited per client address (429), in size
+// are its own, and it may have at most maxWaitingPerPhone() of them waiting
+// (409 "phone-limit" with the limit). While the fire alarm holds the room,
+// the queue's calls answer 503 "alarm" and the queue's state says so.
+// Requests are limited per client address (429), in size
 // (413, 414), by method (405) and by key (403). Outside text goes out only
 // inside JSON strings, with <, > and & escaped as well.
 // All calls on the user-interface thread.
@@ -81,11 +85,16 @@ public:
     // Each client address: 10 requests a second, bursts of 20.
     static constexpr int RequestsPerSecond = 10;
     static constexpr int RequestBurst = 20;
+    static constexpr int DefaultMaxWaitingPerPhone = 10;
 
     explicit PhoneApi(QObject *parent = nullptr);
 
     void setRoom(const PhoneRoom &room);
     const PhoneRoom &room() const { return m_room; }
+
+    // Entries one phone may have waiting ([Phone] MaxWaitingPerPhone).
+    void setMaxWaitingPerPhone(int entries) { m_maxWaiting = std::max(1, entries); }
+    int maxWaitingPerPhone() const { return m_maxWaiting; }
 
     RoomKey &key() { return m_key; }
     const RoomKey &key() const { return m_key; }
@@ -123,6 +132,7 @@ private:
     PhoneResponse add(const PhoneRequest &request, const Client &client);
     PhoneResponse change(const PhoneRequest &request, const Client &client, bool up);
     Place place() const;
+    int waitingOf(const Client &client, const Place &p) const;
     void forgetGoneEntries();
 
     static PhoneResponse error(int status, const char *code);
@@ -140,5 +150,6 @@ private:
     mutable int m_cacheHits = 0;
     mutable int m_cacheMisses = 0;
     QHash<qint64, QByteArray> m_owners; // queue row id -> client id
+    int m_maxWaiting = DefaultMaxWaitingPerPhone;
     QMetaObject::Connection m_queueWatch;
 };

@@ -23,6 +23,8 @@ const texts = {
     'not-waiting': 'This song is playing or has played',
     'not-movable': 'This song cannot move further up',
     'no-entry': 'This song has left the play list',
+    'phone-limit': 'You have {n} songs waiting: add more when one of them has played',
+    alarm: 'Fire alarm: songs cannot be chosen now. Please leave the room.',
     'too-many-requests': 'Too fast: please wait a moment',
     forbidden: 'This page is out of date: scan the code on the screen again',
     failed: 'The room did not answer',
@@ -46,6 +48,8 @@ const texts = {
     'not-waiting': '这首歌正在播放或已播放',
     'not-movable': '这首歌不能再上移',
     'no-entry': '这首歌已不在列表中',
+    'phone-limit': '您已有 {n} 首歌在等待，请等其中一首播放后再点',
+    alarm: '火警：现在不能点歌，请离开包房。',
     'too-many-requests': '操作太快，请稍候',
     forbidden: '页面已过期，请重新扫描屏幕上的二维码',
     failed: '包房没有响应',
@@ -103,7 +107,8 @@ async function call(path, body) {
     data = null;
   }
   if (!response.ok) {
-    showStatus(t(data && typeof data.error === 'string' ? data.error : 'failed'));
+    const text = t(data && typeof data.error === 'string' ? data.error : 'failed');
+    showStatus(text.replace('{n}', data && Number.isInteger(data.limit) ? String(data.limit) : ''));
     return null;
   }
   return data;
@@ -168,6 +173,7 @@ function showQueue(data) {
     language = localStorage.getItem('language') || data.lang || 'en';
     applyLanguage();
   }
+  if (data.alarm) showStatus(t('alarm'));
   const playing = $('playing');
   clear(playing);
   playing.appendChild(element('span', 'label', data.playing ? t('playing') : t('nothingPlaying')));
