@@ -3,17 +3,28 @@
 // offscreen. Bindings: the default key map unless a case writes its own.
 #include "ScriptedRoom.h"
 #include "player/media/VideoBox.h"
+#include "player/phone/PhoneServer.h"
 #include "player/playback/Sequencer.h"
+#include "player/services/ServicesConfig.h"
 #include "player/ui/CodePadPanel.h"
 #include "player/ui/DisplayModes.h"
 #include "player/ui/HomePage.h"
+#include "player/ui/PlayListPage.h"
+#include "player/ui/QueueModel.h"
 #include "player/ui/QuitForm.h"
+#include "player/ui/RoomServicesController.h"
 
 #include <QAction>
 #include <QFile>
+#include <QFileDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableView>
+#include <QTcpServer>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -250,6 +261,190 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(room.engine->runs.size(), 2); // nothing of the queue followed
         QCOMPARE(room.window->playQueue()->playXH(), 2);
+    }
+
+    // A guest pauses, opens the play list with the remote, puts the third
+    // entry on top and plays on: the moved entry goes behind the paused song,
+    // and when that song ends it alone leaves (delete mode) and the moved
+    // one plays. The play list follows every change without being reopened.
+    void topWhilePausedKeepsEverySong_data()
+    {
+        QTest::addColumn<bool>("deletePlayed");
+        QTest::newRow("delete mode") << true;
+        QTest::newRow("keep mode") << false;
+    }
+
+    void topWhilePausedKeepsEverySong()
+    {
+        QFETCH(bool, deletePlayed);
+        Room room(PlayerFixture::defaultKeys(), [&](PlayerFixture &venue) { venue.setSetting("delbs", deletePlayed); });
+        TFormMain &window = *room.window;
+        room.queueQuietly({8, 3, 4});
+        Remote::key(window, Qt::Key_F6); // PLAY
+        QTRY_VERIFY(room.playing());
+        Remote::key(window, Qt::Key_F7); // PAUSE
+        QTRY_COMPARE(room.engine->state(), MediaEngine::State::Paused);
+        Remote::key(window, Qt::Key_F12); // PLAY LIST
+        QTableView *grid = window.playListPage()->epGrid_List;
+        QCOMPARE(window.focusWidget(), grid);
+        Remote::key(window, Qt::Key_Down);
+        Remote::key(window, Qt::Key_Down);
+        QCOMPARE(grid->currentIndex().row(), 2);
+        Remote::key(window, Qt::Key_T, Qt::AltModifier); // Top
+        const QString danny = u"Danny Boy"_s, obrien = u"O'Brien's Lament"_s, oak = u"Oak Tree"_s;
+        QCOMPARE(names(window.playListModel()), (QStringList{danny, oak, obrien}));
+        Remote::key(window, Qt::Key_F6); // PLAY resumes the paused song
+        QTRY_VERIFY(room.playing());
+        QCOMPARE(room.engine->runs.size(), 1);
+
+        room.engine->complete();
+        QTRY_COMPARE(room.engine->runs.size(), 2);
+        QTRY_VERIFY(room.playing());
+        const QStringList expected = deletePlayed ? QStringList{oak, obrien} : QStringList{danny, oak, obrien};
+        QCOMPARE(names(window.playListModel()), expected);
+        QCOMPARE(names(window.selectedModel()), expected);
+        PlayQueue *queue = window.playQueue();
+        QCOMPARE(queue->entryAt(queue->playingXh())->songName, oak);
+        QVERIFY(window.titleText().endsWith(u"Next Song: "_s + obrien));
+
+        // A song queued from elsewhere (a phone) shows at once as well.
+        room.queueQuietly({12});
+        QCOMPARE(window.playListModel()->rowCount(), int(expected.size()) + 1);
+    }
+
+    // PLAY LIST and Add files open the view again on its first row.
+    void playListReopensOnItsFirstRow()
+    {
+        Room room;
+        TFormMain &window = *room.window;
+        room.queueQuietly({8, 3, 4});
+        Remote::key(window, Qt::Key_F12);
+        QTableView *grid = window.playListPage()->epGrid_List;
+        grid->setCurrentIndex(window.playListModel()->index(2, 0));
+        Remote::key(window, Qt::Key_Escape); // BACK
+        QCOMPARE(window.currentPage(), int(TFormMain::PageDefault));
+        Remote::key(window, Qt::Key_F12);
+        QCOMPARE(grid->currentIndex().row(), 0);
+
+        grid->setCurrentIndex(window.playListModel()->index(1, 0));
+        // The file dialog answers with one file.
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                answer.stop();
+                dialog->selectFile(Room::songFile());
+                static_cast<QDialog *>(dialog)->accept();
+            }
+        });
+        answer.start();
+        window.Menu_OpenFileClick();
+        QCOMPARE(window.playListModel()->rowCount(), 4);
+        QCOMPARE(grid->currentIndex().row(), 0);
+    }
+
+    // Add song fails on a full queue: the box says why, and Enter empties
+    // both lines of the code pad all the same.
+    void codePadEmptiesAfterAFailedAdd()
+    {
+        Room room;
+        TFormMain &window = *room.window;
+        PlayQueue *queue = window.playQueue();
+        queue->setPlaybackControl(nullptr);
+        QCOMPARE(queue->addFiles(QStringList(PlayQueue::MaxEntries, Room::songFile())), PlayQueue::MaxEntries);
+        queue->setPlaybackControl(window.sequencer());
+        Remote::type(window, u"1"_s); // the code pad
+        Remote::type(window, u"00008"_s);
+        CodePadPanel *pad = window.codePadPanel();
+        QCOMPARE(pad->Lab_bh2->text(), u"Danny Boy"_s);
+        Remote::enter(window);
+        QMessageBox *error = nullptr;
+        for (QMessageBox *b : window.findChildren<QMessageBox *>(u"ErrorBox"_s)) {
+            if (b->isVisible())
+                error = b;
+        }
+        QVERIFY(error);
+        QVERIFY(error->text().contains(u"254"_s));
+        QVERIFY(pad->Lab_bh1->text().isEmpty());
+        QVERIFY(pad->Lab_bh2->text().isEmpty());
+        QCOMPARE(queue->count(), PlayQueue::MaxEntries);
+        // The next code starts afresh.
+        error->accept();
+        Remote::type(window, u"0000"_s);
+        QCOMPARE(pad->Lab_bh1->text(), u"0000"_s);
+    }
+
+    // The fire alarm latches the room: a phone's song, PLAY, NEXT and
+    // REPEAT from the buttons and the remote, and the code pad start nothing
+    // any more; the phone is told why; the power-off still comes.
+    void alarmLatchesTheRoomAndThePowerOffStillRuns()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        QString mark;
+        Room room(PlayerFixture::defaultKeys(), [&](PlayerFixture &venue) {
+            venue.setSetting("delbs", true);
+            SharedConfig::writePhonePage(venue.folder(), {true, port});
+            mark = venue.folder() + u"powered-off"_s;
+            IniFile ini(SharedConfig::path(venue.folder()));
+            ini.load();
+            ini.setValue(ServicesConfig::PlayerSection, ServicesConfig::PowerOffCommandKey, u"touch "_s + mark);
+            ini.save();
+            QFile::copy(Room::songFile(), venue.folder() + u"Fire Alarm.mpg"_s);
+        });
+        TFormMain &window = *room.window;
+        QVERIFY(window.phoneServer());
+        room.queueQuietly({8, 3});
+        window.Btn_PlayClick();
+        QTRY_VERIFY(room.playing());
+
+        RoomServicesController *services = window.roomServices();
+        services->setIntervals(100, 1500);
+        {
+            Database library(DatabaseConfig::library(room.venue.folder()));
+            library.exec(u"update systemset set firealarm = ?, fatsy = ?"_s, {true, u"Fire: leave the room"_s});
+        }
+        QTRY_VERIFY(services->alarmRaised());
+        QTRY_COMPARE(room.engine->runs.size(), 2); // the alarm video
+        QVERIFY(window.sequencer()->isLatched());
+        QCOMPARE(window.playQueue()->nextXH(), 0);
+
+        PhoneRequest request;
+        request.method = PhoneRequest::Method::Post;
+        request.path = "/r/" + window.phoneServer()->api().key().text() + "/api/queue";
+        request.contentType = "application/json";
+        request.body = R"({"code": "00004"})";
+        request.client = QHostAddress::LocalHost;
+        const PhoneResponse answer = window.phoneServer()->api().handle(request);
+        QCOMPARE(answer.status, 503);
+        QCOMPARE(QJsonDocument::fromJson(answer.body).object().value(u"error"_s).toString(), u"alarm"_s);
+
+        window.Btn_PlayClick();
+        window.Btn_NextPlayClick();
+        window.Btn_RePlayClick();
+        for (Qt::Key key : {Qt::Key_F6, Qt::Key_F9, Qt::Key_F8, Qt::Key_F7})
+            Remote::key(window, key);
+        window.ButtonMain1Click();
+        Remote::type(window, u"00004"_s);
+        Remote::enter(window);
+        QTest::qWait(300);
+        QCOMPARE(room.engine->runs.size(), 2);
+        QVERIFY(window.sequencer()->isIdle());
+        QCOMPARE(names(window.playListModel()), (QStringList{u"Danny Boy"_s, u"O'Brien's Lament"_s}));
+
+        QVERIFY(!QFile::exists(mark));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(mark), 10000);
+    }
+
+private:
+    static QStringList names(const QueueModel *model)
+    {
+        QStringList list;
+        for (const QueueEntry &entry : model->entries())
+            list.append(entry.songName);
+        return list;
     }
 };
 
