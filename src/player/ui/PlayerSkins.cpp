@@ -138,6 +138,16 @@ QPushButton[filter="true"]:checked { background: @highlight; color: @highlightTe
 QSlider::groove:horizontal { height: 8px; background: @base; border: 1px solid @accent; border-radius: 4px; }
 QSlider::handle:horizontal { background: @highlight; width: 18px; margin: -7px 0; border-radius: 9px; }
 #Panel_Video { background: black; border-left: 2px solid @accent; }
+#Panel_QT QTabBar::tab { background: @button; color: @buttonText; padding: 8px 22px; }
+#Panel_QT QTabBar::tab:selected { background: @highlight; color: @highlightText; }
+#Panel_QT QTabBar[remoteFocus="true"]::tab:selected { border: 4px solid @accentText; border-bottom: none; }
+#Panel_QT QListWidget, #Panel_QT QComboBox, #Panel_QT QLineEdit { background: @base; color: @text; border: 2px solid @accent; }
+#Panel_QT QListWidget::item { color: @text; }
+#Panel_QT QListWidget::item:selected { background: @highlight; color: @highlightText; }
+#Panel_QT QListWidget:focus, #Panel_QT QComboBox:focus, #Panel_QT QLineEdit:focus { border: 4px solid @highlight; }
+#Panel_QT QPushButton:focus { background: @highlight; color: @highlightText; border: 4px solid @accentText; }
+QComboBox QAbstractItemView { background: @base; color: @text; selection-background-color: @highlight;
+    selection-color: @highlightText; }
 )"),
                             colours);
 }
