@@ -41,12 +41,6 @@ SkinEngine::Colours baseColours(const QString &bare)
                 "#f6d7a7", 8);
 }
 
-QString bareName(const QString &skinName)
-{
-    if (!skinName.endsWith(SharedConfig::InternalSkinSuffix))
-        return {};
-    return SharedConfig::bareSkinName(skinName);
-}
 } // namespace
 
 const QList<MenuEntry> &menu()
@@ -80,9 +74,9 @@ const MenuEntry *entryForTag(int tag)
 
 const MenuEntry *entryToTick(const QString &skinName, int hue)
 {
-    // The stored name is compared as stored: its bare part exactly, and only
-    // with the " (internal)" ending.
-    const QString bare = bareName(skinName);
+    // A stored name is known by what is left without its last 11 characters
+    // (" (internal)", whatever they are), compared exactly.
+    const QString bare = SharedConfig::bareSkinName(skinName);
     if (bare == u"Winter2003") {
         switch (hue) {
         case 80:
@@ -104,7 +98,7 @@ const MenuEntry *entryToTick(const QString &skinName, int hue)
 
 SkinEngine::Colours colours(const QString &skinName, int hue)
 {
-    return SkinEngine::rotated(baseColours(bareName(skinName)), hue);
+    return SkinEngine::rotated(baseColours(SharedConfig::bareSkinName(skinName)), hue);
 }
 
 QString playerSheet(const SkinEngine::Colours &colours)
