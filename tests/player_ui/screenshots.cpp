@@ -92,7 +92,7 @@ void shootServices(TFormMain &window, const QString &folder, const std::function
     services->Button_Jius_DownClick();
     services->Button_Jius_DownClick();
     page->ListBox_Jius1->setCurrentRow(1);
-    window.activateWindow(); // a display without a window manager activates nothing by itself
+    window.activateWindow();         // a display without a window manager activates nothing by itself
     page->ListBox_Jius2->setFocus(); // the remote's focus, where Up and Down change the quantity
     grab(&window, name("services-wine"));
     page->PageControl_Jius->setCurrentIndex(1);
