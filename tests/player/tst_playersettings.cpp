@@ -32,7 +32,7 @@ private slots:
         QCOMPARE(settings.twoDisplay, true);
     }
 
-    void withoutRowsTheInitialValuesStay()
+    void withoutRowsTheInitialValuesStayAndTheTitleIsBlanks()
     {
         TestLibrary lib;
         Database db(lib.config());
@@ -40,7 +40,8 @@ private slots:
         db.exec(u"delete from dwxxb"_s);
         PlayerSettings settings;
         PlayerSettings::load(db, settings);
-        QCOMPARE(settings.titleBase, QString());
+        // The venue's name is empty without its row; the 16 blanks follow it all the same.
+        QCOMPARE(settings.titleBase, QString(16, u' '));
         QVERIFY(!settings.delbs && !settings.useRemote && !settings.fullScreen && !settings.showVol
                 && !settings.twoDisplay && !settings.hideDesk);
         QCOMPARE(settings.money, QString());

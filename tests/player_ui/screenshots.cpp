@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -91,12 +92,15 @@ void shootServices(TFormMain &window, const QString &folder, const std::function
     services->Button_Jius_DownClick();
     services->Button_Jius_DownClick();
     page->ListBox_Jius1->setCurrentRow(1);
+    window.activateWindow();         // a display without a window manager activates nothing by itself
+    page->ListBox_Jius2->setFocus(); // the remote's focus, where Up and Down change the quantity
     grab(&window, name("services-wine"));
     page->PageControl_Jius->setCurrentIndex(1);
     if (page->ComboBox_QT_HJ->count() > 1) {
         page->ComboBox_QT_HJ->setCurrentIndex(1);
         emit page->ComboBox_QT_HJ->activated(1);
     }
+    page->Button_HJ_zt->setFocus();
     grab(&window, name("services-call"));
 
     window.Btn_MainClick();

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 class TestPlayerLayout : public QObject
 {
     Q_OBJECT
@@ -99,6 +101,114 @@ private slots:
                                l.artistSearch, l.artistPageDown, l.servicesButton})
             QVERIFY2(page.contains(r),
                      qPrintable(QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+    }
+
+    // The rows measured against the design's rules, worked out by hand for
+    // two screens: the services page (tab control, its sheets), the paging
+    // buttons of the song list and the artist block.
+    void designRows_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QRect>("expected");
+        const auto row = [](QSize screen, const char *control, QRect expected) {
+            QTest::addRow("%dx%d %s", screen.width(), screen.height(), control)
+                << screen << QString::fromLatin1(control) << expected;
+        };
+        // 1280 x 800: bottom button 92 wide, page 676 high; tab width 1280 - 3 x 92 = 1004,
+        // order list 1004 x 353 / 688 = 515.1 wide at 1004 x 60 / 688 = 87.6.
+        const QSize design(1280, 800);
+        row(design, "servicesTabs", QRect(276, 0, 1004, 676));
+        row(design, "drinksChooser", QRect(88, 64, 515, 48));
+        row(design, "drinksStatus", QRect(88, 32, 615, 32));
+        row(design, "orderList", QRect(88, 128, 515, 337));
+        row(design, "deleteButton", QRect(613, 252, 57, 89));
+        row(design, "quantityList", QRect(680, 128, 121, 337));
+        row(design, "quantityCaption", QRect(680, 61, 121, 67));
+        row(design, "plusButton", QRect(811, 252, 57, 89));
+        row(design, "minusButton", QRect(811, 341, 57, 89));
+        row(design, "drinksSend", QRect(261, 503, 169, 41));
+        row(design, "informationLabel", QRect(16, 146, 161, 41));
+        row(design, "callChooser", QRect(187, 80, 465, 40));
+        row(design, "callStatus", QRect(187, 48, 565, 32));
+        row(design, "messageBox", QRect(187, 146, 465, 40));
+        row(design, "callSend", QRect(335, 250, 169, 41));
+        row(design, "pageUpButton", QRect(20, 293, 113, 41)); // the column 676 - 41 - 48 high
+        row(design, "artistBlock", QRect(210, 56, 860, 482));
+        // 1920 x 1080, x 1.35: bottom button 124, page 1080 - 46 - 122 = 912; tab width
+        // 1920 - 372 = 1548, order list 1548 x 353 / 688 = 794.25 wide at 135; 10 -> 13.5 -> 14.
+        const QSize full(1920, 1080);
+        row(full, "servicesTabs", QRect(372, 0, 1548, 912));
+        row(full, "drinksChooser", QRect(135, 86, 794, 65));
+        row(full, "drinksStatus", QRect(135, 43, 929, 43));
+        row(full, "orderList", QRect(135, 173, 794, 455));
+        row(full, "deleteButton", QRect(943, 340, 77, 120));
+        row(full, "quantityList", QRect(1034, 173, 163, 455));
+        row(full, "quantityCaption", QRect(1034, 83, 163, 90));
+        row(full, "plusButton", QRect(1211, 340, 77, 120));
+        row(full, "minusButton", QRect(1211, 460, 77, 120));
+        row(full, "drinksSend", QRect(418, 679, 228, 55));
+        row(full, "informationLabel", QRect(22, 197, 217, 55));
+        row(full, "callChooser", QRect(253, 108, 628, 54));
+        row(full, "callStatus", QRect(253, 65, 763, 43));
+        row(full, "messageBox", QRect(253, 197, 628, 54));
+        row(full, "callSend", QRect(453, 337, 228, 55));
+        row(full, "pageUpButton", QRect(27, 396, 153, 55)); // the column 912 - 55 - 65 high
+        row(full, "artistBlock", QRect(380, 76, 1160, 650));
+    }
+
+    void designRows()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(QString, control);
+        QFETCH(QRect, expected);
+        const ScreenLayout l = ScreenLayout::compute(screen);
+        const QHash<QString, QRect> rects{
+            {u"servicesTabs"_s, l.servicesTabs},
+            {u"drinksChooser"_s, l.drinksChooser},
+            {u"drinksStatus"_s, l.drinksStatus},
+            {u"orderList"_s, l.orderList},
+            {u"deleteButton"_s, l.deleteButton},
+            {u"quantityList"_s, l.quantityList},
+            {u"quantityCaption"_s, l.quantityCaption},
+            {u"plusButton"_s, l.plusButton},
+            {u"minusButton"_s, l.minusButton},
+            {u"drinksSend"_s, l.drinksSend},
+            {u"informationLabel"_s, l.informationLabel},
+            {u"callChooser"_s, l.callChooser},
+            {u"callStatus"_s, l.callStatus},
+            {u"messageBox"_s, l.messageBox},
+            {u"callSend"_s, l.callSend},
+            {u"pageUpButton"_s, l.pageUpButton},
+            {u"artistBlock"_s, l.artistBlock},
+        };
+        QVERIFY(rects.contains(control));
+        QCOMPARE(rects.value(control), expected);
+        if (control == u"pageUpButton"_s) {
+            // "Page Dn" under it at the same left, 32 below.
+            QCOMPARE(l.pageDownButton.left(), expected.left());
+            QCOMPARE(l.pageDownButton.top(), expected.bottom() + 1 + l.scaleV(32));
+        }
+    }
+
+    // The services page's rules as relations, on a screen nobody worked out by hand.
+    void servicesRelations()
+    {
+        const ScreenLayout l = ScreenLayout::compute(QSize(1366, 768));
+        QCOMPARE(l.servicesTabs.right(), l.page.width() - 1);
+        QCOMPARE(l.servicesTabs.width(), 1366 - 3 * l.bottomButtons[0].width());
+        QVERIFY(qAbs(l.deleteButton.center().y() - l.orderList.center().y()) <= 1);
+        QCOMPARE(l.deleteButton.left(), l.orderList.right() + 1 + l.scaleV(10));
+        QCOMPARE(l.quantityList.left(), l.deleteButton.right() + 1 + l.scaleV(10));
+        QCOMPARE(l.plusButton.top(), l.deleteButton.top());
+        QCOMPARE(l.minusButton.top(), l.plusButton.bottom() + 1);
+        QCOMPARE(l.quantityCaption.bottom() + 1, l.quantityList.top());
+        QCOMPARE(l.drinksStatus.bottom() + 1, l.drinksChooser.top());
+        QCOMPARE(l.callStatus.bottom() + 1, l.callChooser.top());
+        QVERIFY(qAbs(l.drinksSend.center().x() - l.orderList.center().x()) <= 1);
+        QVERIFY(qAbs(l.callSend.center().x() - l.messageBox.center().x()) <= 1);
+        QCOMPARE(l.informationLabel.top(), l.messageBox.top());
+        QCOMPARE(l.informationLabel.right() + 1 + l.scaleV(10), l.callChooser.left());
     }
 };
 

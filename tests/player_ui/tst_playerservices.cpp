@@ -25,7 +25,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTabBar>
 #include <QTabWidget>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -157,6 +160,40 @@ std::unique_ptr<TFormMain> openServices(ServicesVenue &venue)
     Remote::type(*window, u"4"_s);
     return window;
 }
+
+// A remote's key: to an open drop-down's list, else to the window's focused control.
+void press(TFormMain &window, Qt::Key key)
+{
+    if (QApplication::activePopupWidget()) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        return;
+    }
+    Remote::key(window, key);
+}
+
+void pressAll(TFormMain &window, std::initializer_list<Qt::Key> keys)
+{
+    for (Qt::Key key : keys)
+        press(window, key);
+}
+
+QString focusName(const TFormMain &window)
+{
+    const QWidget *focus = window.focusWidget();
+    return focus ? focus->objectName() : QString();
+}
+
+// Contrast of two colours as readers of screens measure it (1 .. 21).
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 } // namespace
 
 class TestPlayerServices : public QObject
@@ -199,6 +236,159 @@ private slots:
         // BACK returns home.
         window->Btn_FHClick();
         QCOMPARE(window->currentPage(), int(TFormMain::PageDefault));
+    }
+
+    // A guest with only the remote: arrows, Enter and BACK order two drinks,
+    // change their quantities, remove a third, send, then call the desk.
+    void orderAndCallByKeysAlone()
+    {
+        ServicesVenue venue;
+        setConfigValue(venue.folder(), ServicesConfig::CallMessagesSection, u"Message1"_s, u"More ice, please"_s);
+        auto window = openServices(venue);
+        ServicesPage *page = window->roomServices()->page();
+        QCOMPARE(focusName(*window), u"ComboBox_JIUS"_s);
+
+        // Enter opens the menu at its first drink; the arrows browse it and
+        // Enter orders what they stop on.
+        press(*window, Qt::Key_Return);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(page->ListBox_Jius1->count(), 0);
+        press(*window, Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(items(page->ListBox_Jius1), QStringList({u"Beer    Price:12.35$/Bottle"_s}));
+        for (int i = 0; i < 2; ++i) {
+            press(*window, Qt::Key_Return);
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            pressAll(*window, {Qt::Key_Down, Qt::Key_Return});
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
+        QCOMPARE(page->ListBox_Jius1->count(), 3); // Beer, Lemon tea, Broken
+        QCOMPARE(focusName(*window), u"ComboBox_JIUS"_s);
+
+        // Down into the order, down to the tea, Enter to its quantity: Up twice, Down once.
+        pressAll(*window, {Qt::Key_Down, Qt::Key_Down});
+        QCOMPARE(focusName(*window), u"ListBox_Jius1"_s);
+        QCOMPARE(page->ListBox_Jius1->currentRow(), 1);
+        QCOMPARE(page->ListBox_Jius2->currentRow(), 1);
+        press(*window, Qt::Key_Return);
+        QCOMPARE(focusName(*window), u"ListBox_Jius2"_s);
+        pressAll(*window, {Qt::Key_Up, Qt::Key_Up, Qt::Key_Down});
+        QCOMPARE(items(page->ListBox_Jius2), QStringList({u" 6"_s, u" 7"_s, u" 6"_s}));
+
+        // Left to "Del", left to the order, down to the third line, right, Enter: it goes.
+        pressAll(*window, {Qt::Key_Left});
+        QCOMPARE(focusName(*window), u"Button_JiusYC"_s);
+        pressAll(*window, {Qt::Key_Left, Qt::Key_Down});
+        QCOMPARE(page->ListBox_Jius1->currentRow(), 2);
+        pressAll(*window, {Qt::Key_Right, Qt::Key_Return});
+        QCOMPARE(page->ListBox_Jius1->count(), 2);
+
+        // The beer: up in the order, over "Del" to its quantity, Down past 1, then "+" with Enter.
+        press(*window, Qt::Key_Left);
+        QCOMPARE(focusName(*window), u"ListBox_Jius1"_s);
+        for (int row = page->ListBox_Jius1->currentRow(); row > 0; --row)
+            press(*window, Qt::Key_Up);
+        QCOMPARE(page->ListBox_Jius1->currentRow(), 0);
+        QCOMPARE(focusName(*window), u"ListBox_Jius1"_s);
+        pressAll(*window, {Qt::Key_Right, Qt::Key_Right});
+        QCOMPARE(focusName(*window), u"ListBox_Jius2"_s);
+        for (int i = 0; i < 7; ++i)
+            press(*window, Qt::Key_Down);
+        pressAll(*window, {Qt::Key_Right});
+        QCOMPARE(focusName(*window), u"Button_Jius_Add"_s);
+        press(*window, Qt::Key_Return);
+        QCOMPARE(items(page->ListBox_Jius2), QStringList({u" 2"_s, u" 7"_s}));
+        QVERIFY(!box(*window, u"InfoBox"_s));
+
+        // "+" gave the quantities the focus (as its click does): left to "Del",
+        // down to Send, Enter: the order is stored.
+        QCOMPARE(focusName(*window), u"ListBox_Jius2"_s);
+        pressAll(*window, {Qt::Key_Left, Qt::Key_Down});
+        QCOMPARE(focusName(*window), u"Button_JSsend"_s);
+        press(*window, Qt::Key_Return);
+        const QList<StoredLine> expected{{Room, u"Beer"_s, 123500, 2}, {Room, u"Lemon tea"_s, 1000, 7}};
+        QCOMPARE(storedOrder(venue.folder()), expected);
+        QCOMPARE(page->Label_Jius->text(), u"Succeed send wine list"_s);
+
+        // Up through the empty order and the chooser to the tabs, right to the desk's tab.
+        pressAll(*window, {Qt::Key_Up, Qt::Key_Up, Qt::Key_Up});
+        QCOMPARE(focusName(*window), u"TabBar_Jius"_s);
+        press(*window, Qt::Key_Right);
+        QCOMPARE(page->PageControl_Jius->currentIndex(), 1);
+        press(*window, Qt::Key_Down);
+        QCOMPARE(focusName(*window), u"ComboBox_QT_HJ"_s);
+        press(*window, Qt::Key_Return);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        press(*window, Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(page->Edit_QT_HJ->text(), u"More ice, please"_s);
+        pressAll(*window, {Qt::Key_Down, Qt::Key_Down});
+        QCOMPARE(focusName(*window), u"Button_HJ_zt"_s);
+        press(*window, Qt::Key_Return);
+        Database db(DatabaseConfig::library(venue.folder()));
+        QSqlQuery q = db.exec(u"select roomno, information from usercall"_s);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), Room);
+        QCOMPARE(q.value(1).toString(), u"More ice, please"_s);
+        QVERIFY(!q.next());
+        QCOMPARE(page->Label_QT_HJts->text(), u"Succeed send information"_s);
+
+        // BACK (Esc in the venue's key map) leaves the page.
+        press(*window, Qt::Key_Escape);
+        QCOMPARE(window->currentPage(), int(TFormMain::PageDefault));
+    }
+
+    // The focus shows on every control, the chosen tab stands out, and the
+    // lines nobody chose read well on their background, in every skin.
+    void focusAndRowsAreVisible()
+    {
+        ServicesVenue venue;
+        auto window = openServices(venue);
+        ServicesPage *page = window->roomServices()->page();
+        choose(page->ComboBox_JIUS, u"Beer"_s);
+        choose(page->ComboBox_JIUS, u"Lemon tea"_s);
+        page->ListBox_Jius1->setCurrentRow(1);
+
+        const QList<QWidget *> controls{page->PageControl_Jius->tabBar(),
+                                        page->ComboBox_JIUS,
+                                        page->ListBox_Jius1,
+                                        page->Button_JiusYC,
+                                        page->ListBox_Jius2,
+                                        page->Button_Jius_Add,
+                                        page->Button_Jius_Down,
+                                        page->Button_JSsend};
+        for (QWidget *control : controls) {
+            control->clearFocus();
+            QTRY_VERIFY(!control->hasFocus());
+            const QImage without = control->grab().toImage();
+            control->setFocus();
+            QTRY_VERIFY(control->hasFocus());
+            QVERIFY2(control->grab().toImage() != without, qPrintable(control->objectName()));
+        }
+
+        for (int tag : {1, 2, 3, 4, 10, 11, 12, 13, 14, 15}) {
+            window->MenuWoodClick(tag);
+            QTest::qWait(1);
+            // The first line is not chosen: its text against the list's background.
+            const QImage list = page->ListBox_Jius1->grab().toImage();
+            const QRect line = page->ListBox_Jius1->visualItemRect(page->ListBox_Jius1->item(0));
+            const QPoint origin = page->ListBox_Jius1->viewport()->mapTo(page->ListBox_Jius1, line.topLeft());
+            const QRect area(origin, line.size());
+            const QColor background = list.pixelColor(area.right() - 4, area.center().y());
+            double best = 1;
+            for (int x = area.left(); x < area.left() + area.width() / 2; ++x) {
+                for (int y = area.top(); y <= area.bottom(); ++y)
+                    best = std::max(best, contrast(list.pixelColor(x, y), background));
+            }
+            QVERIFY2(best >= 4.5, qPrintable(u"skin %1: contrast %2"_s.arg(tag).arg(best)));
+
+            // The chosen tab differs from the other where their captions are not.
+            QTabBar *tabs = page->PageControl_Jius->tabBar();
+            const QImage bar = tabs->grab().toImage();
+            const QPoint chosen = tabs->tabRect(0).topLeft() + QPoint(6, 6);
+            const QPoint other = tabs->tabRect(1).topLeft() + QPoint(6, 6);
+            QVERIFY2(contrast(bar.pixelColor(chosen), bar.pixelColor(other)) >= 1.5, qPrintable(QString::number(tag)));
+        }
     }
 
     void orderOfTwoLinesIsStoredWhole()

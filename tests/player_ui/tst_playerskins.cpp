@@ -29,6 +29,11 @@ private slots:
         QTest::newRow("letter case matters") << u"golden (internal)"_s << 0 << QString();
         QTest::newRow("a manager skin") << u"Opus (internal)"_s << 0 << QString();
         QTest::newRow("without the ending") << u"Wood"_s << 0 << QString();
+        // The last 11 characters are dropped whatever they are.
+        QTest::newRow("any 11-character ending") << u"Golden [built-in]"_s << 0 << u"MenuGolden"_s;
+        QTest::newRow("the ending in capitals") << u"Wood (INTERNAL)"_s << 0 << u"MenuWood"_s;
+        QTest::newRow("Winter2003, other ending, 180") << u"Winter2003 -internal-"_s << 180 << u"MenuWinter2003d"_s;
+        QTest::newRow("a longer ending keeps a letter") << u"Golden  (internal)"_s << 0 << QString();
         QTest::newRow("empty") << QString() << 0 << QString();
     }
 

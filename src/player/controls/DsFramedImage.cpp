@@ -14,6 +14,55 @@ TDsFramedImage::TDsFramedImage(QWidget *parent)
     resize(DefaultSize, DefaultSize);
 }
 
+void TDsFramedImage::setAlign(AlignKind align)
+{
+    m_align = align;
+    if (align != alNone && parentWidget() && m_alignedIn != parentWidget()) {
+        if (m_alignedIn)
+            m_alignedIn->removeEventFilter(this);
+        m_alignedIn = parentWidget();
+        m_alignedIn->installEventFilter(this);
+    }
+    fitToPicture();
+    update();
+}
+
+bool TDsFramedImage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_alignedIn && watched == parentWidget() && event->type() == QEvent::Resize)
+        realign();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TDsFramedImage::realign()
+{
+    const QWidget *parent = parentWidget();
+    if (m_align == alNone || !parent)
+        return;
+    const QRect area = parent->rect();
+    const int h = height();
+    const int w = width();
+    switch (m_align) {
+    case alTop:
+        setGeometry(area.left(), area.top(), area.width(), h);
+        break;
+    case alBottom:
+        setGeometry(area.left(), area.bottom() + 1 - h, area.width(), h);
+        break;
+    case alLeft:
+        setGeometry(area.left(), area.top(), w, area.height());
+        break;
+    case alRight:
+        setGeometry(area.right() + 1 - w, area.top(), w, area.height());
+        break;
+    case alClient:
+        setGeometry(area);
+        break;
+    case alNone:
+        break;
+    }
+}
+
 void TDsFramedImage::setActualSize(bool on)
 {
     m_actualSize = on;
@@ -100,27 +149,54 @@ int TDsFramedImage::drawnFrameWidth() const
     return m_frameWidth + (m_frameWidth % 2); // rounded up to even
 }
 
+QSize TDsFramedImage::pictureSize() const
+{
+    return m_picture.size() / m_picture.devicePixelRatio();
+}
+
 QSize TDsFramedImage::sizeHint() const
 {
     if (m_actualSize && !m_picture.isNull()) {
         const int w = drawnFrameWidth();
-        return m_picture.size() / m_picture.devicePixelRatio() + QSize(2 * w, 2 * w);
+        return pictureSize() + QSize(2 * w, 2 * w);
     }
     return QSize(DefaultSize, DefaultSize);
 }
 
 void TDsFramedImage::fitToPicture()
 {
-    if (m_actualSize && !m_picture.isNull())
-        resize(sizeHint());
+    if (m_actualSize && !m_picture.isNull()) {
+        // The alignment owns the other side (or both, filling the parent).
+        const QSize fit = sizeHint();
+        switch (m_align) {
+        case alNone:
+            resize(fit);
+            break;
+        case alTop:
+        case alBottom:
+            resize(width(), fit.height());
+            break;
+        case alLeft:
+        case alRight:
+            resize(fit.width(), height());
+            break;
+        case alClient:
+            break;
+        }
+    }
+    realign();
 }
 
 QRect TDsFramedImage::pictureRect(int w) const
 {
     if (!m_actualSize || m_picture.isNull())
         return rect().adjusted(w, w, -w, -w);
-    const QSize size = m_picture.size() / m_picture.devicePixelRatio();
-    return QRect(QPoint(w, w), size);
+    const QSize size = pictureSize();
+    const bool acrossCentred = m_align == alTop || m_align == alBottom || m_align == alClient;
+    const bool downCentred = m_align == alLeft || m_align == alRight || m_align == alClient;
+    const int x = acrossCentred ? (width() - size.width()) / 2 : w;
+    const int y = downCentred ? (height() - size.height()) / 2 : w;
+    return QRect(QPoint(x, y), size);
 }
 
 QColor TDsFramedImage::gradientColour(const QColor &shadow, const QColor &face, int g, int i)
@@ -134,6 +210,13 @@ QColor TDsFramedImage::gradientColour(const QColor &shadow, const QColor &face, 
 }
 
 namespace {
+// The outline through the boundary pixels of `r`: drawn through their centres,
+// an aliased one-pixel pen covers exactly them.
+QRectF throughPixels(const QRect &r)
+{
+    return QRectF(r.left() + 0.5, r.top() + 0.5, r.width() - 1, r.height() - 1);
+}
+
 QPainterPath outline(const QRectF &r, double radius)
 {
     QPainterPath path;
@@ -178,23 +261,22 @@ void TDsFramedImage::paintEvent(QPaintEvent *)
         for (int i = 0; i < g; ++i) {
             p.setPen(gradientColour(m_shadowColor, m_frameColor, g, i));
             const double r = radius - i;
-            p.drawPath(outline(QRectF(frame.adjusted(i, i, -i - 1, -i - 1)), r));
+            p.drawPath(outline(throughPixels(frame.adjusted(i, i, -i, -i)), r));
         }
     }
     if (inner) {
         for (int i = 0; i < g; ++i) {
             p.setPen(gradientColour(m_shadowColor, m_frameColor, g, i));
             const double r = radius - w + i;
-            p.drawPath(outline(QRectF(picture.adjusted(-i - 1, -i - 1, i, i)), r));
+            p.drawPath(outline(throughPixels(picture.adjusted(-i - 1, -i - 1, i + 1, i + 1)), r));
         }
     }
 
-    // A frame wider than half the smaller side leaves no picture: narrow it.
+    // A frame wider than half the smaller side leaves no picture: narrow it,
+    // through the property so that its limits and the corner's rule hold.
     const int half = std::min(width(), height()) / 2;
-    if (m_frameWidth > half && half >= 0) {
-        m_frameWidth = half;
-        update();
-    }
+    if (m_frameWidth > half && std::clamp(half, MinFrameWidth, MaxFrameWidth) != m_frameWidth)
+        setFrameWidth(half);
 }
 
 void TDsFramedImage::mouseReleaseEvent(QMouseEvent *event)

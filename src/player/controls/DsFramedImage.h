@@ -13,6 +13,8 @@ public:
     Q_ENUM(FrameCornerKind)
     enum FrameStyleKind { fsNone, fsGradient, fsFlat, fsGradFlat, fsFlatGrad, fsInGrad, fsOutGrad };
     Q_ENUM(FrameStyleKind)
+    enum AlignKind { alNone, alTop, alBottom, alLeft, alRight, alClient };
+    Q_ENUM(AlignKind)
 
     static constexpr int DefaultSize = 89;
     static constexpr int MinFrameWidth = 4;
@@ -21,9 +23,17 @@ public:
 
     explicit TDsFramedImage(QWidget *parent = nullptr);
 
+    // Keeps the control at one side of its parent (as wide or as high as the
+    // parent there) or filling it; the parent's resizing moves it along.
+    AlignKind align() const { return m_align; }
+    void setAlign(AlignKind align);
+
     // False: the picture is stretched to fill the area inside the frame.
     // True: the control takes the picture's size plus the frame on each side
-    // and draws the picture unscaled.
+    // (aligned at the top or bottom only its height, at the left or right
+    // only its width, filling the parent neither) and draws the picture
+    // unscaled: inside the frame at the top left without alignment, else
+    // centred along the side the alignment sets (both ways when filling).
     bool actualSize() const { return m_actualSize; }
     void setActualSize(bool on);
 
@@ -48,6 +58,8 @@ public:
     void setFrameStyle(FrameStyleKind style);
 
     // 4..20; a smaller corner radius follows when 4 x width falls below it.
+    // A frame wider than half the smaller side is narrowed after painting,
+    // within the same limits.
     int frameWidth() const { return m_frameWidth; }
     void setFrameWidth(int width);
     // 0..30, and below 4 x the frame width.
@@ -63,6 +75,7 @@ signals:
     void clicked();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
@@ -70,7 +83,11 @@ private:
     int drawnFrameWidth() const;
     QRect pictureRect(int w) const;
     void fitToPicture();
+    void realign();
+    QSize pictureSize() const;
 
+    AlignKind m_align = alNone;
+    QObject *m_alignedIn = nullptr; // the parent whose resizing is followed
     bool m_actualSize = false;
     QPixmap m_picture;
     QString m_pictureFile;

@@ -12,8 +12,8 @@ void PlayerSettings::load(const Database &library, PlayerSettings &settings)
 {
     const SettingsRows rows(library);
     const OrganizationRow venue = rows.loadOrganization();
-    if (venue.exists)
-        settings.titleBase = titleBaseFor(venue.fields[0]);
+    // No venue row reads as an empty name: the title still starts with the 16 blanks.
+    settings.titleBase = titleBaseFor(venue.exists ? venue.fields[0] : QString());
 
     const PlayerSettingsRow row = rows.loadPlayerSettings();
     if (!row.exists)

@@ -13,6 +13,7 @@
 #include "player/media/VideoBox.h"
 #include "player/playback/PlaybackTexts.h"
 #include "player/playback/Sequencer.h"
+#include "player/ui/AboutBox.h"
 #include "player/ui/ArtistPanel.h"
 #include "player/ui/BottomBar.h"
 #include "player/ui/CodePadPanel.h"
@@ -23,6 +24,7 @@
 #include "player/ui/KeyDispatcher.h"
 #include "player/ui/NamePadPanel.h"
 #include "player/ui/PlayListPage.h"
+#include "player/ui/PlayerHelp.h"
 #include "player/ui/PlayerSkins.h"
 #include "player/ui/PlayerTexts.h"
 #include "player/ui/PlayerUiLog.h"
@@ -368,6 +370,16 @@ void TFormMain::buildMenu()
     phoneKey->setObjectName(QStringLiteral("Menu_PhoneKey"));
     QAction *manager = m_popup->addAction(QStringLiteral("&Tunekeeper"), this, &TFormMain::MenuTunekeepClick);
     manager->setObjectName(QStringLiteral("MenuTunekeep"));
+    m_popup->addSeparator();
+    m_popup->addAction(QStringLiteral("&Help"), this, [this] { PlayerHelp::open(m_folder, this); })
+        ->setObjectName(QStringLiteral("Menu_Help"));
+    m_popup
+        ->addAction(QStringLiteral("&About..."), this,
+                    [this] {
+                        TAboutBox about(this);
+                        about.exec();
+                    })
+        ->setObjectName(QStringLiteral("Menu_About"));
     m_popup->addSeparator();
     QAction *quit = m_popup->addAction(QStringLiteral("&Quit"), this, &TFormMain::Menu_QuitClick);
     quit->setObjectName(QStringLiteral("Menu_Quit"));

@@ -41,12 +41,6 @@ SkinEngine::Colours baseColours(const QString &bare)
                 "#f6d7a7", 8);
 }
 
-QString bareName(const QString &skinName)
-{
-    if (!skinName.endsWith(SharedConfig::InternalSkinSuffix))
-        return {};
-    return SharedConfig::bareSkinName(skinName);
-}
 } // namespace
 
 const QList<MenuEntry> &menu()
@@ -80,9 +74,9 @@ const MenuEntry *entryForTag(int tag)
 
 const MenuEntry *entryToTick(const QString &skinName, int hue)
 {
-    // The stored name is compared as stored: its bare part exactly, and only
-    // with the " (internal)" ending.
-    const QString bare = bareName(skinName);
+    // A stored name is known by what is left without its last 11 characters
+    // (" (internal)", whatever they are), compared exactly.
+    const QString bare = SharedConfig::bareSkinName(skinName);
     if (bare == u"Winter2003") {
         switch (hue) {
         case 80:
@@ -104,7 +98,7 @@ const MenuEntry *entryToTick(const QString &skinName, int hue)
 
 SkinEngine::Colours colours(const QString &skinName, int hue)
 {
-    return SkinEngine::rotated(baseColours(bareName(skinName)), hue);
+    return SkinEngine::rotated(baseColours(SharedConfig::bareSkinName(skinName)), hue);
 }
 
 QString playerSheet(const SkinEngine::Colours &colours)
@@ -138,6 +132,16 @@ QPushButton[filter="true"]:checked { background: @highlight; color: @highlightTe
 QSlider::groove:horizontal { height: 8px; background: @base; border: 1px solid @accent; border-radius: 4px; }
 QSlider::handle:horizontal { background: @highlight; width: 18px; margin: -7px 0; border-radius: 9px; }
 #Panel_Video { background: black; border-left: 2px solid @accent; }
+#Panel_QT QTabBar::tab { background: @button; color: @buttonText; padding: 8px 22px; }
+#Panel_QT QTabBar::tab:selected { background: @highlight; color: @highlightText; }
+#Panel_QT QTabBar[remoteFocus="true"]::tab:selected { border: 4px solid @accentText; border-bottom: none; }
+#Panel_QT QListWidget, #Panel_QT QComboBox, #Panel_QT QLineEdit { background: @base; color: @text; border: 2px solid @accent; }
+#Panel_QT QListWidget::item { color: @text; }
+#Panel_QT QListWidget::item:selected { background: @highlight; color: @highlightText; }
+#Panel_QT QListWidget:focus, #Panel_QT QComboBox:focus, #Panel_QT QLineEdit:focus { border: 4px solid @highlight; }
+#Panel_QT QPushButton:focus { background: @highlight; color: @highlightText; border: 4px solid @accentText; }
+QComboBox QAbstractItemView { background: @base; color: @text; selection-background-color: @highlight;
+    selection-color: @highlightText; }
 )"),
                             colours);
 }

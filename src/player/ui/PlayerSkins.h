@@ -24,7 +24,8 @@ const QList<MenuEntry> &menu();
 // The entry a menu click with this tag selects; null for an unknown tag.
 const MenuEntry *entryForTag(int tag);
 
-// The entry a stored skin and hue tick: the bare name is compared exactly;
+// The entry a stored skin and hue tick: the name without its last 11
+// characters (" (internal)") is compared exactly;
 // "Winter2003" ticks by hue (80, 130, 180, anything else the first variant).
 // Null when the name is not one of the seven.
 const MenuEntry *entryToTick(const QString &skinName, int hue);

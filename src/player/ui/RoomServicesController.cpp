@@ -67,6 +67,8 @@ RoomServicesController::RoomServicesController(TFormMain &form, const PlayerData
     connect(m_page->Button_Jius_Add, &QPushButton::clicked, this, &RoomServicesController::Button_Jius_AddClick);
     connect(m_page->Button_Jius_Down, &QPushButton::clicked, this, &RoomServicesController::Button_Jius_DownClick);
     connect(m_page->Button_JiusYC, &QPushButton::clicked, this, &RoomServicesController::Button_JiusYCClick);
+    connect(m_page, &ServicesPage::quantityStep, this,
+            [this](int step) { step > 0 ? Button_Jius_AddClick() : Button_Jius_DownClick(); });
     connect(m_page->Button_JSsend, &QPushButton::clicked, this, &RoomServicesController::Button_JSsendClick);
     connect(m_page->ComboBox_QT_HJ, &QComboBox::activated, this, &RoomServicesController::ComboBox_QT_HJChange);
     connect(m_page->Edit_QT_HJ, &QLineEdit::textChanged, this, &RoomServicesController::Edit_QT_HJChange);

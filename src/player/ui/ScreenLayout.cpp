@@ -115,7 +115,7 @@ ScreenLayout ScreenLayout::compute(QSize screenSize)
     const int nameH = v(30);
     const int letterRowH = v(41);
     const int blockH = 2 * pairH;
-    const int blockTop = (pageH - blockH - 2 * letterRowH) / 2 - v(20);
+    const int blockTop = (pageH - blockH - 2 * letterRowH) / 2;
     l.artistBlock = QRect(pageW / 2 - pairW, blockTop, 2 * pairW, blockH);
     l.artistPageLine = QRect(l.artistBlock.left(), blockTop - captionH, l.artistBlock.width(), captionH);
     const int photoW = pairW / 2;
@@ -161,7 +161,7 @@ ScreenLayout ScreenLayout::compute(QSize screenSize)
     l.selectedNameColumn = selectedW - l.selectedNoColumn - 40;
     l.listHeader = QRect(0, 0, l.songGrid.width() + l.middleColumn.width(), headerH);
     const int pagingW = v(113);
-    const int pagingLeft = std::max(0, (l.middleColumn.width() - pagingW) / 2);
+    const int pagingLeft = v(20);
     l.pageUpButton = QRect(pagingLeft, l.middleColumn.height() / 2, pagingW, lineH);
     l.pageDownButton = QRect(pagingLeft, l.pageUpButton.bottom() + 1 + v(32), pagingW, lineH);
     l.listBottomBar = QRect(0, pageH - listBarH, pageW, listBarH);
@@ -194,6 +194,10 @@ ScreenLayout ScreenLayout::compute(QSize screenSize)
     const int confirmLeft = std::min(l.saveLoadCode.right() + 1 + v(100), l.saveLoadPanel.width() - v(10) - confirmW);
     l.saveLoadConfirm = QRect(confirmLeft, (playBarH - confirmH) / 2, confirmW, confirmH);
 
+    // Services page: the tab control on the right, leaving three bottom-button widths.
+    l.servicesTabs = QRect(3 * buttonW, 0, W - 3 * buttonW, pageH);
+    l.placeServices(l.servicesTabs.width());
+
     // Fonts: readable from a sofa, in proportion to the screen height.
     l.titleFontPx = v(22);
     l.buttonFontPx = v(17);
@@ -202,4 +206,38 @@ ScreenLayout ScreenLayout::compute(QSize screenSize)
     l.gridFontPx = v(24);
     l.gridRowPx = v(40);
     return l;
+}
+
+void ScreenLayout::placeServices(int tabsWidth)
+{
+    const auto v = [this](double d) { return scaleV(d); };
+    const int gap = v(10);
+
+    // Wine Call: the chooser over the order list, "Del" and the quantities beside it.
+    const int listLeft = roundHalfEven(qint64(tabsWidth) * 60, 688);
+    const int listW = roundHalfEven(qint64(tabsWidth) * 353, 688);
+    drinksChooser = QRect(listLeft, v(64), listW, v(48));
+    drinksStatus = QRect(listLeft, drinksChooser.top() - v(32), listW + v(100), v(32));
+    orderList = QRect(listLeft, drinksChooser.bottom() + 1 + v(16), listW, v(337));
+    const QSize sideButton(v(57), v(89));
+    deleteButton =
+        QRect(QPoint(orderList.right() + 1 + gap, orderList.top() + (orderList.height() - sideButton.height()) / 2),
+              sideButton);
+    const int quantityW = v(121);
+    quantityList = QRect(deleteButton.right() + 1 + gap, orderList.top(), quantityW, orderList.height());
+    quantityCaption = QRect(quantityList.left(), quantityList.top() - v(67), quantityW, v(67));
+    plusButton = QRect(QPoint(quantityList.right() + 1 + gap, deleteButton.top()), sideButton);
+    minusButton = plusButton.translated(0, sideButton.height());
+    const QSize send(v(169), v(41));
+    drinksSend =
+        QRect(QPoint(orderList.left() + (orderList.width() - send.width()) / 2, orderList.bottom() + 1 + v(38)), send);
+
+    // Call Service Desk: "Information:" beside the chooser and the message box under it.
+    informationLabel = QRect(v(16), 0, v(161), v(41));
+    callChooser = QRect(informationLabel.right() + 1 + gap, v(80), v(465), v(40));
+    callStatus = QRect(callChooser.left(), callChooser.top() - v(32), callChooser.width() + v(100), v(32));
+    messageBox = callChooser.translated(0, callChooser.height() + v(26));
+    informationLabel.moveTop(messageBox.top());
+    callSend = QRect(
+        QPoint(messageBox.left() + (messageBox.width() - send.width()) / 2, messageBox.bottom() + 1 + v(64)), send);
 }

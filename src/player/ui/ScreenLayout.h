@@ -22,6 +22,9 @@ struct ScreenLayout {
     static int roundHalfEven(qint64 numerator, qint64 denominator);
 
     static ScreenLayout compute(QSize screen);
+    // The services page's sheets for a tab control `tabsWidth` pixels wide:
+    // the order list's width and left edge are shares of it.
+    void placeServices(int tabsWidth);
 
     QSize screen;
     int scaleV(double designValue) const; // a size or vertical value from the 800-pixel design
@@ -94,6 +97,23 @@ struct ScreenLayout {
     QRect saveButton, loadButton, topButton, upButton, nextButton, bottomButton; // in bar coordinates
     QRect saveLoadPanel;                                                         // in bar coordinates
     QRect saveLoadPrompt, saveLoadCode, saveLoadConfirm;                         // in panel coordinates
+
+    // Services page: the tab control in page coordinates, the rest in the
+    // coordinates of its tab's sheet.
+    QRect servicesTabs;
+    QRect drinksChooser;
+    QRect drinksStatus; // the chosen drink, then whether the order went
+    QRect orderList;
+    QRect deleteButton;
+    QRect quantityCaption;
+    QRect quantityList;
+    QRect plusButton, minusButton;
+    QRect drinksSend;
+    QRect informationLabel;
+    QRect callChooser;
+    QRect callStatus;
+    QRect messageBox;
+    QRect callSend;
 
     // Fonts, pixel sizes.
     int titleFontPx = 0;

@@ -13,6 +13,11 @@ struct ScreenLayout;
 // guests put a drinks order together from the venue's menu, and "Call
 // Service Desk", where they send the desk a message. Only controls: the
 // room services controller fills them and answers their buttons.
+//
+// A remote has arrows, Enter and BACK, so every control is reached with the
+// arrows (each moves to the control lying that way), Enter presses a button
+// or opens a drop-down, and Up and Down in the quantities change the
+// quantity. BACK is the window's.
 class ServicesPage : public QWidget
 {
     Q_OBJECT
@@ -24,9 +29,7 @@ public:
 
     // "Wine Call": the menu, the order's display lines and their quantities.
     QWidget *TabSheet_Jius;
-    QLabel *Label_Menu;
     QComboBox *ComboBox_JIUS;
-    QLabel *Label_Order;
     QListWidget *ListBox_Jius1;
     QLabel *Label_Quantity;
     QListWidget *ListBox_Jius2;
@@ -38,15 +41,21 @@ public:
 
     // "Call Service Desk": ready-made messages, the message, its sending.
     QWidget *TabSheet_HJ;
-    QLabel *Label_Ready;
+    QLabel *Label_Information;
     QComboBox *ComboBox_QT_HJ;
-    QLabel *Label_Message;
     QLineEdit *Edit_QT_HJ;
     QPushButton *Button_HJ_zt;
     QLabel *Label_QT_HJts;
 
+signals:
+    // Up or Down in the quantities: +1 or -1 on the chosen line.
+    void quantityStep(int step);
+
 protected:
-    // Up and Down on a closed drop-down open its list, so that a remote's
-    // arrows browse without choosing (choosing a drink adds a line).
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool remoteKey(QWidget *control, int key);
+    void moveFocus(QWidget *to);
+    static void openList(QComboBox *chooser);
 };
