@@ -5,6 +5,7 @@
 #include "manager/ui/MainWindow.h"
 #include "manager/ui/ManagerMessages.h"
 #include "manager/ui/Skins.h"
+#include "shared/OpenFileLimit.h"
 #include "shared/ProgramFolder.h"
 
 #include <QApplication>
@@ -54,6 +55,7 @@ int songBook(int argc, char *argv[], const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    OpenFileLimit::raiseToHardLimit();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

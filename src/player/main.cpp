@@ -4,6 +4,7 @@
 #include "player/ui/MainWindow.h"
 #include "player/ui/PlayerStartup.h"
 #include "player/ui/PlayerTexts.h"
+#include "shared/OpenFileLimit.h"
 #include "shared/PlayerLink.h"
 #include "shared/ProgramFolder.h"
 #include "widgets/SkinEngine.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char *argv[])
 {
+    OpenFileLimit::raiseToHardLimit();
     QApplication app(argc, argv);
     QApplication::setApplicationName(PlayerTexts::Title);
     // No display name: the desktop would append it to every caption
