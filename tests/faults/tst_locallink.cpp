@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +30,25 @@ void startAsNobody(QProcess &process, const QStringList &arguments)
                   QStringList{u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, QStringLiteral(LINK_PEER)}
                       + arguments);
 }
+// No XDG_RUNTIME_DIR, and a temporary folder and a home of the test's own,
+// for as long as it lives.
+struct WithoutSessionFolder {
+    QTemporaryDir temp;
+    QTemporaryDir home;
+    QByteArray ownHome = qgetenv("HOME");
+
+    WithoutSessionFolder()
+    {
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        qputenv("HOME", QFile::encodeName(home.path()));
+    }
+    ~WithoutSessionFolder()
+    {
+        qunsetenv("TMPDIR");
+        qputenv("HOME", ownHome);
+    }
+};
 } // namespace
 
 class TestLocalLink : public QObject
@@ -130,8 +148,9 @@ private slots:
         QFETCH(bool, asAnotherUser);
         if (asAnotherUser && ::geteuid() != 0)
             QSKIP("giving a folder to another user needs root");
-        QTemporaryDir temp;
-        QTemporaryDir home;
+        const WithoutSessionFolder session;
+        const QTemporaryDir &temp = session.temp;
+        const QTemporaryDir &home = session.home;
         const QString taken = temp.filePath(u"venue-%1"_s.arg(::getuid()));
         if (kind == u"file"_s) {
             QFile file(taken);
@@ -144,14 +163,6 @@ private slots:
             if (asAnotherUser)
                 QVERIFY(::chown(QFile::encodeName(taken).constData(), Nobody, Nobody) == 0);
         }
-        qunsetenv("XDG_RUNTIME_DIR");
-        qputenv("TMPDIR", QFile::encodeName(temp.path()));
-        const QByteArray ownHome = qgetenv("HOME");
-        qputenv("HOME", QFile::encodeName(home.path()));
-        const auto restore = qScopeGuard([ownHome] {
-            qunsetenv("TMPDIR");
-            qputenv("HOME", ownHome);
-        });
 
         const QString expected = home.path() + u"/.cache/venue-%1"_s.arg(::getuid());
         QString problem;
@@ -182,21 +193,14 @@ private slots:
     {
         if (::geteuid() != 0)
             QSKIP("giving a folder to another user needs root");
-        QTemporaryDir temp;
-        QTemporaryDir home;
+        const WithoutSessionFolder session;
+        const QTemporaryDir &temp = session.temp;
+        const QTemporaryDir &home = session.home;
         const QString name = u"venue-%1"_s.arg(::getuid());
         for (const QString &taken : {temp.filePath(name), home.filePath(u".cache/"_s + name)}) {
             QVERIFY(QDir().mkpath(taken));
             QVERIFY(::chown(QFile::encodeName(taken).constData(), Nobody, Nobody) == 0);
         }
-        qunsetenv("XDG_RUNTIME_DIR");
-        qputenv("TMPDIR", QFile::encodeName(temp.path()));
-        const QByteArray ownHome = qgetenv("HOME");
-        qputenv("HOME", QFile::encodeName(home.path()));
-        const auto restore = qScopeGuard([ownHome] {
-            qunsetenv("TMPDIR");
-            qputenv("HOME", ownHome);
-        });
         QString problem;
         QCOMPARE(PlayerLink::runtimeFolder(&problem), QString());
         QVERIFY2(problem.contains(temp.filePath(name) + u" belongs to another user (user id 65534)"_s),
