@@ -33,7 +33,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from phone_in_browser import Failure, free_port, read_qr, wait_for  # noqa: E402
+from phone_in_browser import Failure, empty_queue_with_phone_page, free_port, read_qr, stop_player, wait_for  # noqa: E402
 
 FLOOD_CONNECTIONS = 1100
 FILE_LIMIT = 1024
@@ -56,13 +56,7 @@ def make_venue(program, media, venue, port):
                             [(code, title, os.path.join(venue, name)) for code, title, name in SONGS])
         library.execute('update systemset set delbs = 1, twodisplay = 0, showvol = 0')
     library.close()
-    queue = sqlite3.connect(os.path.join(venue, 'Musictempdata.dat'))
-    with queue:
-        queue.execute('delete from tmp_musiclist')
-    queue.close()
-    with open(os.path.join(venue, 'ztManagercfg.dat'), 'w') as config:
-        config.write('[Media]\nVideoSink=ximagesink\nAudioSink=fakesink sync=true\n'
-                     '[Phone]\nEnabled=1\nPort=%d\n' % port)
+    empty_queue_with_phone_page(venue, port)
 
 
 def squatted_environment(work):
@@ -303,12 +297,7 @@ def run(program, media, work):
             flood.stopped.set()
         if sampler:
             sampler.stopped.set()
-        player.terminate()
-        try:
-            player.wait(10)
-        except subprocess.TimeoutExpired:
-            player.kill()
-        log.close()
+        stop_player(player, log)
 
 
 def main():
