@@ -5,29 +5,27 @@
 #include "manager/ui/MainWindow.h"
 #include "manager/ui/ManagerMessages.h"
 #include "manager/ui/Skins.h"
+#include "shared/OpenFileLimit.h"
+#include "shared/PlayerLink.h"
 #include "shared/ProgramFolder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
 
-#include <unistd.h>
-
 namespace {
 // Qt wants a private runtime folder and warns on every start when the session
-// gives none (a root shell, a service). Make the one it would make, quietly.
+// gives none (a root shell, a service). Lend it the one the link to the player
+// uses, so that both programs look for each other in the same place.
 void ensureRuntimeFolder()
 {
     if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
         return;
-    const QString folder = QDir::tempPath() + QStringLiteral("/runtime-%1").arg(::getuid());
-    if (QDir().mkpath(folder)) {
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString folder = PlayerLink::runtimeFolder();
+    if (!folder.isEmpty())
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder));
-    }
 }
 
 // A song book is painted, so it needs a graphical application, but a script
@@ -54,6 +52,7 @@ int songBook(int argc, char *argv[], const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    OpenFileLimit::raiseToHardLimit();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
 
@@ -92,28 +94,42 @@ QString defaultServerName()
 
 QString runtimeFolder(QString *problem)
 {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty()) {
-        folder = QDir::tempPath() + QStringLiteral("/venue-%1").arg(::getuid());
-        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
-            if (problem) {
-                *problem = QStringLiteral("The folder %1 for the link between the programs cannot be made (%2).")
-                               .arg(folder, errnoText());
-            }
-            return {};
-        }
-    }
-    const QString why = folderProblem(folder);
-    if (!why.isEmpty()) {
-        qCWarning(lcPlayerLink).noquote() << "link folder" << folder << why;
+    const QString given = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!given.isEmpty()) {
+        const QString why = folderProblem(given);
+        if (why.isEmpty())
+            return given;
+        qCWarning(lcPlayerLink).noquote() << "link folder" << given << why;
         if (problem) {
             *problem = QStringLiteral("The folder %1 for the link between the programs %2: it must be yours and "
                                       "closed to other users. Correct or remove it, then try again.")
-                           .arg(folder, why);
+                           .arg(given, why);
         }
         return {};
     }
-    return folder;
+    // The temporary folder is everyone's: another user may have taken our
+    // folder's name there first. The cache folder in our home is ours alone.
+    const QString name = QStringLiteral("/venue-%1").arg(::getuid());
+    const QString cache = QDir::homePath() + QStringLiteral("/.cache");
+    QStringList refused;
+    for (const QString &folder : {QDir::tempPath() + name, cache + name}) {
+        if ((folder.startsWith(cache) && !QDir().mkpath(cache))
+            || (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)) {
+            refused << QStringLiteral("%1 cannot be made (%2)").arg(folder, errnoText());
+            continue;
+        }
+        const QString why = folderProblem(folder);
+        if (why.isEmpty())
+            return folder;
+        qCWarning(lcPlayerLink).noquote() << "link folder" << folder << why;
+        refused << folder + QLatin1Char(' ') + why;
+    }
+    if (problem) {
+        *problem = QStringLiteral("No folder for the link between the programs can be had: %1. Each must be yours "
+                                  "and closed to other users. Correct or remove one, then try again.")
+                       .arg(refused.join(QStringLiteral("; ")));
+    }
+    return {};
 }
 
 QString socketPath(const QString &serverName, QString *problem)
@@ -161,12 +177,25 @@ bool askPlayerToClose(int timeoutMs, QString *error, const QString &serverName)
     return false;
 }
 
-bool bringPlayerToFront(const QString &serverName)
+bool bringPlayerToFront(const QString &serverName, RunningPlayer *running)
 {
     const QString path = socketPath(serverName);
     QLocalSocket socket;
     if (path.isEmpty() || connectTo(socket, path, nullptr) != Reach::OwnPlayer)
         return false;
+    if (running) {
+        socket.write("identify\n");
+        QElapsedTimer timer;
+        timer.start();
+        while (!socket.canReadLine() && timer.elapsed() < ConnectTimeoutMs
+               && socket.waitForReadyRead(int(qMax<qint64>(1, ConnectTimeoutMs - timer.elapsed())))) {
+        }
+        if (socket.canReadLine()) {
+            const QJsonObject answer = QJsonDocument::fromJson(socket.readLine()).object();
+            running->folder = answer.value(QLatin1String("folder")).toString();
+            running->display = answer.value(QLatin1String("display")).toString();
+        }
+    }
     socket.write("activate\n");
     socket.waitForBytesWritten(ConnectTimeoutMs);
     socket.disconnectFromServer();
@@ -246,6 +275,10 @@ void PlayerMessageServer::onReadyRead(QLocalSocket *socket)
         const QByteArray line = socket->readLine().trimmed();
         if (line == "activate") {
             emit activateRequested();
+        } else if (line == "identify") {
+            const QJsonObject identity{{QLatin1String("folder"), m_identity.folder},
+                                       {QLatin1String("display"), m_identity.display}};
+            socket->write(QJsonDocument(identity).toJson(QJsonDocument::Compact) + '\n');
         } else if (line == "close") {
             m_waitingForClose.append(socket);
             emit closeRequested();

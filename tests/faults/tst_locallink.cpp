@@ -30,6 +30,25 @@ void startAsNobody(QProcess &process, const QStringList &arguments)
                   QStringList{u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, QStringLiteral(LINK_PEER)}
                       + arguments);
 }
+// No XDG_RUNTIME_DIR, and a temporary folder and a home of the test's own,
+// for as long as it lives.
+struct WithoutSessionFolder {
+    QTemporaryDir temp;
+    QTemporaryDir home;
+    QByteArray ownHome = qgetenv("HOME");
+
+    WithoutSessionFolder()
+    {
+        qunsetenv("XDG_RUNTIME_DIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        qputenv("HOME", QFile::encodeName(home.path()));
+    }
+    ~WithoutSessionFolder()
+    {
+        qunsetenv("TMPDIR");
+        qputenv("HOME", ownHome);
+    }
+};
 } // namespace
 
 class TestLocalLink : public QObject
@@ -106,6 +125,91 @@ private slots:
         QVERIFY2(player.listen(), qPrintable(player.errorString()));
         QVERIFY(QFileInfo::exists(expected + u"/Stagelight"_s));
         qunsetenv("TMPDIR");
+    }
+
+    // Without XDG_RUNTIME_DIR, a folder of that name taken in the temporary
+    // folder (by another user, or left open) does not keep the player from
+    // starting: the link moves to the user's cache folder, and the manager
+    // finds it there.
+    void aTakenTemporaryFolderIsPassedBy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("asAnotherUser");
+        QTest::newRow("another user's") << u"mode 0700"_s << true;
+        QTest::newRow("another user's, open to all") << u"mode 0777"_s << true;
+        QTest::newRow("ours, open to all") << u"mode 0777"_s << false;
+        QTest::newRow("a file") << u"file"_s << false;
+        QTest::newRow("a link to another folder") << u"symlink"_s << false;
+    }
+
+    void aTakenTemporaryFolderIsPassedBy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, asAnotherUser);
+        if (asAnotherUser && ::geteuid() != 0)
+            QSKIP("giving a folder to another user needs root");
+        const WithoutSessionFolder session;
+        const QTemporaryDir &temp = session.temp;
+        const QTemporaryDir &home = session.home;
+        const QString taken = temp.filePath(u"venue-%1"_s.arg(::getuid()));
+        if (kind == u"file"_s) {
+            QFile file(taken);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (kind == u"symlink"_s) {
+            QVERIFY(QFile::link(m_runtime, taken));
+        } else {
+            QVERIFY(QDir().mkpath(taken));
+            QVERIFY(::chmod(QFile::encodeName(taken).constData(), kind == u"mode 0700"_s ? 0700 : 0777) == 0);
+            if (asAnotherUser)
+                QVERIFY(::chown(QFile::encodeName(taken).constData(), Nobody, Nobody) == 0);
+        }
+
+        const QString expected = home.path() + u"/.cache/venue-%1"_s.arg(::getuid());
+        QString problem;
+        QCOMPARE(PlayerLink::runtimeFolder(&problem), expected);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QCOMPARE(int(QFileInfo(expected).permissions() & 0x0077), 0);
+        PlayerMessageServer player;
+        QVERIFY2(player.listen(), qPrintable(player.errorString()));
+        QVERIFY(QFileInfo::exists(expected + u"/Stagelight"_s));
+        player.setIdentity({u"/venue/room-7/"_s, u":7"_s});
+
+        std::atomic<int> found{-1};
+        PlayerLink::RunningPlayer running;
+        std::thread secondStart(
+            [&] { found = PlayerLink::bringPlayerToFront(PlayerLink::defaultServerName(), &running); });
+        QSignalSpy activated(&player, &PlayerMessageServer::activateRequested);
+        QTRY_COMPARE_WITH_TIMEOUT(activated.count(), 1, 5000);
+        secondStart.join();
+        QCOMPARE(found.load(), 1);
+        QCOMPARE(running.folder, u"/venue/room-7/"_s);
+        QCOMPARE(running.display, u":7"_s);
+        // What was there is left as it was.
+        QVERIFY(QFileInfo(taken).exists() || QFileInfo(taken).isSymLink());
+    }
+
+    // Both places taken: the message names both and why.
+    void bothPlacesTakenAreNamed()
+    {
+        if (::geteuid() != 0)
+            QSKIP("giving a folder to another user needs root");
+        const WithoutSessionFolder session;
+        const QTemporaryDir &temp = session.temp;
+        const QTemporaryDir &home = session.home;
+        const QString name = u"venue-%1"_s.arg(::getuid());
+        for (const QString &taken : {temp.filePath(name), home.filePath(u".cache/"_s + name)}) {
+            QVERIFY(QDir().mkpath(taken));
+            QVERIFY(::chown(QFile::encodeName(taken).constData(), Nobody, Nobody) == 0);
+        }
+        QString problem;
+        QCOMPARE(PlayerLink::runtimeFolder(&problem), QString());
+        QVERIFY2(problem.contains(temp.filePath(name) + u" belongs to another user (user id 65534)"_s),
+                 qPrintable(problem));
+        QVERIFY2(problem.contains(home.filePath(u".cache/"_s + name) + u" belongs to another user"_s),
+                 qPrintable(problem));
+        PlayerMessageServer player;
+        QVERIFY(!player.listen());
+        QCOMPARE(player.errorString(), problem);
     }
 
     // Another user's program holds the player's name: the manager's rebuild

@@ -52,6 +52,26 @@ def wait_for(what, condition, seconds):
     raise Failure('timed out waiting for ' + what)
 
 
+def stop_player(player, log):
+    player.terminate()
+    try:
+        player.wait(10)
+    except subprocess.TimeoutExpired:
+        player.kill()
+    log.close()
+
+
+def empty_queue_with_phone_page(venue, port):
+    """The venue's queue emptied, the test's sinks and the phone page on `port`."""
+    queue = sqlite3.connect(os.path.join(venue, 'Musictempdata.dat'))
+    with queue:
+        queue.execute('delete from tmp_musiclist')
+    queue.close()
+    with open(os.path.join(venue, 'ztManagercfg.dat'), 'w') as config:
+        config.write('[Media]\nVideoSink=ximagesink\nAudioSink=fakesink sync=true\n'
+                     '[Phone]\nEnabled=1\nPort=%d\n' % port)
+
+
 def make_venue(program, media, venue, port):
     for name in ('ORBDataBaseEN.dat', 'Musictempdata.dat'):
         shutil.copy(os.path.join(program, name), venue)
@@ -71,13 +91,7 @@ def make_venue(program, media, venue, port):
                             'values (?, ?, ?, ?, 1, 0, 1, 85)', songs)
         library.execute('update systemset set delbs = 0, twodisplay = 0, showvol = 0')
     library.close()
-    queue = sqlite3.connect(os.path.join(venue, 'Musictempdata.dat'))
-    with queue:
-        queue.execute('delete from tmp_musiclist')
-    queue.close()
-    with open(os.path.join(venue, 'ztManagercfg.dat'), 'w') as config:
-        config.write('[Media]\nVideoSink=ximagesink\nAudioSink=fakesink sync=true\n'
-                     '[Phone]\nEnabled=1\nPort=%d\n' % port)
+    empty_queue_with_phone_page(venue, port)
 
 
 def queued(venue):
@@ -204,12 +218,7 @@ def run(program, media, shots, work):
     finally:
         if driver:
             driver.quit()
-        player.terminate()
-        try:
-            player.wait(10)
-        except subprocess.TimeoutExpired:
-            player.kill()
-        log.close()
+        stop_player(player, log)
 
 
 def main():

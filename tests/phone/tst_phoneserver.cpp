@@ -56,6 +56,36 @@ QStringList names(const QJsonArray &array)
         result.append(value.toObject().value(u"name"_s).toString());
     return result;
 }
+
+// A client that speaks raw bytes from a loopback address of its choice, for
+// what no browser sends.
+struct RawClient {
+    QTcpSocket socket;
+    QByteArray received;
+
+    explicit RawClient(quint16 port, const char *from = "127.0.0.1")
+    {
+        socket.bind(QHostAddress(QString::fromLatin1(from)));
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        socket.waitForConnected(5000);
+    }
+    void send(const QByteArray &bytes)
+    {
+        socket.write(bytes);
+        socket.flush();
+    }
+    // True once the server has closed the connection; what it sent is in `received`.
+    bool closedByServer()
+    {
+        received += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    }
+    bool answered()
+    {
+        received += socket.readAll();
+        return received.contains("\r\n\r\n");
+    }
+};
 } // namespace
 
 class TestPhoneServer : public QObject
@@ -503,6 +533,133 @@ private slots:
         QVERIFY(socket.readAll().startsWith("HTTP/1.1 413"));
         QTRY_VERIFY_WITH_TIMEOUT(socket.state() == QAbstractSocket::UnconnectedState, 5000);
         QCOMPARE(queued(), 0);
+        PhoneClient phone(port());
+        QCOMPARE(phone.get(base() + "api/queue").status, 200);
+    }
+
+    // Connections beyond the limits, in all and per address, are turned
+    // away at once with 503; a phone gets in again as soon as others leave.
+    void connectionLimits()
+    {
+        m_server->setLimits({.maxConnections = 5, .maxPerAddress = 3});
+        m_server->start(0, QHostAddress::LocalHost);
+        std::vector<std::unique_ptr<RawClient>> held;
+        const auto connectFrom = [&](const char *address) {
+            held.push_back(std::make_unique<RawClient>(port(), address));
+            return held.back().get();
+        };
+        for (int i = 0; i < 3; ++i)
+            connectFrom("127.0.0.1");
+        QTRY_COMPARE(m_server->connectionCount(), 3);
+        RawClient *fourth = connectFrom("127.0.0.1");
+        QTRY_VERIFY(fourth->closedByServer());
+        QVERIFY2(fourth->received.startsWith("HTTP/1.1 503"), fourth->received.constData());
+        QCOMPARE(m_server->connectionCount(), 3);
+
+        connectFrom("127.0.0.2");
+        connectFrom("127.0.0.2");
+        QTRY_COMPARE(m_server->connectionCount(), 5);
+        RawClient *sixth = connectFrom("127.0.0.3");
+        QTRY_VERIFY(sixth->closedByServer());
+        QVERIFY(sixth->received.startsWith("HTTP/1.1 503"));
+
+        held.front()->socket.abort();
+        QTRY_COMPARE(m_server->connectionCount(), 4);
+        RawClient phone(port(), "127.0.0.3");
+        phone.send("GET " + base() + "api/queue HTTP/1.1\r\nHost: x\r\n\r\n");
+        QTRY_VERIFY(phone.answered());
+        QVERIFY2(phone.received.startsWith("HTTP/1.1 200"), phone.received.constData());
+        QVERIFY(phone.received.contains("Keep-Alive: timeout="));
+    }
+
+    // Nothing waits for ever on a connection: a silent one, one idle after
+    // its answer, a head that never ends (even when trickled byte by byte)
+    // and a body shorter than announced are closed at their deadlines.
+    void deadlines_data()
+    {
+        QTest::addColumn<QByteArray>("request"); // KEY: the room key's path
+        QTest::addColumn<bool>("trickle");
+        QTest::addColumn<QByteArray>("answer"); // the first line before the close; empty: none
+        QTest::newRow("silent") << QByteArray() << false << QByteArray();
+        QTest::newRow("idle after an answer")
+            << QByteArray("GET KEYapi/queue HTTP/1.1\r\nHost: x\r\n\r\n") << false << QByteArray("HTTP/1.1 200 OK");
+        QTest::newRow("head without its end") << QByteArray("GET KEYapi/queue HTTP/1.1\r\nHost: x\r\n") << false
+                                              << QByteArray("HTTP/1.1 408 Request Timeout");
+        QTest::newRow("head trickled") << QByteArray("GET KEYapi/queue HTTP/1.1\r\nHost: x\r\nX-Slow: yes\r\n") << true
+                                       << QByteArray("HTTP/1.1 408 Request Timeout");
+        QTest::newRow("body shorter than announced")
+            << QByteArray("POST KEYapi/queue HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                          "Content-Length: 1000\r\n\r\n{\"")
+            << false << QByteArray("HTTP/1.1 408 Request Timeout");
+    }
+
+    void deadlines()
+    {
+        QFETCH(QByteArray, request);
+        QFETCH(bool, trickle);
+        QFETCH(QByteArray, answer);
+        m_server->setLimits({.idleMs = 300, .headMs = 600, .bodyMs = 600});
+        m_server->start(0, QHostAddress::LocalHost);
+        request.replace("KEY", base());
+        RawClient client(port());
+        QTRY_COMPARE(m_server->connectionCount(), 1);
+        if (trickle) {
+            // A byte every 50 ms: the head's deadline counts from its first byte.
+            for (const char c : std::as_const(request)) {
+                if (client.socket.state() != QAbstractSocket::ConnectedState)
+                    break;
+                client.send(QByteArray(1, c));
+                QTest::qWait(50);
+            }
+        } else {
+            client.send(request);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(client.closedByServer(), 5000);
+        const QByteArray firstLine = client.received.left(client.received.indexOf("\r\n"));
+        QCOMPARE(firstLine, answer);
+        QCOMPARE(client.received.count("HTTP/1.1"), answer.isEmpty() ? 0 : 1);
+        QTRY_COMPARE(m_server->connectionCount(), 0);
+        QCOMPARE(queued(), 0);
+    }
+
+    // How long a body is must be beyond doubt: a request that announces it
+    // twice (a way to smuggle a second request past a proxy), in chunks, or
+    // longer than the server takes is refused before its body is read.
+    void framingRefused_data()
+    {
+        QTest::addColumn<QByteArray>("headers");
+        QTest::addColumn<QByteArray>("answer");
+        const QByteArray body = R"({"code":"8"})";
+        const QByteArray length = "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        QTest::newRow("length and chunks")
+            << QByteArray(length + "Transfer-Encoding: chunked\r\n") << QByteArray("HTTP/1.1 400 Bad Request");
+        QTest::newRow("chunks and length, other case")
+            << QByteArray("transfer-encoding: Chunked\r\n" + length.toLower())
+            << QByteArray("HTTP/1.1 400 Bad Request");
+        QTest::newRow("chunks only") << QByteArray("Transfer-Encoding: chunked\r\n")
+                                     << QByteArray("HTTP/1.1 411 Length Required");
+        QTest::newRow("two lengths") << QByteArray(length + "Content-Length: 4\r\n")
+                                     << QByteArray("HTTP/1.1 400 Bad Request");
+        QTest::newRow("length not a number")
+            << QByteArray("Content-Length: 12abc\r\n") << QByteArray("HTTP/1.1 400 Bad Request");
+        QTest::newRow("negative length") << QByteArray("Content-Length: -12\r\n")
+                                         << QByteArray("HTTP/1.1 400 Bad Request");
+        QTest::newRow("length beyond the limit")
+            << QByteArray("Content-Length: 1000000000\r\n") << QByteArray("HTTP/1.1 413 Payload Too Large");
+    }
+
+    void framingRefused()
+    {
+        QFETCH(QByteArray, headers);
+        QFETCH(QByteArray, answer);
+        RawClient client(port());
+        client.send("POST " + base() + "api/queue HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n" + headers
+                    + "\r\nc\r\n" + R"({"code":"8"})" + "\r\n0\r\n\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(client.closedByServer(), 5000);
+        QCOMPARE(client.received.left(client.received.indexOf("\r\n")), answer);
+        QCOMPARE(client.received.count("HTTP/1.1"), 1);
+        QCOMPARE(queued(), 0);
+        QCOMPARE(m_playback.plays, 0);
         PhoneClient phone(port());
         QCOMPARE(phone.get(base() + "api/queue").status, 200);
     }
