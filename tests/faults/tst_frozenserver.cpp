@@ -5,6 +5,7 @@
 // cannot be reached, and all comes back when the server goes on. The server
 // is one of this test's own: a stopped server would hold up every other test.
 #include "../player_ui/ScriptedRoom.h"
+#include "PrivateServer.h"
 #include "player/core/ArtistBrowser.h"
 #include "player/playback/LoudnessReadAhead.h"
 #include "player/ui/RoomServicesController.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -27,16 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString PrivateServerScript = QStringLiteral(PRIVATE_PG);
-
-bool privateServer(const QString &action, const QString &dir)
-{
-    QProcess script;
-    script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    script.start(PrivateServerScript, {action, dir});
-    return script.waitForFinished(120000) && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
-}
-
 // The server's processes: the postmaster (first line of its pid file) and
 // its children.
 QList<pid_t> serverProcesses(const QString &serverDir)

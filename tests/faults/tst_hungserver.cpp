@@ -2,6 +2,7 @@
 // within the configured time with a message that says so, a rebuild keeps
 // the previous library, and the rooms come back by themselves once the
 // server is back.
+#include "PrivateServer.h"
 #include "manager/LibraryGenerator.h"
 #include "player/core/SongSearch.h"
 #include "player/services/DeskPoll.h"
@@ -12,7 +13,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -55,16 +55,6 @@ void waitForBackendToEnd(qint64 pid)
             return;
         QTest::qWait(100);
     }
-}
-
-const QString PrivateServerScript = QStringLiteral(PRIVATE_PG);
-
-bool privateServer(const QString &action, const QString &dir)
-{
-    QProcess script;
-    script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    script.start(PrivateServerScript, {action, dir});
-    return script.waitForFinished(120000) && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
 }
 } // namespace
 
