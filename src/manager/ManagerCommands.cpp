@@ -143,6 +143,8 @@ int measureLoudness(const QStringList &args)
                         .arg(result.dropped)
                         .arg(result.seconds, 0, 'f', 1)
                  << Qt::endl;
+    for (const QString &failure : result.failures)
+        consoleOut() << QStringLiteral("  ") << failure << Qt::endl;
     if (result.stopped) {
         consoleOut() << QStringLiteral("Stopped; %1 songs are left for the next run.")
                             .arg(result.total - result.measured - result.failed)

@@ -25,6 +25,13 @@ std::atomic<int> connectionCounter{0};
 constexpr const char *TimeoutProperty = "venueStatementTimeout";
 // Set on a driver whose connection the server ended.
 constexpr const char *LostProperty = "venueConnectionLost";
+// A connection's answer limit (Database::setAnswerLimit), for the guard.
+constexpr const char *AnswerLimitProperty = "venueAnswerLimit";
+// When (steady clock, ms) the server of a connection with an answer limit
+// was last given up or could not be reached again.
+constexpr const char *GivenUpProperty = "venueGivenUpAt";
+// How long such a connection then fails at once rather than try again.
+constexpr std::chrono::seconds QuietAfterGivingUp{5};
 // PostgreSQL's code for a statement cancelled by statement_timeout.
 const QString QueryCanceled = QStringLiteral("57014");
 
@@ -145,9 +152,12 @@ public:
         if (!conn || PQstatus(conn) != CONNECTION_OK || PQsocket(conn) < 0)
             return;
         m_statementTimeout = driver->property(TimeoutProperty).toInt();
-        if (m_statementTimeout <= 0)
+        const int limit = driver->property(AnswerLimitProperty).toInt();
+        if (m_statementTimeout <= 0 && limit <= 0)
             return;
-        m_allowance = Database::answerAllowance(m_statementTimeout);
+        m_allowance = m_statementTimeout > 0 ? Database::answerAllowance(m_statementTimeout) : limit;
+        if (limit > 0)
+            m_allowance = std::min(m_allowance, limit);
         m_id = Watchdog::instance().arm(PQsocket(conn),
                                         std::chrono::steady_clock::now() + std::chrono::seconds(m_allowance));
     }
@@ -216,15 +226,24 @@ QString noAnswerText(const QString &server, int seconds)
                         .arg(server, wait));
 }
 
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // The error for a failed statement: a server that did not answer in time and
 // a lost connection in words of ours, the engine's own message otherwise.
+
 SqlError failure(const QSqlDriver *driver, const QSqlError &error, const QString &statement, const AnswerGuard &guard,
                  bool gaveUp)
 {
     const QString engineText = errorText(error);
     const QString detail = statement.isEmpty() ? engineText : engineText + QStringLiteral(" - ") + statement;
-    if (gaveUp)
+    if (gaveUp) {
+        const_cast<QSqlDriver *>(driver)->setProperty(GivenUpProperty, steadyMs());
         return SqlError(noAnswerText(serverLabel(driver), guard.allowance()), detail, SqlError::TimedOut);
+    }
     if (error.nativeErrorCode() == QueryCanceled && guard.statementTimeout() > 0)
         return SqlError(noAnswerText(serverLabel(driver), guard.statementTimeout()), detail, SqlError::TimedOut);
     // A full disk: SQLite's SQLITE_FULL, PostgreSQL's disk_full. The
@@ -261,13 +280,13 @@ void openSqlite(QSqlDatabase &db, const DatabaseConfig &config, Database::OpenMo
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(0, config.busyTimeout) * 1000));
 }
 
-void openPostgres(QSqlDatabase &db, const DatabaseConfig &config)
+void openPostgres(QSqlDatabase &db, const DatabaseConfig &config, int connectTimeout)
 {
     // A server that does not take the connection is given up after
     // connect_timeout; keep-alives find a server or network gone while we
     // wait; tcp_user_timeout ends a send the server's machine never takes.
     QStringList options{
-        QStringLiteral("connect_timeout=%1").arg(qMax(2, config.connectTimeout)),
+        QStringLiteral("connect_timeout=%1").arg(qMax(2, connectTimeout)),
         QStringLiteral("keepalives=1"),
         QStringLiteral("keepalives_idle=%1").arg(qMax(1, config.keepAliveIdle)),
         QStringLiteral("keepalives_interval=%1").arg(qMax(1, config.keepAliveInterval)),
@@ -303,7 +322,7 @@ Database::Database(const DatabaseConfig &config, OpenMode mode)
         if (sqlite)
             openSqlite(db, config, mode);
         else
-            openPostgres(db, config);
+            openPostgres(db, config, config.connectTimeout);
         if (!db.open()) {
             const QString engineText = errorText(db.lastError());
             if (!sqlite && engineText.contains(QLatin1String("timeout expired"))) {
@@ -361,13 +380,29 @@ void Database::setStatementTimeout(int seconds)
     applySessionSettings();
 }
 
+void Database::setAnswerLimit(int seconds)
+{
+    m_answerLimit = qMax(0, seconds);
+    if (m_config.engine != DatabaseConfig::PostgreSQL)
+        return;
+    QSqlDatabase db = connection();
+    if (QSqlDriver *driver = db.driver())
+        driver->setProperty(AnswerLimitProperty, m_answerLimit);
+    // Opening the connection again waits no longer either (from the next open on).
+    openPostgres(db, m_config,
+                 m_answerLimit > 0 ? qMin(m_config.connectTimeout, qMax(2, m_answerLimit)) : m_config.connectTimeout);
+}
+
 void Database::applySessionSettings() const
 {
     if (m_config.engine != DatabaseConfig::PostgreSQL)
         return;
     QSqlQuery query(connection());
-    if (!query.exec(QStringLiteral("set statement_timeout = %1").arg(qint64(m_statementTimeout) * 1000)))
-        throw SqlError(errorText(query.lastError()), query.lastQuery());
+    AnswerGuard guard(query.driver());
+    const bool ok = query.exec(QStringLiteral("set statement_timeout = %1").arg(qint64(m_statementTimeout) * 1000));
+    const bool gaveUp = guard.finish();
+    if (!ok)
+        throw failure(query.driver(), query.lastError(), query.lastQuery(), guard, gaveUp);
 }
 
 void Database::reopenIfLost() const
@@ -378,16 +413,29 @@ void Database::reopenIfLost() const
     PGconn *conn = pgConnection(db.driver());
     if (conn && PQstatus(conn) == CONNECTION_OK && !db.driver()->property(LostProperty).toBool())
         return;
+    // A screen's connection does not wait for a server it gave up moments ago
+    // at every statement: it tries again once the pause is over.
+    const QVariant givenUpAt = db.driver()->property(GivenUpProperty);
+    if (m_answerLimit > 0 && givenUpAt.isValid()
+        && steadyMs() - givenUpAt.toLongLong()
+               < std::chrono::duration_cast<std::chrono::milliseconds>(QuietAfterGivingUp).count()) {
+        throw SqlError(sentence(QStringLiteral("%1 did not answer a moment ago; it is tried again in a few seconds.")
+                                    .arg(serverLabel(m_config.describe()))),
+                       QString(), SqlError::ConnectionLost);
+    }
     qCInfo(lcDatabase).noquote() << "opening the lost connection to" << m_config.describe() << "again";
     db.close();
     if (!db.open()) {
         const QString engineText = errorText(db.lastError());
+        db.driver()->setProperty(GivenUpProperty, steadyMs());
         throw SqlError(
             sentence(QStringLiteral("%1 cannot be reached (%2).").arg(serverLabel(m_config.describe()), engineText)),
             engineText, SqlError::ConnectionLost);
     }
     db.driver()->setProperty(TimeoutProperty, m_statementTimeout);
+    db.driver()->setProperty(AnswerLimitProperty, m_answerLimit);
     db.driver()->setProperty(LostProperty, false);
+    db.driver()->setProperty(GivenUpProperty, QVariant());
     applySessionSettings();
 }
 
@@ -395,12 +443,24 @@ QSqlQuery Database::prepare(const QString &sql) const
 {
     reopenIfLost();
     QSqlQuery query(connection());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql)) {
+    query.setForwardOnly(readsRowByRow());
+    // PostgreSQL prepares on the server: a wait like a statement's.
+    AnswerGuard guard(query.driver());
+    const bool ok = query.prepare(sql);
+    const bool gaveUp = guard.finish();
+    if (!ok) {
         qCWarning(lcDatabase).noquote() << "cannot prepare:" << sql << "-" << errorText(query.lastError());
-        throw SqlError(errorText(query.lastError()));
+        throw failure(query.driver(), query.lastError(), QString(), guard, gaveUp);
     }
     return query;
+}
+
+bool Database::readsRowByRow() const
+{
+    // PostgreSQL hands a forward-only query's rows over one by one as
+    // next() asks for them, outside any watch: a connection with an answer
+    // limit reads the whole answer in the statement instead.
+    return m_config.engine == DatabaseConfig::SQLite || m_answerLimit == 0;
 }
 
 namespace {
@@ -463,7 +523,7 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &values) const
     // transaction control or VACUUM.
     reopenIfLost();
     QSqlQuery query(connection());
-    query.setForwardOnly(true);
+    query.setForwardOnly(readsRowByRow());
     AnswerGuard guard(query.driver());
     const bool ok = query.exec(sql);
     const bool gaveUp = guard.finish();
@@ -483,7 +543,11 @@ QVariant Database::scalar(const QString &sql, const QVariantList &values) const
 
 bool Database::hasTable(const QString &name) const
 {
-    const QStringList tables = connection().tables();
+    const QSqlDatabase db = connection();
+    AnswerGuard guard(db.driver());
+    const QStringList tables = db.tables();
+    if (guard.finish())
+        throw failure(db.driver(), db.lastError(), QStringLiteral("(the list of tables)"), guard, true);
     for (const QString &t : tables) {
         if (t.compare(name, Qt::CaseInsensitive) == 0)
             return true;

@@ -81,17 +81,27 @@ public:
     // statement timeout and a margin for the server's own cancel to arrive.
     static int answerAllowance(int statementTimeout);
 
+    // For a connection a screen's thread uses (PostgreSQL): no wait on the
+    // server lasts longer than `seconds` (0: the allowance above), opening
+    // the connection again included. Each statement's whole answer is read
+    // under that watch. Once the server was given up, statements fail at
+    // once for a few seconds instead of each trying it again.
+    void setAnswerLimit(int seconds);
+    int answerLimit() const { return m_answerLimit; }
+
 private:
     friend class WriteTransaction;
     void applySessionSettings() const;
     // Opens a lost PostgreSQL connection again; never inside a transaction,
     // whose work went with the connection.
     void reopenIfLost() const;
+    bool readsRowByRow() const;
 
     DatabaseConfig m_config;
     SqlDialect m_dialect;
     QString m_connectionName;
     int m_statementTimeout = 0;
+    int m_answerLimit = 0;
     mutable int m_transactionDepth = 0;
 };
 

@@ -18,6 +18,7 @@ void readWait(const IniFile &ini, const QString &key, int &seconds, int minimum 
 void readWaits(const IniFile &ini, DatabaseConfig &config)
 {
     readWait(ini, QStringLiteral("StatementTimeout"), config.statementTimeout);
+    readWait(ini, QStringLiteral("ScreenTimeout"), config.screenTimeout, 2); // libpq's least connect wait
     readWait(ini, QStringLiteral("RebuildStatementTimeout"), config.rebuildStatementTimeout);
     readWait(ini, QStringLiteral("ConnectTimeout"), config.connectTimeout, 2); // libpq's least
     readWait(ini, QStringLiteral("KeepAliveIdle"), config.keepAliveIdle);

@@ -19,6 +19,10 @@ struct DatabaseConfig {
     // A statement (PostgreSQL): the server cancels it after this long, and a
     // server that does not answer at all is given up a little later.
     int statementTimeout = 20;
+    // A room's screen (PostgreSQL): the longest its thread waits for the
+    // server's answer or a new connection before giving the server up, so a
+    // server that stopped answering never freezes the screen for long.
+    int screenTimeout = 2;
     // The same for the library rebuild, whose deletes, commit and clean-up
     // run over the whole library.
     int rebuildStatementTimeout = 600;
@@ -38,7 +42,7 @@ struct DatabaseConfig {
 
     // The library as the shared configuration file in `folder` names it:
     // its [Database] section, else "ORBDataBaseEN.dat" in that folder. The
-    // same section may set the waits above (StatementTimeout,
+    // same section may set the waits above (StatementTimeout, ScreenTimeout,
     // RebuildStatementTimeout, ConnectTimeout, KeepAliveIdle,
     // KeepAliveInterval, KeepAliveCount, TcpUserTimeout, BusyTimeout: seconds).
     static DatabaseConfig library(const QString &folder);

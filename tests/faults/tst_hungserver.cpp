@@ -2,6 +2,7 @@
 // within the configured time with a message that says so, a rebuild keeps
 // the previous library, and the rooms come back by themselves once the
 // server is back.
+#include "PrivateServer.h"
 #include "manager/LibraryGenerator.h"
 #include "player/core/SongSearch.h"
 #include "player/services/DeskPoll.h"
@@ -12,7 +13,6 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -55,16 +55,6 @@ void waitForBackendToEnd(qint64 pid)
             return;
         QTest::qWait(100);
     }
-}
-
-const QString PrivateServerScript = QStringLiteral(PRIVATE_PG);
-
-bool privateServer(const QString &action, const QString &dir)
-{
-    QProcess script;
-    script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    script.start(PrivateServerScript, {action, dir});
-    return script.waitForFinished(120000) && script.exitStatus() == QProcess::NormalExit && script.exitCode() == 0;
 }
 } // namespace
 
@@ -144,6 +134,62 @@ private slots:
         waitForBackendToEnd(pid);
         // The next search goes on with a new connection.
         search.rows(SongFilter::byName(u"c"_s));
+        QVERIFY(db.scalar(u"select pg_backend_pid()"_s).toLongLong() != pid);
+    }
+
+    // A connection a screen's thread uses waits no longer than its answer
+    // limit, whether the server hangs in a statement, in preparing one or in
+    // sending the rows; the statements right after fail at once instead of
+    // each waiting for a new connection, and after a short pause the
+    // connection is opened again.
+    void aScreensConnectionGivesUpAtItsLimit_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QVariantList>("values");
+        QTest::newRow("a plain statement") << u"select count(*) from pg_class"_s << QVariantList{};
+        QTest::newRow("a prepared statement")
+            << u"select relname from pg_class where relname like ?"_s << QVariantList{u"pg_%"_s};
+    }
+
+    void aScreensConnectionGivesUpAtItsLimit()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QVariantList, values);
+        Database db(testServer()); // the statement timeout stays at its 20 s
+        db.setAnswerLimit(2);
+        const qint64 pid = db.scalar(u"select pg_backend_pid()"_s).toLongLong();
+        QElapsedTimer waited;
+        {
+            StoppedBackend stopped(pid);
+            waited.start();
+            try {
+                db.exec(statement, values);
+                QFAIL("a stopped server answered");
+            } catch (const SqlError &e) {
+                QCOMPARE(e.kind(), SqlError::TimedOut);
+                QVERIFY2(e.userText().contains(u"did not answer within 2 seconds."_s), qPrintable(e.userText()));
+            }
+            QVERIFY2(waited.elapsed() >= 1800 && waited.elapsed() < 5000,
+                     qPrintable(QString::number(waited.elapsed())));
+            waited.restart();
+            try {
+                db.exec(statement, values);
+                QFAIL("a statement went to a server given up");
+            } catch (const SqlError &e) {
+                QCOMPARE(e.kind(), SqlError::ConnectionLost);
+            }
+            QVERIFY2(waited.elapsed() < 1000, qPrintable(QString::number(waited.elapsed())));
+        }
+        waitForBackendToEnd(pid);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                try {
+                    return db.exec(statement, values).next();
+                } catch (const SqlError &) {
+                    return false;
+                }
+            }(),
+            15000);
         QVERIFY(db.scalar(u"select pg_backend_pid()"_s).toLongLong() != pid);
     }
 

@@ -3,6 +3,7 @@
 #include "manager/loudness/LoudnessLog.h"
 #include "shared/DecodedAudio.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -52,9 +53,16 @@ QString busError(GstBus *bus)
     return text;
 }
 
+QString secondsText(int ms)
+{
+    const int seconds = (ms + 999) / 1000;
+    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
+
 } // namespace
 
-LoudnessMeter::Result LoudnessMeter::measure(const QString &path, const std::atomic<bool> *stop)
+LoudnessMeter::Result LoudnessMeter::measure(const QString &path, const std::atomic<bool> *stop,
+                                             const LoudnessLimits &limits)
 {
     ensureGStreamer();
     const auto fail = [&path](const QString &why) {
@@ -94,9 +102,18 @@ LoudnessMeter::Result LoudnessMeter::measure(const QString &path, const std::ato
     int rate = 0;
     Result result;
     GstAppSink *appSink = GST_APP_SINK(sink);
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer sinceSound;
+    sinceSound.start();
     for (;;) {
         if (stop && stop->load())
             throw fail(QStringLiteral("stopped."));
+        if (total.hasExpired(limits.totalMs))
+            throw fail(QStringLiteral("measuring it took longer than %1.").arg(secondsText(limits.totalMs)));
+        if (sinceSound.hasExpired(limits.stallMs))
+            throw fail(QStringLiteral("no sound came from it for %1; it may be damaged or cut short.")
+                           .arg(secondsText(limits.stallMs)));
         GstSample *sample = gst_app_sink_try_pull_sample(appSink, 200 * GST_MSECOND);
         if (!sample) {
             if (gst_app_sink_is_eos(appSink))
@@ -108,6 +125,7 @@ LoudnessMeter::Result LoudnessMeter::measure(const QString &path, const std::ato
                 throw fail(why);
             continue;
         }
+        sinceSound.start();
         GstAudioInfo info;
         if (!gst_audio_info_from_caps(&info, gst_sample_get_caps(sample))) {
             gst_sample_unref(sample);

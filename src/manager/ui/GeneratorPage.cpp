@@ -104,10 +104,14 @@ GeneratorPage::GeneratorPage(ManagerData &managerData, QString playerServerName,
         }
         ProgressBar_Loudness->setRange(0, 1);
         ProgressBar_Loudness->setValue(result.stopped ? 0 : 1);
-        ProgressBar_Loudness->setFormat(result.stopped
-                                            ? QStringLiteral("Loudness: stopped, %1 songs left for the next rebuild")
-                                                  .arg(result.total - result.measured - result.failed)
-                                            : QStringLiteral("Loudness: %1 songs measured").arg(result.measured));
+        ProgressBar_Loudness->setFormat(
+            result.stopped
+                ? QStringLiteral("Loudness: stopped, %1 songs left for the next rebuild")
+                      .arg(result.total - result.measured - result.failed)
+                : QStringLiteral("Loudness: %1 songs measured").arg(result.measured)
+                      + (result.failed > 0 ? QStringLiteral(", %1 could not be read").arg(result.failed) : QString()));
+        // Which, and why: on the bar's tip (and in the log).
+        ProgressBar_Loudness->setToolTip(result.failures.join(QLatin1Char('\n')));
     });
     auto *loudnessRow = new QHBoxLayout;
     loudnessRow->addWidget(ProgressBar_Loudness, 1);

@@ -11,6 +11,7 @@
 #include "player/media/PreferredFilters.h"
 #include "player/media/ToneBeep.h"
 #include "player/media/VideoBox.h"
+#include "player/playback/LoudnessReadAhead.h"
 #include "player/playback/PlaybackTexts.h"
 #include "player/playback/Sequencer.h"
 #include "player/ui/AboutBox.h"
@@ -191,6 +192,8 @@ void TFormMain::releaseDatabases()
         delete m_sequencer;
         m_sequencer = nullptr;
     }
+    delete m_loudness;
+    m_loudness = nullptr;
     m_data.release();
 }
 

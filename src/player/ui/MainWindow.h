@@ -25,6 +25,7 @@ class DvdControls;
 class GstDvdNavigator;
 class HomePage;
 class KeyDispatcher;
+class LoudnessReadAhead;
 class MediaEngine;
 class NamePadPanel;
 class PlayListPage;
@@ -201,6 +202,7 @@ public:
     ArtistBrowser *artistBrowser() const { return m_data.artists(); }
     MediaEngine *mediaEngine() const;
     Sequencer *sequencer() const { return m_sequencer; }
+    LoudnessReadAhead *loudnessReadAhead() const { return m_loudness; }
     DisplayModes *displayModes() const { return m_display; }
     DvdControls *dvdControls() const { return m_dvdControls; }
     QMenu *videoMenu() const { return m_videoMenu; }
@@ -277,6 +279,7 @@ private:
     std::unique_ptr<Balancer> m_balancer;
     std::unique_ptr<PreferredFilterSlots> m_slots;
     Sequencer *m_sequencer = nullptr;
+    LoudnessReadAhead *m_loudness = nullptr; // the queue's songs' loudness, read off this thread
     ToneBeep *m_beep = nullptr;
     DisplayModes *m_display = nullptr;
     GstDvdNavigator *m_dvdNavigator = nullptr; // null on an engine without DVD navigation

@@ -6,11 +6,11 @@
 #include "player/media/Balancer.h"
 #include "player/media/GstMediaEngine.h"
 #include "player/media/KeyShift.h"
-#include "player/media/LoudnessGain.h"
 #include "player/media/MediaError.h"
 #include "player/media/PreferredFilters.h"
 #include "player/media/ToneBeep.h"
 #include "player/media/VideoBox.h"
+#include "player/playback/LoudnessReadAhead.h"
 #include "player/playback/Sequencer.h"
 #include "player/ui/BottomBar.h"
 #include "player/ui/DisplayModes.h"
@@ -18,8 +18,7 @@
 #include "player/ui/MainWindow.h"
 #include "player/ui/PlayerTexts.h"
 #include "player/ui/PlayerUiLog.h"
-#include "shared/Database.h"
-#include "shared/LoudnessTable.h"
+#include "shared/DatabaseConfig.h"
 #include "shared/MediaSettings.h"
 
 #include <QAction>
@@ -122,24 +121,30 @@ void TFormMain::connectPlayback()
     });
     connect(&m_sequencer->audioTracks(), &AudioTracks::trackChanged, this, &TFormMain::onTrackChanged);
     // Songs measured by the manager are brought to one loudness; the others
-    // play as recorded.
-    const double loudnessTarget = MediaSettings::loudnessTarget(m_folder);
-    m_sequencer->setLoudnessLookup([this, loudnessTarget](const QString &file) {
-        const Database *library = m_data.library();
-        if (!library)
-            return 0.0;
+    // play as recorded. The values are read ahead as songs are queued, so a
+    // song's start never waits on the library.
+    m_loudness = new LoudnessReadAhead(DatabaseConfig::library(m_folder), MediaSettings::loudnessTarget(m_folder));
+    const auto readAhead = [this, queue] {
+        QStringList files;
         try {
-            const std::optional<LoudnessTable::Row> row = LoudnessTable::find(*library, file);
-            if (!row || !row->integratedLufs)
-                return 0.0;
-            const double gain = LoudnessGain::gainDb(
-                LoudnessGain::Measurement{*row->integratedLufs, row->peakDbfs.value_or(-HUGE_VAL)}, loudnessTarget);
-            qCInfo(lcPlayerUi).noquote() << "loudness" << *row->integratedLufs << "LUFS: gain" << gain << "dB";
-            return gain;
+            for (const QueueEntry &entry : queue->entries())
+                files.append(entry.filePath);
         } catch (const VenueError &e) {
-            qCWarning(lcPlayerUi).noquote() << "loudness not read:" << e.logText();
+            qCWarning(lcPlayerUi).noquote() << "loudness not read ahead:" << e.logText();
+        }
+        m_loudness->readAhead(files);
+    };
+    connect(queue, &PlayQueue::changed, m_loudness, readAhead);
+    readAhead();
+    m_sequencer->setLoudnessLookup([this, readAhead](const QString &file) {
+        readAhead(); // values kept too long are read again for the songs after this one
+        if (!m_loudness->knows(file)) {
+            qCInfo(lcPlayerUi) << "loudness not known yet: the song plays as recorded";
             return 0.0;
         }
+        const double gain = m_loudness->gainDb(file);
+        qCInfo(lcPlayerUi).noquote() << "loudness gain" << gain << "dB";
+        return gain;
     });
     m_sequencer->TrackBar1Change(TrackBar1->value());
 }

@@ -31,6 +31,9 @@ std::vector<VenueError> PlayerData::open()
     }
     try {
         m_library = std::make_unique<Database>(DatabaseConfig::library(m_folder));
+        // The screen's thread uses this connection: a server that stops
+        // answering is given up after a short wait, never waited for.
+        m_library->setAnswerLimit(m_library->config().screenTimeout);
         PlayerSettings::load(*m_library, m_settings);
     } catch (const VenueError &e) {
         failures.push_back(e);
