@@ -75,6 +75,7 @@ int main(int argc, char *argv[])
     ManagerCommands::applyFolderOption(arguments.mid(1));
 
     Skins::useCjkCapableFont(app);
+    Skins::useIconFallback();
 
     LoadPolyphone(ProgramFolder::file(QStringLiteral("polyphone.db")));
 

@@ -62,6 +62,7 @@ LoudnessScan::Result LoudnessScan::run()
             row.filePath = file;
             row.stamp = LoudnessTable::FileStamp::of(file);
             bool measured = false;
+            QString failure;
             try {
                 const LoudnessMeter::Result r = LoudnessMeter::measure(file, &m_stop);
                 row.integratedLufs = r.integratedLufs;
@@ -71,6 +72,7 @@ LoudnessScan::Result LoudnessScan::run()
                 if (m_stop)
                     return; // stopped in the middle: nothing stored for it
                 qCWarning(lcLoudness).noquote() << e.userText();
+                failure = e.userText();
                 // A file that cannot be decoded is noted (without loudness: it
                 // plays as recorded), so later runs do not try it again
                 // until it changes.
@@ -91,8 +93,10 @@ LoudnessScan::Result LoudnessScan::run()
             ++done;
             if (measured)
                 ++result.measured;
-            else
+            else {
                 ++result.failed;
+                result.failures << failure;
+            }
             if (m_progress)
                 m_progress(done, result.total, file);
         }

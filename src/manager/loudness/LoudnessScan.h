@@ -2,6 +2,7 @@
 #include "shared/DatabaseConfig.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -21,10 +22,11 @@ class LoudnessScan
 {
 public:
     struct Result {
-        int total = 0;    // files that needed measuring at the start
-        int measured = 0; // stored by this run
-        int failed = 0;   // could not be decoded (named in the log)
-        int dropped = 0;  // measurements of changed files dropped first
+        int total = 0;        // files that needed measuring at the start
+        int measured = 0;     // stored by this run
+        int failed = 0;       // could not be decoded (named in the log and in `failures`)
+        QStringList failures; // for each of those: the file and why, in the order met
+        int dropped = 0;      // measurements of changed files dropped first
         bool stopped = false;
         QString error; // the library could not be read or written: the run ended
         double seconds = 0;
