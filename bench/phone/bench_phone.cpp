@@ -300,7 +300,7 @@ int main(int argc, char **argv)
     queue.open();
 
     PhoneServer server;
-    server.api().setRoom({&queue, &queueDb, &library, [] { return true; }});
+    server.api().setRoom({&queue, &queueDb, &library, [] { return true; }, {}});
     server.start(0, QHostAddress::LocalHost);
     const QByteArray base = "/r/" + server.api().key().text() + '/';
 

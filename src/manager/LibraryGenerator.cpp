@@ -3,6 +3,7 @@
 #include "manager/FolderScan.h"
 #include "manager/GeneratorTexts.h"
 #include "manager/RebuildTables.h"
+#include "manager/core/ManagerConfig.h"
 #include "manager/text/TextKeys.h"
 #include "shared/Database.h"
 #include "shared/PlayerLink.h"
@@ -23,6 +24,10 @@ namespace {
 const QString DvdStartFile = QStringLiteral("VIDEO_TS/VIDEO_TS.IFO");
 
 struct Cancelled {};
+// New songs found no five-digit code: nothing is written.
+struct CodesExhausted {
+    int songs;
+};
 
 QVariant nullInt()
 {
@@ -237,6 +242,10 @@ GeneratorResult LibraryGenerator::run()
     m_artists.clear();
     m_songCounter = 0;
     m_skippedNames.clear();
+    m_keptCodes.clear();
+    m_highestCode = 0;
+    m_newSongs = 0;
+    m_codesPastLimit = 0;
 
     try {
         Database db(m_config);
@@ -249,6 +258,9 @@ GeneratorResult LibraryGenerator::run()
         bool written = false;
         {
             WriteTransaction transaction(db);
+            // Before the old rows are gone (on SQLite they are deleted in place).
+            if (m_settings.keepSongCodes)
+                loadKeptCodes();
             tables.prepare();
             loadLookups();
             Statements statements(db, tables);
@@ -259,9 +271,14 @@ GeneratorResult LibraryGenerator::run()
             checkCancel();
             statements.writeSongs();
             m_statements = nullptr;
+            if (m_codesPastLimit > 0)
+                throw CodesExhausted{m_codesPastLimit};
             // No song at all is far more likely an unmounted disk or share
             // than an empty library: keep the one the rooms play from.
             if (m_songCounter > 0) {
+                // Off, the codes start again from 1: the highest given is the last one.
+                db.exec(QStringLiteral("update songcodes set highest = ?"),
+                        {m_settings.keepSongCodes ? m_highestCode : m_songCounter});
                 tables.complete();
                 transaction.commit();
                 written = true;
@@ -277,6 +294,15 @@ GeneratorResult LibraryGenerator::run()
         result.outcome = GeneratorResult::Cancelled;
         result.statusText = GeneratorTexts::Cancelled;
         return result;
+    } catch (const CodesExhausted &e) {
+        m_db = nullptr;
+        m_statements = nullptr;
+        qCWarning(lcGenerator) << e.songs << "new songs found no code up to" << HighestSongCode
+                               << "; the library is kept";
+        result.outcome = GeneratorResult::Failed;
+        result.statusText = GeneratorTexts::Failed;
+        result.message = GeneratorTexts::CodesExhausted.arg(HighestSongCode).arg(e.songs);
+        return result;
     } catch (const SqlError &e) {
         m_db = nullptr;
         m_statements = nullptr;
@@ -291,6 +317,13 @@ GeneratorResult LibraryGenerator::run()
     result.outcome = m_songCounter > 0 ? GeneratorResult::Success : GeneratorResult::NoSongs;
     result.statusText = m_songCounter > 0 ? GeneratorTexts::Success : GeneratorTexts::NoSongs;
     result.skippedNames = m_skippedNames;
+    if (m_settings.keepSongCodes && m_songCounter > 0) {
+        result.codesKept = true;
+        result.newSongs = m_newSongs;
+        result.removedSongs = int(m_keptCodes.size());
+        qCInfo(lcGenerator) << "codes kept:" << m_newSongs << "new songs," << m_keptCodes.size()
+                            << "removed; highest code" << m_highestCode;
+    }
     if (!m_skippedNames.isEmpty()) {
         const QStringList shown = m_skippedNames.mid(0, 5);
         result.statusText += QLatin1Char('\n')
@@ -316,6 +349,54 @@ void LibraryGenerator::loadLookups()
     load(QStringLiteral("select yyid, name from yyflb order by yyid"), m_languages);
     load(QStringLiteral("select movieid, name from dyflb order by movieid"), m_movies);
     load(QStringLiteral("select otherid, name from other order by otherid"), m_others);
+}
+
+void LibraryGenerator::loadKeptCodes()
+{
+    m_highestCode = m_db->scalar(QStringLiteral("select max(highest) from songcodes")).toInt();
+    // Read to the end before anything else is sent on the connection.
+    QSqlQuery query = m_db->exec(QStringLiteral("select serial, filepath from vcdgqb order by gqid"));
+    QSet<int> taken;
+    while (query.next()) {
+        const int code = query.value(0).toInt();
+        const QString path = query.value(1).toString();
+        // A code edited out of range, or given twice, goes to the first row only.
+        if (code < 1 || code > HighestSongCode || path.isEmpty() || taken.contains(code) || m_keptCodes.contains(path))
+            continue;
+        taken.insert(code);
+        m_keptCodes.insert(path, code);
+        m_highestCode = qMax(m_highestCode, code);
+    }
+}
+
+int LibraryGenerator::nextSongCode(const QString &filePath)
+{
+    if (!m_settings.keepSongCodes)
+        return m_songCounter;
+    const auto kept = m_keptCodes.constFind(filePath);
+    if (kept != m_keptCodes.constEnd()) {
+        const int code = kept.value();
+        m_keptCodes.erase(kept);
+        return code;
+    }
+    if (m_highestCode >= HighestSongCode)
+        return 0;
+    ++m_newSongs;
+    return ++m_highestCode;
+}
+
+bool LibraryGenerator::resolveKeepSongCodes(const QString &programFolder, const Database &db)
+{
+    if (const std::optional<bool> chosen = ManagerConfig::keepSongCodes(programFolder))
+        return *chosen;
+    const bool keep = !db.scalar(QStringLiteral("select 1 from vcdgqb limit 1")).isValid();
+    try {
+        ManagerConfig::saveKeepSongCodes(programFolder, keep);
+    } catch (const VenueError &e) {
+        qCWarning(lcGenerator).noquote() << "whether song codes are kept was not written down:" << e.logText();
+    }
+    qCInfo(lcGenerator) << "song codes kept at rebuilds:" << keep << (keep ? "(a new library)" : "(songs listed)");
+    return keep;
 }
 
 void LibraryGenerator::scanMainFolder(int index, const QString &folder)
@@ -470,9 +551,14 @@ void LibraryGenerator::writeSong(const QString &songName, const QString &filePat
                                  int channel, bool dvd)
 {
     ++m_songCounter;
+    const int code = nextSongCode(filePath);
+    if (code == 0) {
+        ++m_codesPastLimit;
+        return;
+    }
     m_statements->addSong({
-        m_songCounter, // the identifier, from 1 like the serial number
-        m_songCounter,
+        m_songCounter, // the identifier, from 1 in scan order
+        code,
         songName,
         filePath,
         m_keys(songName),

@@ -19,6 +19,9 @@ struct GeneratorSettings {
     QStringList mainFolders;
     QStringList filterList;
     quint16 languageId = 0;
+    // Songs whose file path is in the library keep their codes; new songs get
+    // codes after the highest ever given. Off: 1, 2, 3 ... in scan order.
+    bool keepSongCodes = false;
 };
 
 // Progress of a running rebuild. Every callback runs on the thread that calls
@@ -40,13 +43,20 @@ struct GeneratorResult {
     // Files and folders left out because their names are not UTF-8, as full
     // paths decoded for display.
     QStringList skippedNames;
+    // After a rebuild that kept the codes (told apart from the status text,
+    // which reads as it always did): songs that got a new code, and songs of
+    // the library not found again.
+    bool codesKept = false;
+    int newSongs = 0;
+    int removedSongs = 0;
     bool succeeded() const { return outcome == Success; }
 };
 
 // Rebuilds the song and artist tables from the venue's media folders:
 //   main folder / artist folder[gender digit] / child folder / grandchild folder
 // one artist row per artist name, one song row per media file (or per DVD
-// folder), songs numbered 1, 2, 3 ... in scan order across all main folders.
+// folder), songs numbered 1, 2, 3 ... in scan order across all main folders,
+// or, with kept codes, each song found again under the code it had.
 // The whole rebuild is one transaction: a failed or stopped run, and a run
 // that finds no songs at all (an unmounted disk looks just like that), leave
 // the previous library as it was. Main folders that do not exist, or that are
@@ -55,6 +65,8 @@ class LibraryGenerator
 {
 public:
     using KeyFunction = std::function<QString(const QString &text)>;
+    // Song codes have five digits: the code pad and the song books know no more.
+    static constexpr int HighestSongCode = 99999;
     using PlayerCloser = std::function<bool(QString *error)>;
 
     LibraryGenerator(DatabaseConfig database, GeneratorSettings settings);
@@ -78,6 +90,12 @@ public:
     // The message for one more folder added to `listed`; empty when it may be added.
     static QString checkNewMainFolder(const QStringList &listed, const QString &folder);
 
+    // Whether rebuilds for the program folder keep song codes: as the owner
+    // set it, or, until then, on for a library without songs (a new venue)
+    // and off for one that has them (its books were printed with the codes
+    // numbered as before); the answer is written down so that it stays.
+    static bool resolveKeepSongCodes(const QString &programFolder, const Database &db);
+
 private:
     struct Markers;
     struct Statements;
@@ -96,6 +114,8 @@ private:
     void writeSong(const QString &songName, const QString &filePath, const Markers &markers, int artistId, int channel,
                    bool dvd);
     void loadLookups();
+    void loadKeptCodes();
+    int nextSongCode(const QString &filePath);
     void checkCancel() const;
     void report(const QString &text) const;
 
@@ -113,5 +133,9 @@ private:
     QHash<QString, int> m_languages, m_movies, m_others; // by lower-case name
     QSet<QString> m_skippedExtensions;
     int m_songCounter = 0;
+    QHash<QString, int> m_keptCodes; // by file path: the codes not met again yet
+    int m_highestCode = 0;           // the highest code given in this library
+    int m_newSongs = 0;
+    int m_codesPastLimit = 0;
     QStringList m_skippedNames;
 };

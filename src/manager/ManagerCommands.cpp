@@ -2,6 +2,7 @@
 
 #include "manager/GeneratorTexts.h"
 #include "manager/LibraryGenerator.h"
+#include "manager/core/ManagerConfig.h"
 #include "manager/loudness/LoudnessScan.h"
 #include "manager/text/IMCode.h"
 #include "shared/Console.h"
@@ -43,17 +44,44 @@ int rebuild(const QStringList &args)
             folders.append(folder);
         }
     }
+    const QString programFolder = ProgramFolder::path();
+    if (folders.isEmpty()) {
+        // The folders the window or an earlier --rebuild listed last.
+        folders = ManagerConfig::mainFolders(programFolder);
+        if (folders.isEmpty())
+            return fail(GeneratorTexts::NoMainFolder);
+        QStringList missing;
+        for (const QString &folder : std::as_const(folders)) {
+            if (!QFileInfo(folder).isDir())
+                missing << folder;
+        }
+        if (!missing.isEmpty())
+            return fail(GeneratorTexts::MissingFolders.arg(missing.join(QLatin1Char('\n'))));
+        consoleOut() << QStringLiteral("The main folders listed last: %1").arg(folders.join(QStringLiteral(", ")))
+                     << Qt::endl;
+    }
     const QString folderProblem = LibraryGenerator::checkMainFolders(folders);
     if (!folderProblem.isEmpty())
         return fail(folderProblem);
 
     GeneratorSettings settings;
     settings.mainFolders = folders;
-    settings.filterList = filter ? *filter : FilterList::load(ProgramFolder::path());
+    settings.filterList = filter ? *filter : FilterList::load(programFolder);
     settings.languageId = SystemLanguage::current();
+    const DatabaseConfig library = DatabaseConfig::library(programFolder);
+    try {
+        ManagerConfig::saveMainFolders(programFolder, folders);
+    } catch (const VenueError &e) {
+        consoleErr() << e.userText() << Qt::endl; // the rebuild goes on with the folders given
+    }
+    try {
+        settings.keepSongCodes = LibraryGenerator::resolveKeepSongCodes(programFolder, Database(library));
+    } catch (const VenueError &) {
+        // The rebuild itself opens the library next and says what is wrong with it.
+    }
     LoadPolyphone(ProgramFolder::file(QStringLiteral("polyphone.db")));
 
-    LibraryGenerator generator(DatabaseConfig::library(ProgramFolder::path()), settings);
+    LibraryGenerator generator(library, settings);
     GeneratorProgress progress;
     progress.status = [](const QString &text) { consoleOut() << text << Qt::endl; };
     progress.mainFolderStarted = [&folders](int index, const QString &folder, const QStringList &artists) {
@@ -78,6 +106,9 @@ int rebuild(const QStringList &args)
         consoleErr() << result.message << Qt::endl;
     if (result.outcome == GeneratorResult::Success)
         consoleOut() << QStringLiteral("%1 songs, %2 artists").arg(result.songs).arg(result.artists) << Qt::endl;
+    if (result.codesKept)
+        consoleOut() << GeneratorTexts::CodesKept.arg(result.songs).arg(result.newSongs).arg(result.removedSongs)
+                     << Qt::endl;
     else if (result.outcome == GeneratorResult::NoSongs)
         consoleOut() << QStringLiteral("No songs found; the library was left as it was.") << Qt::endl;
     if (!result.statusText.isEmpty())
@@ -185,7 +216,8 @@ QString usage()
     return QStringLiteral(
         "Usage: Tunekeep [--folder DIR]                     open the window\n"
         "       Tunekeep [--folder DIR] --rebuild DIR [DIR ...] [--filter \".JPG|.TXT|\"]\n"
-        "                                                   rebuild the library from main folders\n"
+        "                                                   rebuild the library from main folders; without\n"
+        "                                                   DIR, from the ones listed last (here or in the window)\n"
         "       Tunekeep [--folder DIR] --create-database   create the tables of a new library\n"
         "       Tunekeep [--folder DIR] --songbook code|artist|language OUT.pdf\n"
         "                                                   print a song book (.pdf .xlsx .rtf .jpg .txt .csv .html)\n"

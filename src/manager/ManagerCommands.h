@@ -4,7 +4,7 @@
 #include <optional>
 
 // Tunekeep's command-line verbs, for venues that work from a terminal or a script:
-//   --rebuild DIR [DIR ...] [--filter ".JPG|.TXT|"]   rebuild the library
+//   --rebuild [DIR ...] [--filter ".JPG|.TXT|"]       rebuild the library (no DIR: the folders listed last)
 //   --create-database                                 create the tables of a new library
 //   --measure-loudness [--jobs N]                     measure the songs' loudness (stoppable, resumable)
 //   --songbook code|artist|language OUT.pdf          print a song book (see SongBookCommand.h)

@@ -74,6 +74,7 @@ int main(int argc, char *argv[])
     ManagerCommands::applyFolderOption(arguments.mid(1));
 
     Skins::useCjkCapableFont(app);
+    Skins::useIconFallback();
 
     LoadPolyphone(ProgramFolder::file(QStringLiteral("polyphone.db")));
 

@@ -2,6 +2,7 @@
 #include "manager/GeneratorTexts.h"
 #include "manager/LibraryGenerator.h"
 #include "manager/core/GeneratorRunner.h"
+#include "manager/core/ManagerConfig.h"
 #include "shared/Database.h"
 #include "support/MediaTree.h"
 #include "support/TestDatabases.h"
@@ -40,9 +41,9 @@ class TestGenerator : public QObject
 
     GeneratorResult rebuild(const TestLibrary &lib, const QStringList &mainFolders,
                             const QStringList &filter = MarkerFilter, quint16 languageId = 0x0804,
-                            GeneratorProgress progress = {})
+                            GeneratorProgress progress = {}, bool keepSongCodes = false)
     {
-        LibraryGenerator generator(lib.config(), {mainFolders, filter, languageId});
+        LibraryGenerator generator(lib.config(), {mainFolders, filter, languageId, keepSongCodes});
         generator.setPlayerCloser([](QString *) { return true; });
         generator.setProgress(std::move(progress));
         return generator.run();
@@ -510,6 +511,123 @@ private slots:
         const bool server = lib.config().engine == DatabaseConfig::PostgreSQL;
         QCOMPARE(rebuildNice.load(), server ? qMax(before, 10) : before);
         QCOMPARE(::getpriority(PRIO_PROCESS, id_t(::gettid())), before);
+    }
+
+    // Song codes over three rebuilds of one tree, with the switch as each row
+    // sets it per rebuild ("k" kept, "-" numbered anew in scan order). Between
+    // the first and the second: an artist folder that sorts before the others
+    // is added, a song removed, a song renamed, a file moved to another artist
+    // folder. Between the second and the third: the song with the highest
+    // code is removed and another artist added.
+    void songCodesOverRebuilds_data()
+    {
+        QTest::addColumn<QString>("switches");
+        QTest::addColumn<QStringList>("codes"); // after each rebuild, by song name
+        const QString first = u"b1=1 b2=2 c1=3 d1=4"_s;
+        QTest::newRow("a new library, kept")
+            << u"kkk"_s << QStringList{first, u"a1=5 b1=1 b2 live=6 d1=7"_s, u"a1=5 b1=1 b2 live=6 e1=8"_s};
+        QTest::newRow("off: numbered anew")
+            << u"---"_s << QStringList{first, u"a1=1 b1=2 b2 live=3 d1=4"_s, u"a1=1 b1=2 b2 live=3 e1=4"_s};
+        QTest::newRow("turned on for an existing library")
+            << u"--k"_s << QStringList{first, u"a1=1 b1=2 b2 live=3 d1=4"_s, u"a1=1 b1=2 b2 live=3 e1=5"_s};
+        QTest::newRow("turned off again")
+            << u"kk-"_s << QStringList{first, u"a1=5 b1=1 b2 live=6 d1=7"_s, u"a1=1 b1=2 b2 live=3 e1=4"_s};
+    }
+
+    void songCodesOverRebuilds()
+    {
+        QFETCH(QString, switches);
+        QFETCH(QStringList, codes);
+        MediaTree tree;
+        tree.add(u"M/Bravo/b1.mp3"_s);
+        tree.add(u"M/Bravo/b2.mp3"_s);
+        tree.add(u"M/Charlie1/c1.mp3"_s);
+        tree.add(u"M/Delta/d1.mp3"_s);
+        TestLibrary lib;
+        const QStringList main{tree.path(u"M"_s)};
+        auto codesNow = [&] {
+            QStringList pairs;
+            for (const Song &song : songs(lib, tree.root()))
+                pairs << QString(u"%1=%2"_s).arg(song.name).arg(song.serial);
+            pairs.sort();
+            return pairs.join(u' ');
+        };
+        auto rebuildWith = [&](int step) {
+            const bool keep = switches.at(step) == u'k';
+            const GeneratorResult result = rebuild(lib, main, MarkerFilter, 0x0804, {}, keep);
+            QCOMPARE(result.outcome, GeneratorResult::Success);
+            if (keep && step > 0) {
+                // The second finds three new (a1, b2 live, d1 moved) and three gone (c1, b2,
+                // d1 where it was); the third one of each (e1; d1).
+                QCOMPARE(result.newSongs, step == 1 ? 3 : 1);
+                QCOMPARE(result.removedSongs, step == 1 ? 3 : 1);
+            }
+            QCOMPARE(result.codesKept, keep);
+            QCOMPARE(result.statusText, GeneratorTexts::Success);
+            qInfo().noquote()
+                << QString(u"rebuild %1 (%2): %3"_s).arg(step + 1).arg(keep ? u"kept"_s : u"anew"_s, codesNow());
+        };
+
+        rebuildWith(0);
+        QCOMPARE(codesNow(), codes[0]);
+
+        tree.add(u"M/Alpha/a1.mp3"_s);
+        QVERIFY(QFile::remove(tree.path(u"M/Charlie1/c1.mp3"_s)));
+        QVERIFY(QFile::rename(tree.path(u"M/Bravo/b2.mp3"_s), tree.path(u"M/Bravo/b2 live.mp3"_s)));
+        QVERIFY(QFile::rename(tree.path(u"M/Delta/d1.mp3"_s), tree.path(u"M/Bravo/d1.mp3"_s)));
+        rebuildWith(1);
+        QCOMPARE(codesNow(), codes[1]);
+
+        QVERIFY(QFile::remove(tree.path(u"M/Bravo/d1.mp3"_s)));
+        tree.add(u"M/Echo/e1.mp3"_s);
+        rebuildWith(2);
+        QCOMPARE(codesNow(), codes[2]);
+    }
+
+    // Five digits bound the codes: new songs that would need a sixth are
+    // refused with the way out, and the library stays as it was.
+    void keptCodesStopAtFiveDigits()
+    {
+        MediaTree tree;
+        tree.add(u"M/Nova/a.mp3"_s);
+        TestLibrary lib;
+        const QStringList main{tree.path(u"M"_s)};
+        QCOMPARE(rebuild(lib, main, MarkerFilter, 0x0804, {}, true).outcome, GeneratorResult::Success);
+        Database(lib.config()).exec(u"update songcodes set highest = ?"_s, {LibraryGenerator::HighestSongCode - 1});
+        tree.add(u"M/Nova/b.mp3"_s);
+        tree.add(u"M/Nova/c.mp3"_s);
+        tree.add(u"M/Nova/d.mp3"_s);
+        const GeneratorResult refused = rebuild(lib, main, MarkerFilter, 0x0804, {}, true);
+        QCOMPARE(refused.outcome, GeneratorResult::Failed);
+        QCOMPARE(refused.message, GeneratorTexts::CodesExhausted.arg(99999).arg(2));
+        QCOMPARE(songs(lib, tree.root()).size(), 1);
+        QCOMPARE(songs(lib, tree.root()).first().serial, 1);
+
+        // Numbered anew once, then kept again from there.
+        QCOMPARE(rebuild(lib, main, MarkerFilter, 0x0804, {}, false).songs, 4);
+        tree.add(u"M/Nova/e.mp3"_s);
+        QCOMPARE(rebuild(lib, main, MarkerFilter, 0x0804, {}, true).newSongs, 1);
+        QCOMPARE(find(songs(lib, tree.root()), u"e"_s)->serial, 5);
+    }
+
+    // Until the owner chooses, a library without songs (a new venue) keeps
+    // codes and one with songs does not; the answer is written down.
+    void keepingCodesDefaultsByLibrary()
+    {
+        MediaTree tree;
+        tree.add(u"M/Nova/a.mp3"_s);
+        TestLibrary fresh;
+        TestLibrary listed;
+        QCOMPARE(rebuild(listed, {tree.path(u"M"_s)}).songs, 1);
+        for (const TestLibrary *lib : {&fresh, &listed}) {
+            const bool isNew = lib == &fresh;
+            QVERIFY(!ManagerConfig::keepSongCodes(lib->folder()).has_value());
+            Database db(lib->config());
+            QCOMPARE(LibraryGenerator::resolveKeepSongCodes(lib->folder(), db), isNew);
+            QVERIFY(ManagerConfig::keepSongCodes(lib->folder()) == std::optional<bool>(isNew));
+            ManagerConfig::saveKeepSongCodes(lib->folder(), !isNew); // the owner's choice stands
+            QCOMPARE(LibraryGenerator::resolveKeepSongCodes(lib->folder(), db), !isNew);
+        }
     }
 
     void progressFollowsTheScan()

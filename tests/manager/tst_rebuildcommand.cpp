@@ -5,6 +5,9 @@
 #include "support/TestDatabases.h"
 #include "support/TunekeepRun.h"
 
+#include <QDir>
+#include <QFile>
+#include <QMap>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -204,6 +207,83 @@ private slots:
             Database admin(testServer());
             admin.exec(u"drop database "_s + dropDatabase + u" with (force)"_s);
         }
+    }
+
+    // The main folders of the last --rebuild (or of the window) are used by
+    // a --rebuild without folders; one that is gone now is refused by name,
+    // and the library is kept.
+    void rebuildWithoutFoldersUsesTheRememberedOnes()
+    {
+        MediaTree tree;
+        tree.add(u"M1/Nova/a.mp3"_s);
+        tree.add(u"M2/Star1/b.mp3"_s);
+        TestLibrary lib;
+        TunekeepRun run = runTunekeep(lib.folder(), {u"--rebuild"_s});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(u"Please choose your media main folder."_s), qPrintable(run.err));
+
+        run = runTunekeep(lib.folder(), {u"--rebuild"_s, tree.path(u"M2"_s), tree.path(u"M1"_s)});
+        QCOMPARE(run.exitCode, 0);
+        {
+            Database db(lib.config());
+            db.exec(u"delete from vcdgqb"_s);
+        }
+        run = runTunekeep(lib.folder(), {u"--rebuild"_s});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        QVERIFY2(
+            run.out.contains(u"The main folders listed last: %1, %2"_s.arg(tree.path(u"M2"_s), tree.path(u"M1"_s))),
+            qPrintable(run.out));
+        QCOMPARE(Database(lib.config()).scalar(u"select count(*) from vcdgqb"_s).toInt(), 2);
+
+        QVERIFY(QDir().rename(tree.path(u"M1"_s), tree.path(u"M1 unmounted"_s)));
+        run = runTunekeep(lib.folder(), {u"--rebuild"_s});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(u"missing now:\n%1\n"_s.arg(tree.path(u"M1"_s))), qPrintable(run.err));
+        QCOMPARE(Database(lib.config()).scalar(u"select count(*) from vcdgqb"_s).toInt(), 2);
+    }
+
+    // A new venue keeps its song codes: after a second rebuild, over a tree
+    // with an artist folder that sorts before the others and a song gone, the
+    // printed book shows the codes the library has, which are the first ones.
+    void theSongBookShowsTheKeptCodes()
+    {
+        MediaTree tree;
+        tree.add(u"M/Bravo/b1.mp3"_s);
+        tree.add(u"M/Bravo/b2.mp3"_s);
+        tree.add(u"M/Charlie/c1.mp3"_s);
+        TestLibrary lib;
+        QCOMPARE(runTunekeep(lib.folder(), {u"--rebuild"_s, tree.path(u"M"_s)}).exitCode, 0);
+        tree.add(u"M/Alpha/a1.mp3"_s);
+        QVERIFY(QFile::remove(tree.path(u"M/Bravo/b2.mp3"_s)));
+        const TunekeepRun second = runTunekeep(lib.folder(), {u"--rebuild"_s});
+        QVERIFY2(second.exitCode == 0, qPrintable(second.out + second.err));
+        QVERIFY2(second.out.contains(u"3 songs found: 1 new, 1 removed (codes kept)"_s), qPrintable(second.out));
+        QCOMPARE(lastLine(second.out), QString(u"Media library is setup successfully!"_s));
+
+        QMap<QString, int> library;
+        {
+            Database db(lib.config());
+            QSqlQuery q = db.exec(u"select songname, serial from vcdgqb"_s);
+            while (q.next())
+                library.insert(q.value(0).toString(), q.value(1).toInt());
+        }
+        QCOMPARE(library, (QMap<QString, int>{{u"a1"_s, 4}, {u"b1"_s, 1}, {u"c1"_s, 3}}));
+
+        QVERIFY(QFile::copy(QStringLiteral(SONGBOOK_TEMPLATE), lib.folder() + u"DevidaduSongList.fr3"_s));
+        const QString csvPath = lib.folder() + u"book.csv"_s;
+        const TunekeepRun book = runTunekeep(lib.folder(), {u"--songbook"_s, u"code"_s, csvPath});
+        QVERIFY2(book.exitCode == 0, qPrintable(book.out + book.err));
+        QFile csv(csvPath);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QMap<QString, int> printed;
+        for (const QString &line : QString::fromUtf8(csv.readAll()).split(u'\n')) {
+            const QStringList cells = line.trimmed().split(u';');
+            bool isCode = false;
+            const int code = cells.value(0).toInt(&isCode);
+            if (isCode && cells.size() > 1)
+                printed.insert(cells.at(1), code);
+        }
+        QCOMPARE(printed, library);
     }
 
     void missingLibraryIsReported()

@@ -1,6 +1,7 @@
 #pragma once
 #include <QAbstractButton>
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -36,4 +37,40 @@ struct MessageBoxAnswer {
 
 private:
     QObject m_timers;
+};
+
+// Answers every message box and input dialog that opens while it lives:
+// message boxes with OK, input dialogs with `inputs` in turn (cancelled once
+// they run out). Notes each box's text and each input dialog's label in order.
+struct ModalScript {
+    QStringList inputs;
+    QStringList messages;
+    QStringList labels;
+
+    explicit ModalScript(QStringList answers = {})
+        : inputs(std::move(answers))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                messages << box->text();
+                if (QAbstractButton *ok = box->button(QMessageBox::Ok))
+                    ok->click();
+                else
+                    box->reject();
+            } else if (auto *input = qobject_cast<QInputDialog *>(modal)) {
+                labels << input->labelText();
+                if (inputs.isEmpty()) {
+                    input->reject();
+                    return;
+                }
+                input->setTextValue(inputs.takeFirst());
+                input->accept();
+            }
+        });
+        m_timer.start(10);
+    }
+
+private:
+    QTimer m_timer;
 };

@@ -4,10 +4,12 @@
 #include "manager/core/ManagerConfig.h"
 #include "manager/core/ManagerData.h"
 #include "manager/ui/LoginDialog.h"
+#include "manager/ui/ManagerMessages.h"
 #include "manager_ui/ModalHelper.h"
 #include "shared/Database.h"
 #include "shared/IniFile.h"
 #include "shared/PasswordHash.h"
+#include "shared/SettingsRows.h"
 #include "shared/SharedConfig.h"
 #include "support/TestDatabases.h"
 
@@ -72,9 +74,102 @@ private slots:
         TFormLogin dialog(data, ManagerConfig::defaultAdminPassword(lib.folder()));
         QStringList names;
         typeWhenShown(dialog, u" 862 "_s, &names);
+        ModalScript answers({u"Own pw"_s, u"Own pw"_s, u"Quit pw"_s});
         QCOMPARE(dialog.execLogin(), int(QDialog::Accepted));
         QCOMPARE(names, QStringList{u"Admin"_s});
         QCOMPARE(dialog.windowTitle(), QString(u"Login"_s));
+    }
+
+    // The built-in password (the shipped one, or the one the configuration
+    // file names) gets nobody in until the account has one of its own; the
+    // rooms' empty quit password is asked for at the same time. Once both are
+    // set, logging in asks nothing.
+    void theBuiltInPasswordMustBeReplaced_data()
+    {
+        QTest::addColumn<QString>("builtIn");
+        QTest::newRow("shipped") << "862";
+        QTest::newRow("configured") << "Open Sesame";
+    }
+
+    void theBuiltInPasswordMustBeReplaced()
+    {
+        QFETCH(QString, builtIn);
+        TestLibrary lib;
+        if (builtIn != u"862"_s)
+            setDefaultPassword(lib.folder(), builtIn);
+        ManagerData data(lib.folder());
+        TFormLogin dialog(data, ManagerConfig::defaultAdminPassword(lib.folder()));
+        auto login = [&](const QString &typed) {
+            dialog.prepare(TFormLogin::Page::Login);
+            dialog.show();
+            dialog.setResult(QDialog::Rejected);
+            dialog.findChild<QComboBox *>(u"ComboBox_Name"_s)->setCurrentIndex(0);
+            dialog.findChild<QLineEdit *>(u"Edit_Password"_s)->setText(typed);
+            dialog.Btn_OKClick();
+            return dialog.result() == QDialog::Accepted;
+        };
+        auto storedPassword = [&] {
+            return Database(lib.config()).scalar(u"select pw from czyb where name = 'Admin'"_s).toString();
+        };
+        auto quitPasswordSet = [&] {
+            Database db(lib.config());
+            return SettingsRows(db).loadPlayerSettings().hasQuitPassword;
+        };
+
+        {
+            // Giving up on the new password: not logged in, nothing changed.
+            ModalScript answers({u"Mine"_s}); // the second entry is cancelled
+            QVERIFY(!login(builtIn));
+            QCOMPARE(answers.messages.size(), 1);
+            QVERIFY2(answers.messages[0].contains(u"built-in password"_s), qPrintable(answers.messages[0]));
+            QCOMPARE(answers.labels, (QStringList{u"New password for Admin:"_s, u"Again Enter:"_s}));
+            QVERIFY(PasswordHash::verify(builtIn, storedPassword()));
+            QVERIFY(dialog.findChild<QLineEdit *>(u"Edit_Password"_s)->text().isEmpty());
+        }
+        {
+            // The built-in one again is refused, then a password of its own is
+            // stored, then the quit password is asked for.
+            ModalScript answers({builtIn, builtIn, u"Mine"_s, u"Mine"_s, u"Room exit"_s});
+            QVERIFY(login(builtIn));
+            QCOMPARE(answers.messages.size(), 2);
+            QCOMPARE(answers.messages[1], AdminTexts::StillBuiltIn);
+            QCOMPARE(answers.labels.size(), 5);
+            QCOMPARE(answers.labels.last(), AdminTexts::AskQuitPassword);
+            QVERIFY(answers.labels.last().contains(u"any guest can close the player by pressing Enter"_s));
+            QVERIFY(PasswordHash::verify(u"Mine"_s, storedPassword()));
+            QVERIFY(quitPasswordSet());
+        }
+        {
+            ModalScript answers;
+            QVERIFY(!login(builtIn)); // no longer the password
+            QVERIFY(login(u"Mine"_s));
+            QCOMPARE(answers.labels, QStringList{}); // nothing asked any more
+            QCOMPARE(answers.messages, QStringList{u"Password Error"_s});
+        }
+    }
+
+    // A quit password left empty is asked for at every login until there is one.
+    void anEmptyQuitPasswordIsAskedForAtEveryLogin()
+    {
+        TestLibrary lib;
+        {
+            Database db(lib.config());
+            db.exec(u"insert into czyb (name, pw, system) values ('Boss', ?, true)"_s, {PasswordHash::hash(u"own"_s)});
+        }
+        ManagerData data(lib.folder());
+        TFormLogin dialog(data, u"862"_s);
+        for (int round = 0; round < 2; ++round) {
+            ModalScript answers; // Cancel: left empty
+            dialog.prepare(TFormLogin::Page::Login);
+            dialog.show();
+            dialog.findChild<QComboBox *>(u"ComboBox_Name"_s)->setCurrentIndex(0);
+            dialog.findChild<QLineEdit *>(u"Edit_Password"_s)->setText(u"own"_s);
+            dialog.Btn_OKClick();
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            QCOMPARE(answers.labels, QStringList{AdminTexts::AskQuitPassword});
+        }
+        Database db(lib.config());
+        QVERIFY(!SettingsRows(db).loadPlayerSettings().hasQuitPassword);
     }
 
     void wrongPasswordIsRefused_data()
@@ -107,8 +202,9 @@ private slots:
         QVERIFY(password->text().isEmpty());
         QVERIFY(dialog.isVisible());
 
-        // The configured default is the password that works.
+        // The configured default is the password that works (and must be replaced at once).
         password->setText(u"Open Sesame"_s);
+        ModalScript replace({u"Own pw"_s, u"Own pw"_s});
         dialog.Btn_OKClick();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
@@ -160,11 +256,12 @@ private slots:
         MessageBoxAnswer notice;
         notice.arm();
         QStringList prompts;
-        answerInputs({u"First pw"_s, u" First pw "_s}, &prompts);
+        answerInputs({u"First pw"_s, u" First pw "_s, u""_s}, &prompts); // the quit password left empty
         dialog.Btn_OKClick(); // with an empty entry, as the account allowed before
         QVERIFY(notice.seen);
         QVERIFY(notice.text.contains(u"Boss"_s));
-        QCOMPARE(prompts.size(), 2);
+        QCOMPARE(prompts.size(), 3);
+        QCOMPARE(prompts[2], AdminTexts::AskQuitPassword);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         Database db(lib.config());
         QVERIFY(
@@ -194,6 +291,7 @@ private slots:
             {u"861"_s, u"abc"_s, u"abc"_s, u"Old password is incorrect!"_s},
             {u"862"_s, u"abc"_s, u"abd"_s, u"Enter password not the same"_s},
             {u"862"_s, u" "_s, u""_s, u"Enter password not the same"_s},
+            {u"862"_s, u" 862"_s, u"862"_s, AdminTexts::StillBuiltIn},
         };
         for (const Attempt &a : refused) {
             oldPw->setText(a.oldText);
@@ -215,6 +313,17 @@ private slots:
         QTest::keyClick(again, Qt::Key_Return); // Return is Save
         QVERIFY(!success->isHidden());
         QVERIFY(!save->isEnabled());
+        // Drawn in its own place at once, not over the buttons until a resize.
+        QCoreApplication::processEvents();
+        const QRect label(success->mapTo(&dialog, QPoint()), success->size());
+        const QRect button(save->mapTo(&dialog, QPoint()), save->size());
+        QVERIFY2(!label.intersects(button), qPrintable(u"label %1,%2 %3x%4, Save at %5,%6"_s.arg(label.x())
+                                                           .arg(label.y())
+                                                           .arg(label.width())
+                                                           .arg(label.height())
+                                                           .arg(button.x())
+                                                           .arg(button.y())));
+        QVERIFY(success->width() >= success->sizeHint().width());
         Database db(lib.config());
         const QString stored = db.scalar(u"select pw from czyb where name = 'Admin'"_s).toString();
         QVERIFY(PasswordHash::verify(u"Fresh 1"_s, stored));

@@ -123,6 +123,7 @@ private slots:
             dialog->findChild<QAbstractButton *>(button)->click();
         };
         QTimer::singleShot(20, answerLogin);
+        ModalScript firstRun({u"Own pw"_s, u"Own pw"_s}); // a password of its own; the quit password left empty
         QCOMPARE(window.start(), windowStays);
         QVERIFY(loginShown);
         QCOMPARE(window.isVisible(), windowStays);

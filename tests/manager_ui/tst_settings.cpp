@@ -139,9 +139,11 @@ private slots:
         QFETCH(bool, cleared);
         visit(1);
         auto *clear = child<QPushButton>(u"Btn2_ClearQuitPW"_s);
+        QVERIFY(m_window->settingsTab()->quitPasswordWarningShown()); // a new library has none
         child<QLineEdit>(u"Edit_QuitPW"_s)->setText(u"leave9"_s);
         m_window->settingsTab()->Btn2_SaveClick();
         QVERIFY(clear->isEnabled());
+        QVERIFY(!m_window->settingsTab()->quitPasswordWarningShown());
 
         MessageBoxAnswer question;
         question.arm(QMessageBox::StandardButton(answer));
@@ -154,9 +156,14 @@ private slots:
             QVERIFY(!stored.isNull());
             QCOMPARE(stored.toString(), QString());
             QVERIFY(!clear->isEnabled());
+            QVERIFY(m_window->settingsTab()->quitPasswordWarningShown());
+            visit(0);
+            visit(1);
+            QVERIFY(m_window->settingsTab()->quitPasswordWarningShown());
         } else {
             QVERIFY(PasswordHash::verify(u"leave9"_s, stored.toString()));
             QVERIFY(clear->isEnabled());
+            QVERIFY(!m_window->settingsTab()->quitPasswordWarningShown());
         }
         QCOMPARE(check.scalar(u"select count(*) from systemset"_s).toInt(), 1);
     }

@@ -15,12 +15,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -175,6 +179,86 @@ private slots:
             page->Button_DelClick();
             QCOMPARE(page->mainFolders().size(), listed.size() - 1);
             QCOMPARE(artists->count(), 0);
+        }
+    }
+
+    // The main folder list outlives the window, in order; a remembered
+    // folder that is gone is shown as missing and Start refuses it.
+    void mainFoldersAreRemembered()
+    {
+        QTemporaryDir dir;
+        const QString one = dir.filePath(u"songs1"_s), two = dir.filePath(u"songs2"_s),
+                      three = dir.filePath(u"songs3"_s);
+        for (const QString &path : {one, two, three})
+            QVERIFY(QDir().mkpath(path));
+        {
+            TForm_Auto window(ManagerContext{folderOf(dir), u"tunekeep-test-none"_s, false});
+            GeneratorPage *page = window.libraryTab()->generatorPage();
+            QCOMPARE(page->mainFolders(), QStringList{});
+            QVERIFY(page->addMainFolder(two));
+            QVERIFY(page->addMainFolder(one + u"/"_s));
+            QVERIFY(page->addMainFolder(three));
+            window.findChild<QListWidget *>(u"ListBox1"_s)->setCurrentRow(2);
+            page->Button_DelClick();
+        }
+        QCOMPARE(ManagerConfig::mainFolders(folderOf(dir)), (QStringList{two, one}));
+        {
+            TForm_Auto window(ManagerContext{folderOf(dir), u"tunekeep-test-none"_s, false});
+            GeneratorPage *page = window.libraryTab()->generatorPage();
+            QCOMPARE(page->mainFolders(), (QStringList{two, one}));
+            QCOMPARE(page->missingMainFolders(), QStringList{});
+        }
+        QVERIFY(QDir().rename(one, one + u" unmounted"_s));
+        {
+            TForm_Auto window(ManagerContext{folderOf(dir), u"tunekeep-test-none"_s, false});
+            GeneratorPage *page = window.libraryTab()->generatorPage();
+            QCOMPARE(page->mainFolders(), (QStringList{two, one}));
+            auto *list = window.findChild<QListWidget *>(u"ListBox1"_s);
+            QCOMPARE(list->item(0)->text(), two);
+            QCOMPARE(list->item(1)->text(), QString(one + u"    (missing)"_s));
+            MessageBoxAnswer refusal;
+            refusal.arm();
+            page->Button_MakeClick();
+            QVERIFY(refusal.seen);
+            QCOMPARE(refusal.text, QString(one + u" is not a folder."_s));
+            QVERIFY(!page->isRunning());
+            QCOMPARE(page->statusText(), QString(u"Error"_s));
+            // Back again (the disk mounted), it is a folder like the others.
+            QVERIFY(QDir().rename(one + u" unmounted"_s, one));
+            QCOMPARE(page->missingMainFolders(), QStringList{});
+            QCOMPARE(list->item(1)->text(), one);
+        }
+    }
+
+    // On a 1280 x 800 screen the generation page's help is read without
+    // scrolling sideways: no line is cut off on the right.
+    void helpTextFitsA1280Screen()
+    {
+        QTemporaryDir dir;
+        TForm_Auto window(ManagerContext{folderOf(dir), u"tunekeep-test-none"_s, false});
+        window.resize(1280, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *help = window.findChild<QPlainTextEdit *>(u"Memo1"_s);
+        QVERIFY(help && help->isVisible());
+        QVERIFY(help->mapTo(&window, QPoint(help->width(), 0)).x() <= window.width());
+        QCOMPARE(help->horizontalScrollBar()->maximum(), 0);
+        QVERIFY(help->toPlainText().contains(u"deep(there is no limit on child folders). If the child "_s));
+    }
+
+    // The folder chooser of "&Add new folder": its toolbar buttons show icons.
+    void folderChooserToolbarHasIcons()
+    {
+        Skins::useIconFallback();
+        QFileDialog chooser(nullptr, u"Please choose Media main folder"_s);
+        chooser.setOption(QFileDialog::DontUseNativeDialog);
+        chooser.setFileMode(QFileDialog::Directory);
+        const QStringList buttons{u"backButton"_s,      u"forwardButton"_s,  u"toParentButton"_s,
+                                  u"newFolderButton"_s, u"listModeButton"_s, u"detailModeButton"_s};
+        for (const QString &name : buttons) {
+            auto *button = chooser.findChild<QToolButton *>(name);
+            QVERIFY2(button, qPrintable(name));
+            QVERIFY2(!button->icon().pixmap(16, 16).isNull(), qPrintable(name));
         }
     }
 

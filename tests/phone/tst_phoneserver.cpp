@@ -113,7 +113,7 @@ private slots:
         m_songActive = false;
         m_server = std::make_unique<PhoneServer>();
         m_server->api().setRoom(
-            {m_queue.get(), &m_dbs->queueDb(), &m_dbs->libraryDb(), [this] { return m_songActive; }});
+            {m_queue.get(), &m_dbs->queueDb(), &m_dbs->libraryDb(), [this] { return m_songActive; }, {}});
         m_server->start(0, QHostAddress::LocalHost);
     }
 
@@ -437,6 +437,14 @@ private slots:
         QCOMPARE(answer.header("X-Content-Type-Options"), QByteArray("nosniff"));
         QVERIFY(answer.header("Set-Cookie").startsWith("cid="));
         QVERIFY(answer.header("Set-Cookie").contains("HttpOnly"));
+        // Titled with the venue's name as the room's screen is, as text.
+        QVERIFY(answer.body.contains("<title>Stagelight</title>"));
+        m_server->api().setRoom({m_queue.get(), &m_dbs->queueDb(), &m_dbs->libraryDb(), [this] { return m_songActive; },
+                                 u" Moon <b>Bar</b> & Co "_s});
+        const QByteArray titled = newcomer.get(base()).body;
+        QVERIFY2(titled.contains("<title>Moon &lt;b&gt;Bar&lt;/b&gt; &amp; Co</title>"), titled.constData());
+        QVERIFY(titled.contains(R"(<h1 id="title">Moon &lt;b&gt;Bar&lt;/b&gt; &amp; Co</h1>)"));
+        QVERIFY(!titled.contains("{{venue}}"));
         // The page holds no script of its own: only its file.
         QVERIFY(!answer.body.contains("<script>"));
         QVERIFY(answer.body.contains(R"(<script src="phone.js" defer></script>)"));

@@ -10,6 +10,7 @@
 #include "support/TestDatabases.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -25,19 +26,28 @@ private slots:
     void measuredAfterRebuild_data()
     {
         QTest::addColumn<bool>("stop");
-        QTest::newRow("to the end") << false;
-        QTest::newRow("stopped") << true;
+        QTest::addColumn<bool>("broken"); // one more song file that does not decode
+        QTest::newRow("to the end") << false << false;
+        QTest::newRow("stopped") << true << false;
+        QTest::newRow("a file that cannot be measured") << false << true;
     }
 
     void measuredAfterRebuild()
     {
         QFETCH(bool, stop);
+        QFETCH(bool, broken);
         TestLibrary lib;
         const QString tree = lib.folder() + u"media/Songs1"_s;
         const int songs = 16;
         for (int i = 0; i < songs; ++i) {
             QVERIFY(QDir().mkpath(tree + u"/Singer%1"_s.arg(i)));
             QVERIFY(writeTone(tree + u"/Singer%1/song.wav"_s.arg(i), 200 + 50 * i, 10, 0.2));
+        }
+        const QString brokenFile = tree + u"/Singer0/not a song.mp3"_s;
+        if (broken) {
+            QFile file(brokenFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
         }
         TForm_Auto window(
             ManagerContext{lib.folder(), u"tunekeep-test-"_s + QUuid::createUuid().toString(QUuid::Id128), false});
@@ -73,9 +83,20 @@ private slots:
             QVERIFY2(stored >= 1 && stored < songs, qPrintable(QString::number(stored)));
             QVERIFY2(bar->format().contains(u"stopped, %1 songs left"_s.arg(songs - stored)),
                      qPrintable(bar->format()));
-        } else {
+        } else if (!broken) {
             QCOMPARE(stored, songs);
             QCOMPARE(bar->format(), u"Loudness: %1 songs measured"_s.arg(songs));
+            QCOMPARE(page->notMeasured(), QStringList{});
+            QVERIFY(page->findChild<QWidget *>(u"List_NotMeasured"_s)->isHidden());
+        } else {
+            // "17 songs found / 16 measured": the page lists the one left out, and why.
+            QCOMPARE(stored, songs);
+            QCOMPARE(bar->format(), u"Loudness: %1 songs measured, 1 could not be"_s.arg(songs));
+            const QStringList left = page->notMeasured();
+            QCOMPARE(left.size(), 1);
+            QVERIFY2(left[0].startsWith(u"The loudness of %1 cannot be measured: "_s.arg(brokenFile)),
+                     qPrintable(left[0]));
+            QVERIFY(page->findChild<QWidget *>(u"List_NotMeasured"_s)->isVisible());
         }
     }
 };

@@ -85,7 +85,23 @@ AdminAccounts::ChangeResult AdminAccounts::changePassword(const QString &oldType
     const QString newPassword = newTyped.trimmed();
     if (newPassword.isEmpty() || newPassword != againTyped.trimmed())
         return ChangeResult::NewPasswordsDiffer;
-    m_db.exec(QStringLiteral("update czyb set pw = ? where id = ?"),
-              {PasswordHash::hash(newPassword), admins.first().id});
+    return replaceBuiltInPassword(admins.first().id, newPassword, newPassword);
+}
+
+bool AdminAccounts::isBuiltInPassword(const QString &typed) const
+{
+    return typed.trimmed() == m_defaultPassword.trimmed();
+}
+
+AdminAccounts::ChangeResult AdminAccounts::replaceBuiltInPassword(int id, const QString &newTyped,
+                                                                  const QString &againTyped) const
+{
+    const QString newPassword = newTyped.trimmed();
+    if (newPassword.isEmpty() || newPassword != againTyped.trimmed())
+        return ChangeResult::NewPasswordsDiffer;
+    if (isBuiltInPassword(newPassword))
+        return ChangeResult::StillBuiltIn;
+    m_db.exec(QStringLiteral("update czyb set pw = ? where id = ?"), {PasswordHash::hash(newPassword), id});
+    qCInfo(lcAccounts) << "password changed, account" << id;
     return ChangeResult::Changed;
 }

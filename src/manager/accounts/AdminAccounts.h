@@ -17,7 +17,7 @@ struct AdminAccount {
 class AdminAccounts
 {
 public:
-    enum class ChangeResult { Changed, WrongOldPassword, NewPasswordsDiffer };
+    enum class ChangeResult { Changed, WrongOldPassword, NewPasswordsDiffer, StillBuiltIn };
 
     static constexpr const char *DefaultAdminName = "Admin";
 
@@ -44,8 +44,16 @@ public:
     bool setFirstPassword(int id, const QString &password) const;
 
     // Changes the first administrator's password when the old one matches and
-    // the two new entries, trimmed, are equal and not empty.
+    // the two new entries, trimmed, are equal, not empty and not the built-in one.
     ChangeResult changePassword(const QString &oldTyped, const QString &newTyped, const QString &againTyped) const;
+
+    // True when `typed`, trimmed, is the built-in password that every copy of
+    // the program knows: an account logging in with it must choose its own.
+    bool isBuiltInPassword(const QString &typed) const;
+    // Gives account `id` a password of its own in place of the built-in one:
+    // NewPasswordsDiffer when the entries, trimmed, differ or are empty,
+    // StillBuiltIn when they are the built-in password again.
+    ChangeResult replaceBuiltInPassword(int id, const QString &newTyped, const QString &againTyped) const;
 
 private:
     bool verifyAndUpgrade(int id, const QString &typed) const;

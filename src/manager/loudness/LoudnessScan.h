@@ -24,8 +24,8 @@ public:
     struct Result {
         int total = 0;        // files that needed measuring at the start
         int measured = 0;     // stored by this run
-        int failed = 0;       // could not be decoded or were given up
-        QStringList failures; // one line for each: the file and why
+        int failed = 0;       // could not be decoded (named in the log and in `failures`)
+        QStringList failures; // for each of those: the file and why, in the order met
         int dropped = 0;      // measurements of changed files dropped first
         bool stopped = false;
         QString error; // the library could not be read or written: the run ended

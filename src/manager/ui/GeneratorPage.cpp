@@ -4,13 +4,17 @@
 #include "manager/core/GeneratorRunner.h"
 #include "manager/core/LibraryLock.h"
 #include "manager/core/LoudnessRunner.h"
+#include "manager/core/ManagerConfig.h"
 #include "manager/core/ManagerData.h"
 #include "manager/ui/HelpText.h"
 #include "manager/ui/ManagerMessages.h"
+#include "manager/ui/UiLogging.h"
+#include "shared/Database.h"
 #include "shared/SystemLanguage.h"
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,7 +51,9 @@ GeneratorPage::GeneratorPage(ManagerData &managerData, QString playerServerName,
     Memo1 = new QPlainTextEdit(GenerationHelpText);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Wrapped to the column: on a 1280-pixel screen its longest lines are
+    // wider than the column has room for.
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Memo1->setMinimumWidth(300);
 
     Lab_infor = new QLabel(QStringLiteral("Information Display"));
@@ -104,23 +110,32 @@ GeneratorPage::GeneratorPage(ManagerData &managerData, QString playerServerName,
         }
         ProgressBar_Loudness->setRange(0, 1);
         ProgressBar_Loudness->setValue(result.stopped ? 0 : 1);
-        ProgressBar_Loudness->setFormat(
-            result.stopped
-                ? QStringLiteral("Loudness: stopped, %1 songs left for the next rebuild")
-                      .arg(result.total - result.measured - result.failed)
-                : QStringLiteral("Loudness: %1 songs measured").arg(result.measured)
-                      + (result.failed > 0 ? QStringLiteral(", %1 could not be read").arg(result.failed) : QString()));
-        // Which, and why: on the bar's tip (and in the log).
-        ProgressBar_Loudness->setToolTip(result.failures.join(QLatin1Char('\n')));
+        QString measured = QStringLiteral("Loudness: %1 songs measured").arg(result.measured);
+        if (result.failed > 0)
+            measured += QStringLiteral(", %1 could not be").arg(result.failed);
+        ProgressBar_Loudness->setFormat(result.stopped
+                                            ? QStringLiteral("Loudness: stopped, %1 songs left for the next rebuild")
+                                                  .arg(result.total - result.measured - result.failed)
+                                            : measured);
+        for (const QString &failure : result.failures)
+            List_NotMeasured->addItem(failure);
+        List_NotMeasured->setVisible(List_NotMeasured->count() > 0);
     });
     auto *loudnessRow = new QHBoxLayout;
     loudnessRow->addWidget(ProgressBar_Loudness, 1);
     loudnessRow->addWidget(Button_StopLoudness);
+    // The songs left out of the last measuring, each with the reason.
+    List_NotMeasured = new QListWidget;
+    List_NotMeasured->setObjectName(QStringLiteral("List_NotMeasured"));
+    List_NotMeasured->setMaximumHeight(90);
+    List_NotMeasured->setToolTip(QStringLiteral("Songs whose loudness could not be measured; they play as recorded."));
+    List_NotMeasured->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(columns, 1);
     layout->addLayout(bottom);
     layout->addLayout(loudnessRow);
+    layout->addWidget(List_NotMeasured);
 
     connect(m_runner, &GeneratorRunner::status, this, &GeneratorPage::setStatus);
     connect(m_runner, &GeneratorRunner::mainFolderStarted, this, &GeneratorPage::onMainFolderStarted);
@@ -128,6 +143,7 @@ GeneratorPage::GeneratorPage(ManagerData &managerData, QString playerServerName,
             [this](int index, const QString &) { onArtistFolderStarted(index); });
     connect(m_runner, &GeneratorRunner::songsFound, this, &GeneratorPage::onSongsFound);
     connect(m_runner, &GeneratorRunner::finished, this, &GeneratorPage::onFinished);
+    loadMainFolders();
 }
 
 QWidget *GeneratorPage::buildFolderColumn()
@@ -196,8 +212,51 @@ QStringList GeneratorPage::mainFolders() const
 {
     QStringList folders;
     for (int i = 0; i < ListBox1->count(); ++i)
-        folders << ListBox1->item(i)->text();
+        folders << ListBox1->item(i)->data(Qt::UserRole).toString();
     return folders;
+}
+
+void GeneratorPage::appendMainFolder(const QString &path)
+{
+    auto *item = new QListWidgetItem(ListBox1);
+    item->setData(Qt::UserRole, path);
+    item->setText(path);
+}
+
+QStringList GeneratorPage::missingMainFolders()
+{
+    QStringList missing;
+    for (int i = 0; i < ListBox1->count(); ++i) {
+        QListWidgetItem *item = ListBox1->item(i);
+        const QString path = item->data(Qt::UserRole).toString();
+        const bool gone = !QFileInfo(path).isDir();
+        // Said in the list itself: the folder stays listed, its songs would not.
+        item->setText(gone ? GeneratorTexts::MissingFolderEntry.arg(path) : path);
+        item->setForeground(gone ? QBrush(Qt::red) : QBrush());
+        if (gone)
+            missing << path;
+    }
+    return missing;
+}
+
+void GeneratorPage::loadMainFolders()
+{
+    ListBox1->clear();
+    for (const QString &path : ManagerConfig::mainFolders(m_data.programFolder()))
+        appendMainFolder(path);
+    missingMainFolders();
+}
+
+void GeneratorPage::rememberMainFolders()
+{
+    if (m_data.isReadOnly())
+        return;
+    try {
+        ManagerConfig::saveMainFolders(m_data.programFolder(), mainFolders());
+    } catch (const VenueError &e) {
+        qCWarning(lcManagerUi).noquote() << "the main folder list was not kept:" << e.logText();
+        ManagerMessages::error(this, e);
+    }
 }
 
 bool GeneratorPage::addMainFolder(const QString &chosen)
@@ -212,7 +271,8 @@ bool GeneratorPage::addMainFolder(const QString &chosen)
         ManagerMessages::information(this, problem);
         return false;
     }
-    ListBox1->addItem(path);
+    appendMainFolder(path);
+    rememberMainFolders();
     return true;
 }
 
@@ -247,8 +307,11 @@ void GeneratorPage::Button_ADDdirClick()
 
 void GeneratorPage::Button_DelClick()
 {
+    if (!ListBox1->currentItem())
+        return;
     delete ListBox1->currentItem();
     ListBox2->clear();
+    rememberMainFolders();
 }
 
 void GeneratorPage::ButtonADDClick()
@@ -281,10 +344,18 @@ void GeneratorPage::Button_MakeClick()
         return;
     }
     // A folder that is gone by now (an unmounted disk) would lose its songs.
+    missingMainFolders();
     const QString problem = LibraryGenerator::checkMainFolders(mainFolders());
     if (!problem.isEmpty()) {
         setStatus(GeneratorTexts::Failed);
         ManagerMessages::information(this, problem);
+        return;
+    }
+    GeneratorSettings settings{mainFolders(), filterList(), SystemLanguage::current()};
+    try {
+        settings.keepSongCodes = LibraryGenerator::resolveKeepSongCodes(m_data.programFolder(), m_data.open());
+    } catch (const VenueError &e) {
+        ManagerMessages::error(this, e);
         return;
     }
     emit runStarting();
@@ -295,7 +366,7 @@ void GeneratorPage::Button_MakeClick()
     ProgressBar_Songs->setValue(0);
     ProgressBar_Songs->show();
     onSongsFound(0);
-    m_runner->start(m_data.config(), {mainFolders(), filterList(), SystemLanguage::current()}, m_playerServerName);
+    m_runner->start(m_data.config(), settings, m_playerServerName);
 }
 
 void GeneratorPage::onMainFolderStarted(int index, const QString &, const QStringList &artistFolders)
@@ -325,6 +396,9 @@ void GeneratorPage::onFinished(const GeneratorResult &result)
     setStatus(result.statusText);
     if (result.outcome == GeneratorResult::Success || result.outcome == GeneratorResult::NoSongs)
         ProgressBar_Songs->setValue(ProgressBar_Songs->maximum());
+    if (result.codesKept)
+        ProgressBar_Songs->setFormat(
+            GeneratorTexts::CodesKept.arg(result.songs).arg(result.newSongs).arg(result.removedSongs));
     if (!result.message.isEmpty())
         ManagerMessages::error(this, LibraryLock::explain(result.message));
     if (result.outcome == GeneratorResult::Success && !m_readOnly)
@@ -334,6 +408,8 @@ void GeneratorPage::onFinished(const GeneratorResult &result)
 
 void GeneratorPage::startMeasuring()
 {
+    List_NotMeasured->clear();
+    List_NotMeasured->hide();
     ProgressBar_Loudness->setRange(0, 0); // busy until the first song is measured
     ProgressBar_Loudness->setFormat(QStringLiteral("Loudness: looking for songs to measure"));
     ProgressBar_Loudness->show();
@@ -349,4 +425,17 @@ void GeneratorPage::Button_StopLoudnessClick()
 bool GeneratorPage::isMeasuring() const
 {
     return m_loudness->isRunning();
+}
+
+QString GeneratorPage::songCountText() const
+{
+    return ProgressBar_Songs->format();
+}
+
+QStringList GeneratorPage::notMeasured() const
+{
+    QStringList failures;
+    for (int i = 0; i < List_NotMeasured->count(); ++i)
+        failures << List_NotMeasured->item(i)->text();
+    return failures;
 }

@@ -22,7 +22,11 @@ public:
 
     bool isRunning() const;
 
+    // The main folders as listed; the list is kept in the configuration file
+    // at every change and read back when the page is made.
     QStringList mainFolders() const;
+    // Marks listed folders that do not exist now; returns them.
+    QStringList missingMainFolders();
     // Adds a chosen folder as the chooser gives it: a trailing separator is
     // dropped, blank text is ignored; a folder that does not exist or is
     // listed already is refused with a message. True when added.
@@ -32,6 +36,9 @@ public:
     void setFilterList(const QStringList &entries);
 
     QString statusText() const;
+    // The text beside the status: songs found so far, and after a rebuild
+    // that kept the codes, how many are new and how many were removed.
+    QString songCountText() const;
 
     // No rebuild: the library cannot be written.
     void setReadOnly(bool readOnly);
@@ -50,6 +57,9 @@ signals:
     void closeRequested();  // "&Back"
 
 private:
+    void appendMainFolder(const QString &path);
+    void loadMainFolders();
+    void rememberMainFolders();
     QWidget *buildFolderColumn();
     QWidget *buildFilterColumn();
     void onMainFolderStarted(int index, const QString &folder, const QStringList &artistFolders);
@@ -77,10 +87,13 @@ private:
 public:
     void Button_StopLoudnessClick();
     bool isMeasuring() const;
+    // The songs the last measuring left out, each named with the reason.
+    QStringList notMeasured() const;
 
 private:
     void startMeasuring();
     class LoudnessRunner *m_loudness = nullptr;
     QProgressBar *ProgressBar_Loudness = nullptr;
     QPushButton *Button_StopLoudness = nullptr;
+    QListWidget *List_NotMeasured = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "manager/core/ManagerData.h"
 #include "manager/ui/ManagerMessages.h"
 #include "shared/Database.h"
+#include "shared/SettingsRows.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -102,6 +103,11 @@ QWidget *TFormLogin::buildChangePage()
 
     Label_Success = new QLabel(QStringLiteral("OK, Password change success"));
     Label_Success->setObjectName(QStringLiteral("Label_Success"));
+    // Its room is kept while it is hidden: shown later in the fixed-size
+    // dialog, it would otherwise be drawn over the buttons until a resize.
+    QSizePolicy keepRoom = Label_Success->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    Label_Success->setSizePolicy(keepRoom);
     Label_Success->hide();
 
     Btn_Save = button(QStringLiteral("&Save"), QStringLiteral("Btn_Save"));
@@ -176,16 +182,26 @@ void TFormLogin::Btn_OKClick()
         const AdminAccounts accounts(m_data.open(), m_defaultAdminPassword);
         const int id = ComboBox_Name->currentData().toInt();
         if (!accounts.hasPassword(id)) {
-            if (askFirstPassword(accounts, id))
+            if (askFirstPassword(accounts, id)) {
+                askQuitPassword();
                 accept();
+            }
             return;
         }
         good = accounts.checkLogin(id, Edit_Password->text());
+        // A library that cannot be written keeps its password: nothing else can change either.
+        if (good && !m_data.isReadOnly() && accounts.isBuiltInPassword(Edit_Password->text())
+            && !askOwnPassword(accounts, id)) {
+            Edit_Password->clear();
+            Edit_Password->setFocus();
+            return;
+        }
     } catch (const VenueError &e) {
         ManagerMessages::loginError(this, e);
         return;
     }
     if (good) {
+        askQuitPassword();
         accept();
         return;
     }
@@ -194,26 +210,74 @@ void TFormLogin::Btn_OKClick()
     Edit_Password->setFocus();
 }
 
+bool TFormLogin::askNewPasswordTwice(const QString &label, QString *first, QString *again)
+{
+    bool ok = false;
+    *first = QInputDialog::getText(this, ManagerMessages::Title, label, QLineEdit::Password, {}, &ok);
+    if (!ok)
+        return false;
+    *again = QInputDialog::getText(this, ManagerMessages::Title, QStringLiteral("Again Enter:"), QLineEdit::Password,
+                                   {}, &ok);
+    return ok;
+}
+
 bool TFormLogin::askFirstPassword(const AdminAccounts &accounts, int id)
 {
     const QString name = ComboBox_Name->currentText();
     ManagerMessages::information(
         this,
         QStringLiteral("The account %1 has no password. Please set one first: it is needed to log in.").arg(name));
-    bool ok = false;
-    const QString first = QInputDialog::getText(
-        this, ManagerMessages::Title, QStringLiteral("New password for %1:").arg(name), QLineEdit::Password, {}, &ok);
-    if (!ok)
-        return false;
-    const QString again = QInputDialog::getText(this, ManagerMessages::Title, QStringLiteral("Again Enter:"),
-                                                QLineEdit::Password, {}, &ok);
-    if (!ok)
+    QString first, again;
+    if (!askNewPasswordTwice(QStringLiteral("New password for %1:").arg(name), &first, &again))
         return false;
     if (first.trimmed().isEmpty() || first.trimmed() != again.trimmed()) {
         ManagerMessages::information(this, QStringLiteral("Enter password not the same"));
         return false;
     }
     return accounts.setFirstPassword(id, first);
+}
+
+bool TFormLogin::askOwnPassword(const AdminAccounts &accounts, int id)
+{
+    const QString name = ComboBox_Name->currentText();
+    ManagerMessages::information(this, QStringLiteral("%1 still has the built-in password, which every copy of "
+                                                      "Tunekeeper knows. Please choose a password of your own "
+                                                      "before going on.")
+                                           .arg(name));
+    for (;;) {
+        QString first, again;
+        if (!askNewPasswordTwice(QStringLiteral("New password for %1:").arg(name), &first, &again))
+            return false;
+        switch (accounts.replaceBuiltInPassword(id, first, again)) {
+        case AdminAccounts::ChangeResult::Changed:
+            return true;
+        case AdminAccounts::ChangeResult::StillBuiltIn:
+            ManagerMessages::information(this, AdminTexts::StillBuiltIn);
+            break;
+        default:
+            ManagerMessages::information(this, QStringLiteral("Enter password not the same"));
+            break;
+        }
+    }
+}
+
+void TFormLogin::askQuitPassword()
+{
+    if (m_data.isReadOnly())
+        return;
+    try {
+        const SettingsRows rows(m_data.open());
+        const PlayerSettingsRow settings = rows.loadPlayerSettings();
+        if (settings.hasQuitPassword)
+            return;
+        bool ok = false;
+        const QString quitPassword = QInputDialog::getText(this, ManagerMessages::Title, AdminTexts::AskQuitPassword,
+                                                           QLineEdit::Password, {}, &ok);
+        if (ok && !quitPassword.trimmed().isEmpty())
+            rows.savePlayerSettings(settings, quitPassword);
+    } catch (const VenueError &e) {
+        ManagerMessages::error(this, e);
+    }
 }
 
 void TFormLogin::Btn_SaveClick()
@@ -234,6 +298,12 @@ void TFormLogin::Btn_SaveClick()
         break;
     case AdminAccounts::ChangeResult::NewPasswordsDiffer:
         ManagerMessages::information(this, QStringLiteral("Enter password not the same"));
+        Edit_NewPassword->clear();
+        Edit_AgainPassword->clear();
+        Edit_NewPassword->setFocus();
+        break;
+    case AdminAccounts::ChangeResult::StillBuiltIn:
+        ManagerMessages::information(this, AdminTexts::StillBuiltIn);
         Edit_NewPassword->clear();
         Edit_AgainPassword->clear();
         Edit_NewPassword->setFocus();

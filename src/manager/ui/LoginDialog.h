@@ -48,6 +48,13 @@ private:
     QWidget *buildChangePage();
     // Asks for the first password of an account that has none; true once stored.
     bool askFirstPassword(const AdminAccounts &accounts, int id);
+    // Asks an account that logged in with the built-in password for one of
+    // its own; true once stored, false when the administrator gave up.
+    bool askOwnPassword(const AdminAccounts &accounts, int id);
+    // While the rooms' quit password is empty, asks for one (Cancel leaves it empty).
+    void askQuitPassword();
+    // Two masked entries, the second "Again Enter:"; false when either is cancelled.
+    bool askNewPasswordTwice(const QString &label, QString *first, QString *again);
 
     ManagerData &m_data;
     QString m_defaultAdminPassword;

@@ -25,3 +25,12 @@ bool offerRetry(QWidget *parent, const VenueError &failure);
 void loginError(QWidget *parent, const VenueError &failure);
 
 } // namespace ManagerMessages
+
+// What the first run asks of the owner, word for word.
+namespace AdminTexts {
+inline const QString StillBuiltIn = QStringLiteral("The new password must not be the built-in one.");
+inline const QString EmptyQuitPassword =
+    QStringLiteral("The rooms' quit password is empty: any guest can close the player by pressing Enter.");
+inline const QString AskQuitPassword =
+    EmptyQuitPassword + QStringLiteral("\nType a quit password for the rooms (Cancel leaves it empty):");
+} // namespace AdminTexts

@@ -1,5 +1,7 @@
 #include "manager/ui/SettingsTab.h"
 
+#include "manager/LibraryGenerator.h"
+#include "manager/core/ManagerConfig.h"
 #include "manager/core/ManagerData.h"
 #include "manager/ui/ManagerMessages.h"
 #include "shared/AudioOutputs.h"
@@ -130,6 +132,11 @@ QGroupBox *SettingsTab::buildBasicGroup()
     Check_UseRemote = checkBox(QStringLiteral("Use Remote Control"), QStringLiteral("Check_UseRemote"));
     Check_PhonePage =
         checkBox(QStringLiteral("Phone Page (guests choose songs on their phones)"), QStringLiteral("Check_PhonePage"));
+    Check_KeepSongCodes = checkBox(QStringLiteral("Keep song codes at every rebuild (printed song books stay right)"),
+                                   QStringLiteral("Check_KeepSongCodes"));
+    Check_KeepSongCodes->setToolTip(
+        QStringLiteral("A song found again keeps its code; new songs get codes after the highest ever given. "
+                       "Off: the songs are numbered 1, 2, 3 ... in folder order at every rebuild."));
     Spin_PhonePort = new QSpinBox;
     Spin_PhonePort->setObjectName(QStringLiteral("Spin_PhonePort"));
     Spin_PhonePort->setRange(1, 65535);
@@ -151,6 +158,12 @@ QGroupBox *SettingsTab::buildBasicGroup()
     password->addWidget(Btn2_ClearQuitPW);
     form->addRow(QStringLiteral("Player Quit Password"), password);
     layout->addLayout(form);
+    Lab2_QuitPWWarning = new QLabel(AdminTexts::EmptyQuitPassword);
+    Lab2_QuitPWWarning->setObjectName(QStringLiteral("Lab2_QuitPWWarning"));
+    Lab2_QuitPWWarning->setWordWrap(true);
+    Lab2_QuitPWWarning->setStyleSheet(QStringLiteral("color: #b00000; font-weight: bold"));
+    Lab2_QuitPWWarning->hide();
+    layout->addWidget(Lab2_QuitPWWarning);
     connect(Edit_QuitPW, &QLineEdit::textEdited, Lab2_SaveOK, &QWidget::hide);
     for (QCheckBox *box : {Check_DelBS, Check_showVol, Check_TwoDisplay, Check_HideDesk, Check_UseRemote}) {
         layout->addWidget(box);
@@ -162,6 +175,8 @@ QGroupBox *SettingsTab::buildBasicGroup()
     phone->addWidget(Spin_PhonePort);
     phone->addStretch();
     layout->addLayout(phone);
+    layout->addWidget(Check_KeepSongCodes);
+    connect(Check_KeepSongCodes, &QCheckBox::clicked, Lab2_SaveOK, &QWidget::hide);
     connect(Check_PhonePage, &QCheckBox::clicked, Lab2_SaveOK, &QWidget::hide);
     connect(Spin_PhonePort, &QSpinBox::valueChanged, Lab2_SaveOK, &QWidget::hide);
     layout->addSpacing(8);
@@ -211,17 +226,20 @@ void SettingsTab::showQuitPasswordState(bool hasPassword)
     Edit_QuitPW->setPlaceholderText(hasPassword ? QStringLiteral("(set; type a new one to change it)")
                                                 : QStringLiteral("(none; type one to set it)"));
     Btn2_ClearQuitPW->setEnabled(hasPassword && !m_readOnly);
+    Lab2_QuitPWWarning->setVisible(!hasPassword);
 }
 
 void SettingsTab::detach()
 {
     Edit_QuitPW->clear();
     Edit_QuitPW->setPlaceholderText(QString());
+    Lab2_QuitPWWarning->hide();
     Lab2_SaveOK->hide();
     Lab2A_SaveOK->hide();
     for (QCheckBox *box : {Check_DelBS, Check_showVol, Check_TwoDisplay, Check_HideDesk, Check_UseRemote})
         box->setChecked(false);
     Check_PhonePage->setChecked(false);
+    Check_KeepSongCodes->setChecked(false);
     Spin_PhonePort->setValue(SharedConfig::DefaultPhonePort);
     for (QLineEdit *edit : m_orgEdits)
         edit->clear();
@@ -244,6 +262,7 @@ void SettingsTab::reload()
         const SharedConfig::PhonePage phone = SharedConfig::readPhonePage(m_data.programFolder());
         Check_PhonePage->setChecked(phone.enabled);
         Spin_PhonePort->setValue(phone.port);
+        Check_KeepSongCodes->setChecked(LibraryGenerator::resolveKeepSongCodes(m_data.programFolder(), m_data.open()));
         const OrganizationRow organization = rows.loadOrganization();
         for (int i = 0; i < OrganizationRow::FieldCount; ++i)
             m_orgEdits[i]->setText(organization.fields[i]);
@@ -279,6 +298,7 @@ void SettingsTab::Btn2_SaveClick()
         rows.savePlayerSettings(row, Edit_QuitPW->text());
         SharedConfig::writePhonePage(m_data.programFolder(),
                                      {Check_PhonePage->isChecked(), quint16(Spin_PhonePort->value())});
+        ManagerConfig::saveKeepSongCodes(m_data.programFolder(), Check_KeepSongCodes->isChecked());
         showQuitPasswordState(rows.loadPlayerSettings().hasQuitPassword);
     } catch (const VenueError &e) {
         ManagerMessages::error(this, e);
@@ -327,4 +347,9 @@ bool SettingsTab::settingsSaveOkShown() const
 bool SettingsTab::organizationSaveOkShown() const
 {
     return !Lab2A_SaveOK->isHidden();
+}
+
+bool SettingsTab::quitPasswordWarningShown() const
+{
+    return !Lab2_QuitPWWarning->isHidden();
 }

@@ -34,6 +34,8 @@ public:
     // Whether "Save OK" shows beside the settings or the organisation save button.
     bool settingsSaveOkShown() const;
     bool organizationSaveOkShown() const;
+    // Whether the warning that the quit password is empty shows.
+    bool quitPasswordWarningShown() const;
     // Shows the rows but stores nothing.
     void setReadOnly(bool readOnly);
 
@@ -60,6 +62,7 @@ private:
     QGroupBox *m_organization = nullptr;
     QLineEdit *Edit_QuitPW = nullptr;
     QPushButton *Btn2_ClearQuitPW = nullptr;
+    QLabel *Lab2_QuitPWWarning = nullptr;
     QLabel *Lab2_SaveOK = nullptr;
     QLabel *Lab2A_SaveOK = nullptr;
     QPushButton *Btn2_Save = nullptr;
@@ -73,5 +76,7 @@ private:
     // The phone page of the player and its port, kept in the shared configuration file.
     QCheckBox *Check_PhonePage = nullptr;
     QSpinBox *Spin_PhonePort = nullptr;
+    // Whether rebuilds keep song codes ([Tunekeep] KeepSongCodes).
+    QCheckBox *Check_KeepSongCodes = nullptr;
     std::array<QLineEdit *, OrganizationRow::FieldCount> m_orgEdits{};
 };

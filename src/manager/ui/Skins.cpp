@@ -4,6 +4,7 @@
 #include "widgets/SkinEngine.h"
 
 #include <QApplication>
+#include <QIcon>
 
 namespace Skins {
 
@@ -96,6 +97,12 @@ QString styleSheetFor(const QString &skinName)
 void useCjkCapableFont(QApplication &app)
 {
     SkinEngine::useCjkCapableFont(app);
+}
+
+void useIconFallback()
+{
+    if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
+        QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
 }
 
 void apply(QApplication &app, const QString &skinName)

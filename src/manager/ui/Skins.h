@@ -30,6 +30,12 @@ void apply(QApplication &app, const QString &skinName);
 // Prefers a font with Chinese glyphs, since song and artist names are often Chinese.
 void useCjkCapableFont(QApplication &app);
 
+// Without a desktop to name an icon theme, the folder chooser's toolbar
+// looks its icons up in "hicolor", which has none of them: let them come
+// from the Adwaita theme (package adwaita-icon-theme) when the theme in use
+// lacks them. A desktop's own theme still comes first.
+void useIconFallback();
+
 // The style sheet of a theme (for tests and screenshots).
 QString styleSheetFor(const QString &skinName);
 

@@ -199,7 +199,11 @@ PhoneResponse PhoneApi::route(const PhoneRequest &request, const QByteArray &res
             return page(u":/phone/phone.css"_s, "text/css; charset=utf-8");
         if (rest == "phone.js")
             return page(u":/phone/phone.js"_s, "text/javascript; charset=utf-8");
-        return page(u":/phone/index.html"_s, "text/html; charset=utf-8");
+        PhoneResponse index = page(u":/phone/index.html"_s, "text/html; charset=utf-8");
+        // The venue's name is the one text of the room in the page's markup: escaped.
+        const QString venue = m_room.venueName.trimmed().isEmpty() ? u"Stagelight"_s : m_room.venueName.trimmed();
+        index.body.replace("{{venue}}", venue.toHtmlEscaped().toUtf8());
+        return index;
     }
     if (!m_room.queue || !m_room.queueDb || !m_room.library)
         return error(503, "unavailable");

@@ -50,6 +50,8 @@ struct PhoneRoom {
     const Database *queueDb = nullptr;
     const Database *library = nullptr;
     std::function<bool()> songActive;
+    // The title of the page, as the room's screen shows it (dwxxb's name).
+    QString venueName;
 };
 
 // The phone page's requests, without sockets: every address lies under

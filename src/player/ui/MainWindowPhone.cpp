@@ -49,7 +49,7 @@ void TFormMain::startPhonePage()
         });
     }
     m_phone->api().setRoom({m_data.queue(), m_data.queueDatabase(), m_data.library(),
-                            [this] { return m_sequencer && !m_sequencer->isIdle(); }});
+                            [this] { return m_sequencer && !m_sequencer->isIdle(); }, m_titleBase.trimmed()});
     m_phone->api().setMaxWaitingPerPhone(settings.maxWaitingPerPhone);
     try {
         m_phone->start(settings.port);

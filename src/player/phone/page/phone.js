@@ -5,7 +5,6 @@
 
 const texts = {
   en: {
-    title: 'Choose songs',
     other: '中文',
     placeholder: 'Title, initials or artist',
     queue: 'Play list',
@@ -30,7 +29,6 @@ const texts = {
     failed: 'The room did not answer',
   },
   zh: {
-    title: '点歌',
     other: 'English',
     placeholder: '歌名、拼音首字母或歌手',
     queue: '已点歌曲',
@@ -116,8 +114,6 @@ async function call(path, body) {
 
 function applyLanguage() {
   document.documentElement.lang = language === 'zh' ? 'zh-CN' : 'en';
-  document.title = t('title');
-  $('title').textContent = t('title');
   $('language').textContent = t('other');
   $('search').placeholder = t('placeholder');
   $('queue-title').textContent = t('queue');
