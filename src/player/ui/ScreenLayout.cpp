@@ -194,6 +194,8 @@ ScreenLayout ScreenLayout::compute(QSize screenSize)
     const int confirmLeft = std::min(l.saveLoadCode.right() + 1 + v(100), l.saveLoadPanel.width() - v(10) - confirmW);
     l.saveLoadConfirm = QRect(confirmLeft, (playBarH - confirmH) / 2, confirmW, confirmH);
 
+    l.messageWindow = QSize(v(589), v(239));
+
     // Fonts: readable from a sofa, in proportion to the screen height.
     l.titleFontPx = v(22);
     l.buttonFontPx = v(17);

@@ -95,6 +95,9 @@ struct ScreenLayout {
     QRect saveLoadPanel;                                                         // in bar coordinates
     QRect saveLoadPrompt, saveLoadCode, saveLoadConfirm;                         // in panel coordinates
 
+    // The desk message window's client area (589 x 239 on the design screen).
+    QSize messageWindow;
+
     // Fonts, pixel sizes.
     int titleFontPx = 0;
     int buttonFontPx = 0;
