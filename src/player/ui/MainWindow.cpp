@@ -22,6 +22,7 @@
 #include "player/ui/HomePage.h"
 #include "player/ui/KeyDispatcher.h"
 #include "player/ui/NamePadPanel.h"
+#include "player/ui/NowPlayingOverlay.h"
 #include "player/ui/PlayListPage.h"
 #include "player/ui/PlayerSkins.h"
 #include "player/ui/PlayerTexts.h"
@@ -565,6 +566,8 @@ void TFormMain::FormResize()
     m_playPage->applyLayout(l);
     if (m_services)
         m_services->applyLayout(l);
+    if (m_nowPlaying)
+        m_nowPlaying->applyLayout(l);
 }
 
 // --- Navigation --------------------------------------------------------
