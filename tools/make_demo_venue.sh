@@ -98,6 +98,9 @@ ffmpeg -loglevel error -y \
 
 "$program/Tunekeep" --folder "$program" --rebuild "$media/Songs1" "$media/Songs2"
 
+# The remote's keys: the defaults, unless the venue has a key map of its own.
+"$program/Tunekeep" --folder "$program" --default-keys
+
 # The room services of the demo: a drinks menu, ready-made calls, and a
 # power-off that only leaves a file behind (never the real one).
 ini_set() { # ini_set FILE SECTION KEY VALUE: one key set, the rest of the file kept

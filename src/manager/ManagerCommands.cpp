@@ -8,6 +8,7 @@
 #include "shared/Console.h"
 #include "shared/Database.h"
 #include "shared/FilterList.h"
+#include "shared/KeyMapFile.h"
 #include "shared/ProgramFolder.h"
 #include "shared/SchemaInstaller.h"
 #include "shared/SystemLanguage.h"
@@ -197,6 +198,22 @@ int createDatabase()
     consoleOut() << QStringLiteral("Created the library tables in %1.").arg(config.describe()) << Qt::endl;
     return 0;
 }
+// The remote's default keys for a program folder without a key map: the
+// install and the demo venue run it, so that a remote works at the first start.
+int defaultKeys()
+{
+    const QString file = KeyMapFile::path(ProgramFolder::path());
+    try {
+        if (!KeyMapFile::writeDefaultsIfMissing(ProgramFolder::path())) {
+            consoleOut() << QStringLiteral("%1 is there already; it was left as it is.").arg(file) << Qt::endl;
+            return 0;
+        }
+    } catch (const VenueError &e) {
+        return fail(e.userText());
+    }
+    consoleOut() << QStringLiteral("Wrote the default remote-control keys to %1.").arg(file) << Qt::endl;
+    return 0;
+}
 } // namespace
 
 QStringList applyFolderOption(const QStringList &arguments)
@@ -223,6 +240,8 @@ QString usage()
         "                                                   print a song book (.pdf .xlsx .rtf .jpg .txt .csv .html)\n"
         "       Tunekeep [--folder DIR] --measure-loudness [--jobs N]\n"
         "                                                   measure the loudness of songs not measured yet\n"
+        "       Tunekeep [--folder DIR] --default-keys      write the default remote-control keys, unless\n"
+        "                                                   the folder has a key map already\n"
         "       Tunekeep --help | -h                        print this text\n"
         "--folder DIR uses DIR as the program folder (the library, configuration and key map).\n"
         "Exit codes of --rebuild: 0 done; 1 failed (nothing changed); 2 no songs found (library kept);\n"
@@ -259,6 +278,8 @@ int run(const QStringList &arguments)
         return createDatabase();
     if (args.value(0) == QLatin1String("--measure-loudness"))
         return measureLoudness(args.mid(1));
+    if (args.value(0) == QLatin1String("--default-keys") && args.size() == 1)
+        return defaultKeys();
     for (const QString &arg : args) {
         if (arg.startsWith(QLatin1String("--")) && arg != QLatin1String("--rebuild")
             && arg != QLatin1String("--create-database"))

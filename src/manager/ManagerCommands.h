@@ -8,6 +8,7 @@
 //   --create-database                                 create the tables of a new library
 //   --measure-loudness [--jobs N]                     measure the songs' loudness (stoppable, resumable)
 //   --songbook code|artist|language OUT.pdf          print a song book (see SongBookCommand.h)
+//   --default-keys                                    write the default key map unless there is one
 //   --folder DIR                                      use DIR as the program folder
 //   --help, -h                                        print the usage
 // Each prints its progress and ends with the status text. None needs a display.

@@ -3,6 +3,7 @@
 #include "shared/IniFile.h"
 #include "shared/ProgramFolder.h"
 
+#include <QFileInfo>
 #include <QHash>
 
 namespace KeyMapFile {
@@ -38,6 +39,31 @@ QStringList boxDefaults()
     for (const RemoteKey &k : Keys)
         values.append(QString::fromLatin1(k.boxDefault));
     return values;
+}
+
+QStringList defaults()
+{
+    QStringList values;
+    for (const RemoteKey &k : Keys)
+        values.append(QString::fromLatin1(k.defaultValue));
+    return values;
+}
+
+QStringList keyChangeDefaults()
+{
+    QStringList values;
+    for (const RemoteKey &k : KeyChangeKeys)
+        values.append(QString::fromLatin1(k.defaultValue));
+    return values;
+}
+
+bool writeDefaultsIfMissing(const QString &folder)
+{
+    if (QFileInfo::exists(path(folder)))
+        return false;
+    save(folder, defaults());
+    saveKeyChange(folder, keyChangeDefaults());
+    return true;
 }
 
 std::optional<QStringList> loadKeyChange(const QString &folder)

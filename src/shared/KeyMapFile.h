@@ -62,6 +62,18 @@ void save(const QString &folder, const QStringList &values);
 // The values the manager's boxes show before any file exists.
 QStringList boxDefaults();
 
+// The values a player applies to missing keys: the fifteen, and the two
+// key-change functions.
+QStringList defaults();
+QStringList keyChangeDefaults();
+
+// Writes the file with every default (the fifteen and the two key-change
+// functions) when `folder` has none, so that a remote works from a fresh
+// program folder's first start; a venue's own file, under any case of its
+// name, is never touched. True when the file was written. Throws
+// IniWriteError.
+bool writeDefaultsIfMissing(const QString &folder);
+
 // The same for the two key-change functions: their values (defaults for
 // missing keys; nothing without a file), writing them after the fifteen
 // (throws IniWriteError), and their boxes' first values.

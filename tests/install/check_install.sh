@@ -4,6 +4,7 @@
 # Usage: check_install.sh BUILD_DIR
 set -eu
 build=$1
+. "$(dirname "$0")/default_keys.sh"
 prefix=$(mktemp -d /tmp/venue-install.XXXXXX)
 songs=$(mktemp -d /tmp/venue-install-songs.XXXXXX)
 player=
@@ -17,6 +18,19 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in Tunekeep Stagebox ORBDataBaseEN.dat Musictempdata.dat polyphone.db FilterSearch.dat DevidaduSongList.fr3; do
     [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
+
+# The remote's keys: the README's defaults in a fresh folder, and a venue's
+# own key map kept by the next install.
+keys="$prefix/Remote control key.ini"
+[ -f "$keys" ] || { echo "not installed: Remote control key.ini"; exit 1; }
+expect_default_keys "$keys"
+rm "$keys"
+printf '[RemoteKey]\nPlay=Space\n' >"$prefix/remote control KEY.ini"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+[ ! -e "$keys" ] || { echo "a second key map was installed beside the venue's own"; exit 1; }
+[ "$(cat "$prefix/remote control KEY.ini")" = "$(printf '[RemoteKey]\nPlay=Space')" ] \
+    || { echo "the venue's key map was replaced"; exit 1; }
+rm "$prefix/remote control KEY.ini"
 
 # Tunekeep from the installed folder: a rebuild and a song book, no display needed.
 mkdir -p "$songs/Main/Singer1"

@@ -6,10 +6,13 @@
 // is taken, in that skin.
 #include "player/core/PlayQueue.h"
 #include "player/core/SongSearch.h"
+#include "player/media/MediaEngine.h"
+#include "player/media/VideoBox.h"
 #include "player/services/RoomIdentity.h"
 #include "player/ui/ArtistPanel.h"
 #include "player/ui/MainWindow.h"
 #include "player/ui/NamePadPanel.h"
+#include "player/ui/NowPlayingOverlay.h"
 #include "player/ui/QuitForm.h"
 #include "player/ui/ReceiveInforForm.h"
 #include "player/ui/RoomServicesController.h"
@@ -74,6 +77,26 @@ void pollDesk(RoomServicesController *services)
     QSignalSpy polled(services, &RoomServicesController::polled);
     services->TimerFireAlarmTimer();
     polled.wait(10000);
+}
+
+// What plays now over the video filling the screen: the song paused, the
+// volume just changed. The song goes on in its panel afterwards.
+void shootNowPlaying(TFormMain &window, const std::function<QString(const char *)> &name)
+{
+    MediaEngine *engine = window.mediaEngine();
+    const auto songUnderWay = [&] { return window.nowPlaying()->display().hasSong() && engine->positionMs() > 1500; };
+    for (int i = 0; i < 60 && !songUnderWay(); ++i)
+        settle();
+    window.Btn_MainClick();
+    window.setVolumePosition(window.volumePosition() + 1000);
+    grabScreen(&window, name("nowplaying-panel"));
+    window.videoBox()->showVideoFullScreen();
+    settle(); // the sink draws a few frames into the bigger window
+    window.Btn_stopClick();
+    window.setVolumePosition(window.volumePosition() + 1000);
+    grabScreen(&window, name("nowplaying"));
+    window.videoBox()->showInPanel();
+    window.Btn_PlayClick();
 }
 
 // The services page, the quit dialog, a desk message and the fire alarm.
@@ -185,6 +208,7 @@ int main(int argc, char *argv[])
             window.Button_bh1Click(c == u'0' ? QStringLiteral("10") : QString(c));
         window.Button_bh_okClick();
     }
+    shootNowPlaying(window, name);
     window.ButtonMain3Click();
     for (int slot = 1; slot <= 8; ++slot) {
         if (window.artistPanel()->Lab_mz[slot - 1]->text() == QStringLiteral("周杰伦"))

@@ -254,6 +254,50 @@ private slots:
         QCOMPARE(KeyMapFile::load(dir.path()).value(), values);
     }
 
+    // What a fresh program folder gets, as the README's table of the remote's
+    // keys lists them; a venue's own key map, under any case of its name, stays
+    // byte for byte.
+    void defaultKeyMap_data()
+    {
+        QTest::addColumn<QString>("existingName");
+        QTest::addColumn<QByteArray>("existingText");
+        QTest::newRow("no key map") << QString() << QByteArray();
+        QTest::newRow("the venue's own") << u"Remote control key.ini"_s << QByteArray("[RemoteKey]\nPlay=F1\n");
+        QTest::newRow("the venue's own, other case") << u"REMOTE CONTROL KEY.INI"_s << QByteArray("[remotekey]\n");
+        QTest::newRow("an empty file") << u"Remote control key.ini"_s << QByteArray();
+    }
+
+    void defaultKeyMap()
+    {
+        QFETCH(QString, existingName);
+        QFETCH(QByteArray, existingText);
+        QTemporaryDir dir;
+        if (!existingName.isEmpty())
+            write(dir, existingName, existingText);
+
+        QCOMPARE(KeyMapFile::writeDefaultsIfMissing(dir.path()), existingName.isEmpty());
+        if (!existingName.isEmpty()) {
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{existingName});
+            QFile kept(dir.filePath(existingName));
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), existingText);
+            return;
+        }
+        const QStringList readme{u"F2"_s,  u"F4"_s,  u"F6"_s, u"F7"_s, u"F8"_s, u"F9"_s, u"F10"_s,   u"F11"_s,
+                                 u"F12"_s, u"Esc"_s, u"+"_s,  u"-"_s,  u"t"_s,  u"n"_s,  u"Delete"_s};
+        QCOMPARE(KeyMapFile::load(dir.path()).value(), readme);
+        QCOMPARE(KeyMapFile::loadKeyChange(dir.path()).value(), (QStringList{u"F5"_s, u"F3"_s}));
+        // Every key is written, not left to the defaults of a missing key.
+        QFile written(dir.filePath(u"Remote control key.ini"_s));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray text = written.readAll();
+        for (const char *line : {"Video full screen=F2\n", "Play list top=t\n", "Play list down=n\n", "Delete=Delete\n",
+                                 "Key up=F5\n", "Key down=F3\n"})
+            QVERIFY2(text.contains(line), line);
+        // and a second run leaves it alone.
+        QVERIFY(!KeyMapFile::writeDefaultsIfMissing(dir.path()));
+    }
+
     void keyValueDecoding_data()
     {
         QTest::addColumn<QString>("value");

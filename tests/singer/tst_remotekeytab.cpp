@@ -5,6 +5,7 @@
 #include "shared/KeyMapFile.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,8 +34,13 @@ private slots:
         QCOMPARE(tab.values().size(), 15);
 
         up->setText(u"Insert"_s);
+        auto *note = tab.findChild<QLabel *>(u"Lab_SaveNote"_s);
+        QVERIFY(note && note->isHidden());
         tab.Btn3_SaveClick();
         QVERIFY(tab.saveOkShown());
+        // The save says when the players take the keys, and an edit takes it back.
+        QVERIFY(!note->isHidden());
+        QCOMPARE(note->text(), u"The players read the keys when they next start."_s);
         QCOMPARE(KeyMapFile::loadKeyChange(dir.path()).value(), (QStringList{u"Insert"_s, u"End"_s}));
         QFile written(dir.filePath(KeyMapFile::FileName));
         QVERIFY(written.open(QIODevice::ReadOnly));
@@ -43,6 +49,7 @@ private slots:
         QVERIFY(text.contains("Key down=End\n"));
 
         up->setText(u"F9"_s); // not saved: the next visit shows the file
+        QVERIFY(note->isHidden());
         tab.loadKeyMap();
         QCOMPARE(up->text(), u"Insert"_s);
     }

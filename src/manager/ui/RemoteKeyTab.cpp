@@ -37,6 +37,8 @@ const char *const KeyHelp[][2] = {
 };
 } // namespace
 
+const QString RemoteKeyTab::SaveNote = QStringLiteral("The players read the keys when they next start.");
+
 RemoteKeyTab::RemoteKeyTab(QString programFolder, QWidget *parent)
     : QWidget(parent)
     , m_folder(std::move(programFolder))
@@ -79,9 +81,15 @@ RemoteKeyTab::RemoteKeyTab(QString programFolder, QWidget *parent)
     bold.setBold(true);
     Lab_SaveOK->setFont(bold);
     Lab_SaveOK->hide();
+    // A player reads the key map only when it starts: say so, or a venue
+    // tries the new keys on a running player and thinks the save failed.
+    Lab_SaveNote = new QLabel(SaveNote);
+    Lab_SaveNote->setObjectName(QStringLiteral("Lab_SaveNote"));
+    Lab_SaveNote->hide();
     auto *saveRow = new QHBoxLayout;
     saveRow->addWidget(save);
     saveRow->addWidget(Lab_SaveOK);
+    saveRow->addWidget(Lab_SaveNote);
     saveRow->addStretch();
     auto *keysLayout = new QVBoxLayout(keys);
     keysLayout->addLayout(grid);
@@ -116,6 +124,7 @@ QWidget *RemoteKeyTab::buildKeyHelp()
 void RemoteKeyTab::loadKeyMap()
 {
     Lab_SaveOK->hide();
+    Lab_SaveNote->hide();
     const std::optional<QStringList> stored = KeyMapFile::load(m_folder);
     if (!stored)
         return;
@@ -170,9 +179,11 @@ void RemoteKeyTab::Btn3_SaveClick()
         return;
     }
     Lab_SaveOK->show();
+    Lab_SaveNote->show();
 }
 
 void RemoteKeyTab::Edit1Change()
 {
     Lab_SaveOK->hide();
+    Lab_SaveNote->hide();
 }

@@ -21,6 +21,8 @@ public:
     // The two key-change boxes ("Key up", "Key down"), saved after the fifteen.
     QStringList keyChangeValues() const;
     bool saveOkShown() const;
+    // The note shown with "Save OK": the players read the keys when they next start.
+    static const QString SaveNote;
 
     void Btn3_SaveClick();
     // Shows the key map but does not write it.
@@ -34,6 +36,7 @@ private:
     QList<QLineEdit *> m_boxes;
     QList<QLineEdit *> m_keyChangeBoxes;
     QLabel *Lab_SaveOK = nullptr;
+    QLabel *Lab_SaveNote = nullptr; // beside "Save OK": when the players take the keys
     QPushButton *Btn3_Save = nullptr;
     bool m_readOnly = false;
 };

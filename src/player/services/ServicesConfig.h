@@ -12,6 +12,8 @@ inline const QString PlayerSection = QStringLiteral("Stagebox");
 inline const QString RoomNameKey = QStringLiteral("RoomName");
 // The command that switches the room computer off. Empty: logind.
 inline const QString PowerOffCommandKey = QStringLiteral("PowerOffCommand");
+// The small display of what plays now over the picture: "0" turns it off.
+inline const QString ShowOsdKey = QStringLiteral("ShowOSD");
 
 // [Call Messages]: the ready-made messages of the service-desk call tab,
 // Message1=..., Message2=..., in that order; a missing number is skipped.

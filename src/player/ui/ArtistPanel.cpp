@@ -36,6 +36,16 @@ ArtistPanel::ArtistPanel(QWidget *parent)
         id->setObjectName(QStringLiteral("Lab_mz%1a").arg(i + 1));
         id->hide();
         Lab_mza[i] = id;
+        // The digit that picks this photo on the remote, in its corner; a
+        // click on it is a click on the photo.
+        auto *digit = new QLabel(QString::number(i + 1), this);
+        digit->setObjectName(QStringLiteral("Lab_slotKey%1").arg(i + 1));
+        digit->setAlignment(Qt::AlignCenter);
+        digit->setAttribute(Qt::WA_TransparentForMouseEvents);
+        digit->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(0, 0, 0, 170); "
+                                            "border: 1px solid rgba(255, 255, 255, 140); }"));
+        digit->hide();
+        Lab_slotKey[i] = digit;
     }
     Lab_gxYH = new QLabel(QStringLiteral("Page"), this);
     Lab_gxYH->setObjectName(QStringLiteral("Lab_gxYH"));
@@ -92,6 +102,8 @@ void ArtistPanel::showSlots(const std::array<ArtistSlot, ArtistBrowser::SlotsPer
         } else if (slot.isEmpty()) {
             image->setPicture(QPixmap());
         }
+        Lab_slotKey[i]->setVisible(!slot.isEmpty());
+        Lab_slotKey[i]->raise();
     }
 }
 
@@ -103,6 +115,17 @@ void ArtistPanel::applyLayout(const ScreenLayout &l)
         Image_s[i]->setGeometry(l.artistPhotos[i]);
         Lab_mz[i]->setGeometry(l.artistNames[i]);
         Lab_mz[i]->setFont(nameFont);
+    }
+    QFont digitFont = font();
+    digitFont.setPixelSize(l.padFontPx);
+    digitFont.setBold(true);
+    const int digitSide = l.scaleV(34);
+    const int digitInset = l.scaleV(6);
+    for (int i = 0; i < 8; ++i) {
+        const QRect photo = l.artistPhotos[i];
+        Lab_slotKey[i]->setGeometry(photo.left() + digitInset, photo.top() + digitInset, digitSide, digitSide);
+        Lab_slotKey[i]->setFont(digitFont);
+        Lab_slotKey[i]->raise();
     }
     QFont pageFont = font();
     pageFont.setPixelSize(l.padFontPx);

@@ -28,6 +28,7 @@ public:
     std::array<TDsFramedImage *, 8> Image_s; // Image_s1 .. Image_s8, tag = index + 1
     std::array<QLabel *, 8> Lab_mz;          // the names
     std::array<QLabel *, 8> Lab_mza;         // hidden: each slot's artist id
+    std::array<QLabel *, 8> Lab_slotKey;     // the remote's digit of each slot, on its photo
     QLabel *Lab_gxYH;
     QLabel *Lab_gxno;
     std::array<QPushButton *, 26> Button_gx; // "A" .. "Z"

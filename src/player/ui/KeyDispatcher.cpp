@@ -7,6 +7,8 @@
 #include "player/ui/MainWindow.h"
 #include "player/ui/NamePadPanel.h"
 #include "player/ui/PlayListPage.h"
+#include "player/ui/ReceiveInforForm.h"
+#include "player/ui/RoomServicesController.h"
 #include "player/ui/SongListPage.h"
 
 #include <QApplication>
@@ -59,6 +61,14 @@ bool KeyDispatcher::eventFilter(QObject *watched, QEvent *event)
     const QString text = key.text();
     const bool typesCharacter = !text.isEmpty() && !(key.modifiers() & (Qt::AltModifier | Qt::ControlModifier));
     const QChar character = typesCharacter ? text.front() : QChar();
+
+    // A desk message on screen: the remote's Enter is its OK, in the room's
+    // window and over the full-screen video alike (the message window never
+    // takes the keys, so that the remote goes on working meanwhile).
+    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !QApplication::activeModalWidget()
+        && (widget->window() == &m_form || widget->window() == m_form.videoSurfaceWindow()) && m_form.roomServices()
+        && m_form.roomServices()->messageWindow()->pressOk())
+        return true;
 
     // While the video fills the screen in its own window, only its keys apply.
     if (widget->window() != &m_form) {

@@ -24,6 +24,7 @@
 #include "player/ui/HomePage.h"
 #include "player/ui/KeyDispatcher.h"
 #include "player/ui/NamePadPanel.h"
+#include "player/ui/NowPlayingOverlay.h"
 #include "player/ui/PlayListPage.h"
 #include "player/ui/PlayerHelp.h"
 #include "player/ui/PlayerSkins.h"
@@ -580,6 +581,8 @@ void TFormMain::FormResize()
     m_playPage->applyLayout(l);
     if (m_services)
         m_services->applyLayout(l);
+    if (m_nowPlaying)
+        m_nowPlaying->applyLayout(l);
 }
 
 // --- Navigation --------------------------------------------------------

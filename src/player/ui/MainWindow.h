@@ -28,6 +28,7 @@ class KeyDispatcher;
 class LoudnessReadAhead;
 class MediaEngine;
 class NamePadPanel;
+class NowPlayingOverlay;
 class PlayListPage;
 class PlayQueue;
 class PhoneServer;
@@ -156,6 +157,8 @@ public:
     void Btn_KeyUpClick();
     void Btn_KeyDownClick();
     QLabel *keyIndicator() const { return Label_Key; }
+    // What plays now, over the picture for a moment (null without a queue).
+    NowPlayingOverlay *nowPlaying() const { return m_nowPlaying; }
 
     // What a key asks for (the key dispatch's answer), run on this window.
     void runKeyAction(KeyAction action);
@@ -292,6 +295,7 @@ private:
     QLabel *Label_Title = nullptr;
     QLabel *Label_Key = nullptr; // the key, shown for a moment after a change
     QTimer *m_keyShown = nullptr;
+    NowPlayingOverlay *m_nowPlaying = nullptr;
     void showKey(int semitones);
     BottomBar *m_bottom = nullptr;
     QPushButton *Btn_RePlay = nullptr;

@@ -12,10 +12,12 @@
 #include "player/media/VideoBox.h"
 #include "player/playback/LoudnessReadAhead.h"
 #include "player/playback/Sequencer.h"
+#include "player/services/ServicesConfig.h"
 #include "player/ui/BottomBar.h"
 #include "player/ui/DisplayModes.h"
 #include "player/ui/DvdControls.h"
 #include "player/ui/MainWindow.h"
+#include "player/ui/NowPlayingOverlay.h"
 #include "player/ui/PlayerTexts.h"
 #include "player/ui/PlayerUiLog.h"
 #include "shared/DatabaseConfig.h"
@@ -147,6 +149,13 @@ void TFormMain::connectPlayback()
         return gain;
     });
     m_sequencer->TrackBar1Change(TrackBar1->value());
+
+    // What plays now, over the picture, unless the venue turned it off.
+    m_nowPlaying = new NowPlayingOverlay(*m_sequencer, *m_engine, *queue, *m_videoBox, this);
+    m_nowPlaying->setShown(ServicesConfig::playerValue(ServicesConfig::ShowOsdKey, m_folder) != QLatin1String("0"));
+    m_nowPlaying->volumeChanged(TrackBar1->value());
+    m_nowPlaying->applyLayout(m_layout);
+    connect(TrackBar1, &QSlider::valueChanged, m_nowPlaying, &NowPlayingOverlay::volumeChanged);
 }
 
 void TFormMain::playOutsideQueue(const QString &path)

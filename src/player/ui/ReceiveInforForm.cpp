@@ -1,8 +1,10 @@
 #include "player/ui/ReceiveInforForm.h"
 
 #include "player/services/ServiceTexts.h"
+#include "player/ui/ScreenLayout.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -11,9 +13,11 @@
 #include <QVBoxLayout>
 
 TFormReceiveInfor::TFormReceiveInfor(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("FormReceiveInfor"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(ServiceTexts::MessageWindowCaption);
     setFixedSize(ClientWidth, ClientHeight);
     setModal(false);
@@ -41,13 +45,43 @@ void TFormReceiveInfor::applyLook()
     // A frame of its own (the alarm form has no window border), navy text on
     // white; the alarm in larger letters inside a red frame.
     const QString frame = m_alarm ? QStringLiteral("4px solid #d01e1e") : QStringLiteral("2px solid #c8843a");
-    const int textPx = m_alarm ? 22 : 17;
+    const int textPx = m_alarm ? m_alarmTextPx : m_textPx;
     setStyleSheet(QStringLiteral("#FormReceiveInfor { border: %1; }"
                                  "#Memo1 { color: navy; background: white; font-size: %2px;%3 }"
-                                 "#Button_OK { font-size: 15px; font-weight: bold; }")
+                                 "#Button_OK { font-size: %4px; font-weight: bold; }")
                       .arg(frame)
                       .arg(textPx)
-                      .arg(m_alarm ? QStringLiteral(" font-weight: bold;") : QString()));
+                      .arg(m_alarm ? QStringLiteral(" font-weight: bold;") : QString())
+                      .arg(m_buttonPx));
+}
+
+void TFormReceiveInfor::applyLayout(const ScreenLayout &l)
+{
+    // The design's 17 and 22 px letters, 15 px on the button, 110 x 34 px OK.
+    m_textPx = l.scaleV(17);
+    m_alarmTextPx = l.scaleV(22);
+    m_buttonPx = l.scaleV(15);
+    Button_OK->setMinimumSize(l.scaleV(110), l.scaleV(34));
+    setFixedSize(l.messageWindow);
+    applyLook();
+    if (isVisible())
+        centreOnScreen();
+}
+
+bool TFormReceiveInfor::pressOk()
+{
+    if (!isVisible() || !Button_OK->isEnabled())
+        return false;
+    Button_OK->click();
+    return true;
+}
+
+void TFormReceiveInfor::keyPressEvent(QKeyEvent *event)
+{
+    // Given the keys after all (a click into it): Enter is OK here too.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && pressOk())
+        return;
+    QDialog::keyPressEvent(event);
 }
 
 void TFormReceiveInfor::showLines(const QStringList &lines, const QStringList &ids)
@@ -67,7 +101,7 @@ void TFormReceiveInfor::setAlarmForm(bool alarm)
     const bool wasVisible = isVisible();
     if (wasVisible)
         hide();
-    Qt::WindowFlags flags = Qt::Dialog | Qt::WindowStaysOnTopHint;
+    Qt::WindowFlags flags = Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
     flags |= alarm ? Qt::FramelessWindowHint : (Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowFlags(flags);
     setWindowModality(alarm ? Qt::ApplicationModal : Qt::NonModal);

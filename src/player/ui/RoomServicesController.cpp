@@ -211,6 +211,7 @@ void RoomServicesController::applyLayout(const ScreenLayout &l)
 {
     m_page->setGeometry(QRect(QPoint(0, 0), l.page.size()));
     m_page->applyLayout(l);
+    m_messages->applyLayout(l);
     ButtonMain4->setGeometry(l.servicesButton);
     QFont buttonFont = ButtonMain4->font();
     buttonFont.setPixelSize(l.buttonFontPx);

@@ -197,6 +197,7 @@ ScreenLayout ScreenLayout::compute(QSize screenSize)
     // Services page: the tab control on the right, leaving three bottom-button widths.
     l.servicesTabs = QRect(3 * buttonW, 0, W - 3 * buttonW, pageH);
     l.placeServices(l.servicesTabs.width());
+    l.messageWindow = QSize(v(589), v(239));
 
     // Fonts: readable from a sofa, in proportion to the screen height.
     l.titleFontPx = v(22);

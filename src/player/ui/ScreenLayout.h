@@ -114,6 +114,8 @@ struct ScreenLayout {
     QRect callStatus;
     QRect messageBox;
     QRect callSend;
+    // The desk message window's client area (589 x 239 on the design screen).
+    QSize messageWindow;
 
     // Fonts, pixel sizes.
     int titleFontPx = 0;
