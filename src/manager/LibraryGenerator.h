@@ -40,6 +40,9 @@ struct GeneratorResult {
     // Files and folders left out because their names are not UTF-8, as full
     // paths decoded for display.
     QStringList skippedNames;
+    // DVD folders (a .DVD marker) left out because VIDEO_TS/VIDEO_TS.IFO is
+    // missing: an empty or missing VIDEO_TS folder.
+    QStringList skippedDvds;
     bool succeeded() const { return outcome == Success; }
 };
 
@@ -114,4 +117,5 @@ private:
     QSet<QString> m_skippedExtensions;
     int m_songCounter = 0;
     QStringList m_skippedNames;
+    QStringList m_skippedDvds;
 };
