@@ -96,6 +96,9 @@ ffmpeg -loglevel error -y \
   -vf "drawtext=fontfile=$font:text=Stagelight:fontsize=64:fontcolor=white:borderw=3:bordercolor=black:x=(w-text_w)/2:y=(h-text_h)/2" \
   -c:v mpeg1video -q:v 4 -c:a mp2 -shortest "$program/Logoend.mpg"
 
+# The default fire-alarm video, unless the venue has its own.
+tools/make_alarm_video.sh --into "$program"
+
 "$program/Tunekeep" --folder "$program" --rebuild "$media/Songs1" "$media/Songs2"
 
 # The remote's keys: the defaults, unless the venue has a key map of its own.

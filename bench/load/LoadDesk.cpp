@@ -106,7 +106,7 @@ DeskReport LoadDesk::run()
     while (nowMs() < m_settings.endMs) {
         const qint64 now = nowMs();
         if (!drillDone && !drillOn && now >= m_settings.drillAtMs) {
-            drillOn = alarm({u"on"_s, u"Fire drill for the load test: this is a test, not a fire."_s});
+            drillOn = alarm({u"on"_s, u"--yes"_s, u"Fire drill for the load test: this is a test, not a fire."_s});
             if (drillOn)
                 ++m_report.drills;
             else

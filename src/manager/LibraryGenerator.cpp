@@ -246,6 +246,7 @@ GeneratorResult LibraryGenerator::run()
     m_highestCode = 0;
     m_newSongs = 0;
     m_codesPastLimit = 0;
+    m_skippedDvds.clear();
 
     try {
         Database db(m_config);
@@ -324,13 +325,19 @@ GeneratorResult LibraryGenerator::run()
         qCInfo(lcGenerator) << "codes kept:" << m_newSongs << "new songs," << m_keptCodes.size()
                             << "removed; highest code" << m_highestCode;
     }
-    if (!m_skippedNames.isEmpty()) {
-        const QStringList shown = m_skippedNames.mid(0, 5);
+    result.skippedDvds = m_skippedDvds;
+    // What was left out goes under the status: how many, and the first few.
+    const auto reportLeftOut = [&result](const QString &text, const QStringList &paths) {
+        if (paths.isEmpty())
+            return;
+        const QStringList shown = paths.mid(0, 5);
         result.statusText += QLatin1Char('\n')
-                             + GeneratorTexts::SkippedNames.arg(m_skippedNames.size())
+                             + text.arg(paths.size())
                                    .arg(shown.join(QStringLiteral(", "))
-                                        + (m_skippedNames.size() > shown.size() ? QStringLiteral(", ...") : QString()));
-    }
+                                        + (paths.size() > shown.size() ? QStringLiteral(", ...") : QString()));
+    };
+    reportLeftOut(GeneratorTexts::SkippedNames, m_skippedNames);
+    reportLeftOut(GeneratorTexts::SkippedDvds, m_skippedDvds);
     return result;
 }
 
@@ -527,8 +534,14 @@ bool LibraryGenerator::scanSongFolder(const QString &path, const QStringList &fi
     const QString base = path + QLatin1Char('/');
     if (markers.isDvd) {
         const QString startFile = ProgramFolder::resolve(path, DvdStartFile);
-        if (QFileInfo(startFile).isFile())
+        if (QFileInfo(startFile).isFile()) {
             writeSong(markers.dvdName, startFile, markers, artistId, channel, true);
+        } else {
+            // A disc copied only in part, or a marker left behind: no song,
+            // and the administrator hears which folder.
+            qCWarning(lcGenerator).noquote() << "left out, a DVD folder without" << DvdStartFile << ":" << path;
+            m_skippedDvds.append(path);
+        }
     } else {
         const QSet<QString> lyricSongs = karaokeSongNames(files);
         for (const QString &file : files) {

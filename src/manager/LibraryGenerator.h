@@ -49,6 +49,9 @@ struct GeneratorResult {
     bool codesKept = false;
     int newSongs = 0;
     int removedSongs = 0;
+    // DVD folders (a .DVD marker) left out because VIDEO_TS/VIDEO_TS.IFO is
+    // missing: an empty or missing VIDEO_TS folder.
+    QStringList skippedDvds;
     bool succeeded() const { return outcome == Success; }
 };
 
@@ -138,4 +141,5 @@ private:
     int m_newSongs = 0;
     int m_codesPastLimit = 0;
     QStringList m_skippedNames;
+    QStringList m_skippedDvds;
 };

@@ -1,5 +1,6 @@
 #include "servicedesk/DeskCommands.h"
 
+#include "player/services/DeskPoll.h"
 #include "player/services/Price.h"
 #include "shared/Console.h"
 #include "shared/Database.h"
@@ -12,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcServiceDesk, "venue.servicedesk")
 
@@ -59,6 +61,36 @@ QString priceText(const QString &stored)
 QString yesNo(bool value)
 {
     return value ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+// A name that is written into the tables and shown on one line of the
+// tab-separated lists: a new line or a tab would split it.
+bool hasControlCharacter(const QString &text)
+{
+    for (QChar c : text) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph)
+            return true;
+    }
+    return false;
+}
+
+UsageError controlCharacterError(const QString &what)
+{
+    return UsageError{
+        QStringLiteral("%1 holds a control character (a new line or a tab): write it on one line without tabs")
+            .arg(what)};
+}
+
+// `what` ("the room name") trimmed, refused when empty or not on one line.
+QString oneLineName(const QString &text, const QString &what)
+{
+    const QString name = text.trimmed();
+    if (name.isEmpty())
+        throw UsageError{QStringLiteral("%1 is empty").arg(what)};
+    if (hasControlCharacter(name))
+        throw controlCharacterError(what);
+    return name;
 }
 
 // "--after ID": only rows after that identifier, for polling "what is new".
@@ -122,10 +154,8 @@ int message(const Database &db, const QStringList &args)
 {
     if (args.size() < 2)
         throw UsageError{QStringLiteral("message needs a room and a text")};
-    const QString room = args[0].trimmed();
+    const QString room = oneLineName(args[0], QStringLiteral("the room name"));
     const QString text = args.mid(1).join(QLatin1Char(' '));
-    if (room.isEmpty())
-        throw UsageError{QStringLiteral("the room name is empty")};
     if (text.trimmed().isEmpty())
         throw UsageError{QStringLiteral("the message is empty")};
     const QVariant id = db.scalar(
@@ -141,7 +171,7 @@ int messages(const Database &db, const QStringList &args)
     QVariantList values;
     if (args.size() == 2 && args[0] == QLatin1String("--room")) {
         sql += QStringLiteral(" where roomno = ?");
-        values << args[1];
+        values << oneLineName(args[1], QStringLiteral("the room name"));
     } else if (!args.isEmpty()) {
         throw UsageError{QStringLiteral("unexpected \"%1\"").arg(args.join(QLatin1Char(' ')))};
     }
@@ -154,37 +184,76 @@ int messages(const Database &db, const QStringList &args)
     return Done;
 }
 
+// The rooms switch off a fixed time after they showed the alarm, whatever
+// the desk does afterwards: a false alarm cannot be taken back.
+QString powerOffNote()
+{
+    return QStringLiteral("Every room that shows the alarm stops its song, plays the alarm video and switches its "
+                          "computer off %1 seconds later, even if the alarm is ended before that.")
+        .arg(DeskPoll::ShutDownInterval / 1000);
+}
+
+// Raising the alarm from a terminal asks first; a script must say --yes.
+void confirmAlarm()
+{
+    if (!::isatty(STDIN_FILENO))
+        throw UsageError{QStringLiteral("alarm on asks for confirmation, and there is no terminal to ask on; "
+                                        "to raise the alarm from a script, write alarm on --yes [TEXT]")};
+    consoleOut() << "Raise the fire alarm? " << powerOffNote() << "\nType yes to raise it: " << Qt::flush;
+    QTextStream in(stdin);
+    const QString answer = in.readLine().trimmed();
+    if (answer.compare(QLatin1String("yes"), Qt::CaseInsensitive) != 0)
+        throw DeskError(QStringLiteral("The fire alarm was not raised."));
+}
+
 int alarm(const Database &db, const QStringList &args)
 {
     const QString firstRow = QStringLiteral(" where id = (select min(id) from systemset)");
+    QSqlQuery q = db.exec(QStringLiteral("select firealarm, fatsy from systemset order by id limit 1"));
+    if (!q.next())
+        throw DeskError(QStringLiteral("The library has no settings row."));
+    const bool wasOn = q.value(0).toBool();
+    const QString wasText = q.value(1).toString();
+    q.finish();
     if (args.isEmpty()) {
-        QSqlQuery q = db.exec(QStringLiteral("select firealarm, fatsy from systemset order by id limit 1"));
-        if (!q.next())
-            throw DeskError(QStringLiteral("The library has no settings row."));
-        consoleOut() << "Fire alarm " << (q.value(0).toBool() ? "on" : "off") << ": " << q.value(1).toString() << '\n';
+        consoleOut() << "Fire alarm " << (wasOn ? "on" : "off") << ": " << wasText << '\n';
         return Done;
     }
     const QString state = args[0];
-    int changed = 0;
     if (state == QLatin1String("on")) {
-        if (args.size() > 1) {
-            const QString text = args.mid(1).join(QLatin1Char(' '));
-            if (text.trimmed().isEmpty())
-                throw UsageError{QStringLiteral("the alarm text is empty")};
-            changed = db.exec(QStringLiteral("update systemset set firealarm = true, fatsy = ?") + firstRow, {text})
-                          .numRowsAffected();
-        } else {
-            changed = db.exec(QStringLiteral("update systemset set firealarm = true") + firstRow).numRowsAffected();
-        }
-    } else if (state == QLatin1String("off") && args.size() == 1) {
-        changed = db.exec(QStringLiteral("update systemset set firealarm = false") + firstRow).numRowsAffected();
-    } else {
-        throw UsageError{QStringLiteral("alarm takes on [TEXT] or off")};
+        QStringList rest = args.mid(1);
+        const bool confirmed = !rest.isEmpty() && rest.first() == QLatin1String("--yes");
+        if (confirmed)
+            rest.removeFirst();
+        const QString text = rest.join(QLatin1Char(' '));
+        if (!rest.isEmpty() && text.trimmed().isEmpty())
+            throw UsageError{QStringLiteral("the alarm text is empty")};
+        if (!confirmed)
+            confirmAlarm();
+        if (rest.isEmpty())
+            db.exec(QStringLiteral("update systemset set firealarm = true") + firstRow);
+        else
+            db.exec(QStringLiteral("update systemset set firealarm = true, fatsy = ?") + firstRow, {text});
+        qCWarning(lcServiceDesk).noquote() << "fire alarm on";
+        consoleOut() << "Fire alarm on. " << powerOffNote() << '\n';
+        return Done;
     }
-    if (changed == 0)
-        throw DeskError(QStringLiteral("The library has no settings row."));
-    qCWarning(lcServiceDesk).noquote() << "fire alarm" << state;
-    consoleOut() << "Fire alarm " << state << ".\n";
+    if (state != QLatin1String("off") || args.size() != 1)
+        throw UsageError{QStringLiteral("alarm takes on [--yes] [TEXT] or off")};
+    db.exec(QStringLiteral("update systemset set firealarm = false") + firstRow);
+    qCWarning(lcServiceDesk).noquote() << "fire alarm off";
+    if (!wasOn) {
+        consoleOut() << "Fire alarm off (it was not on).\n";
+        return Done;
+    }
+    // The rooms only read the alarm: nothing in the library says which of
+    // them showed it, so what can be told is when they did.
+    consoleOut() << "Fire alarm off. How many rooms already showed it cannot be told: the rooms do not record "
+                    "it. A running room shows the alarm within "
+                 << DeskPoll::PollInterval / 1000 << " seconds of it going on and switches its computer off "
+                 << DeskPoll::ShutDownInterval / 1000
+                 << " seconds after showing it, even now that the alarm is off; rooms that have not shown it yet "
+                    "will not.\n";
     return Done;
 }
 
@@ -201,17 +270,36 @@ int menu(const Database &db, const QStringList &args)
         return Done;
     }
     if (verb == QLatin1String("add") && args.size() == 4) {
-        const QString name = args[1].trimmed();
-        if (name.isEmpty())
-            throw UsageError{QStringLiteral("the drink's name is empty")};
-        const std::optional<Price> price = Price::parse(args[2]);
+        const QString name = oneLineName(args[1], QStringLiteral("the drink's name"));
+        Price::Problem problem = Price::Problem::None;
+        const std::optional<Price> price = Price::parse(args[2], &problem);
+        if (problem == Price::Problem::TooLarge)
+            throw UsageError{QStringLiteral("\"%1\" is too large: a price has at most %2 digits before the point")
+                                 .arg(args[2])
+                                 .arg(Price::MaxWholeDigits)};
         if (!price)
             throw UsageError{QStringLiteral("\"%1\" is not a price: write it like 12 or 12.50 "
                                             "(a point, at most four places)")
                                  .arg(args[2])};
+        const QString unit = args[3].trimmed();
+        if (hasControlCharacter(unit))
+            throw controlCharacterError(QStringLiteral("the unit"));
+        // The rooms choose drinks by name: two of one name (in any letter
+        // case) could not be told apart, nor removed one at a time.
+        WriteTransaction transaction(db);
+        QSqlQuery names = db.exec(QStringLiteral("select id, name from usermenu order by id"));
+        while (names.next()) {
+            if (names.value(1).toString().trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                throw DeskError(QStringLiteral("A drink named \"%1\" is already on the menu (ID %2); remove it "
+                                               "first or choose another name.")
+                                    .arg(names.value(1).toString())
+                                    .arg(names.value(0).toLongLong()));
+        }
+        names.finish();
         const QVariant id =
             db.scalar(QStringLiteral("insert into usermenu (name, price, unit) values (?, ?, ?) returning id"),
-                      {name, price->toStorageText(), args[3].trimmed()});
+                      {name, price->toStorageText(), unit});
+        transaction.commit();
         consoleOut() << "Added " << name << " at " << price->toText() << " (ID " << id.toLongLong() << ").\n";
         return Done;
     }
@@ -235,7 +323,9 @@ QString usage()
                           "  message ROOM TEXT            a message to a room\n"
                           "  messages [--room ROOM]       messages sent, picked up and acknowledged\n"
                           "  alarm                        the fire alarm's state and text\n"
-                          "  alarm on [TEXT]              raise the fire alarm (with a new text)\n"
+                          "  alarm on [--yes] [TEXT]      raise the fire alarm (with a new text); asks for\n"
+                          "                               confirmation on a terminal, needs --yes otherwise:\n"
+                          "                               the rooms switch off 30 s after showing it\n"
                           "  alarm off                    end the fire alarm\n"
                           "  menu list                    the drinks menu\n"
                           "  menu add NAME PRICE UNIT     add a drink (PRICE like 12 or 12.50)\n"

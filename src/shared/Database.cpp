@@ -1,5 +1,6 @@
 #include "shared/Database.h"
 
+#include "shared/DatabaseFile.h"
 #include "shared/Logging.h"
 #include "shared/SchemaVersion.h"
 
@@ -273,8 +274,17 @@ SqlError failure(const QSqlDriver *driver, const QSqlError &error, const QString
 
 void openSqlite(QSqlDatabase &db, const DatabaseConfig &config, Database::OpenMode mode)
 {
-    if (mode == Database::OpenExisting && !QFileInfo(config.sqliteFile).isFile())
+    // Told before the engine opens the file: it would make an empty file a
+    // database, and a library or queue that is empty is a lost one.
+    const DatabaseFile::State state = DatabaseFile::inspect(config.sqliteFile);
+    if (mode == Database::OpenExisting && state == DatabaseFile::Missing)
         throw SqlError(QStringLiteral("Could not find file '%1'.").arg(config.sqliteFile));
+    const bool refused = state == DatabaseFile::Folder
+                         || (state == DatabaseFile::Empty && mode == Database::OpenExisting
+                             && config.role != DatabaseConfig::AnyDatabase);
+    if (refused)
+        throw SqlError(DatabaseFile::problem(config.role, config.sqliteFile, state), config.sqliteFile,
+                       SqlError::Damaged);
     db.setDatabaseName(config.sqliteFile);
     // Other programs (the player, the service desk) may hold the file: wait for them.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(0, config.busyTimeout) * 1000));
@@ -334,7 +344,23 @@ Database::Database(const DatabaseConfig &config, OpenMode mode)
         setStatementTimeout(config.statementTimeout);
         if (sqlite) {
             // Reading the schema proves the file is a database at all.
-            exec(QStringLiteral("select count(*) from sqlite_master"));
+            QSqlQuery probe(db);
+            if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+                const QSqlError error = probe.lastError();
+                // SQLITE_NOTADB and SQLITE_CORRUPT: the file itself is bad
+                // (not a lock held by others, nor a folder closed to us).
+                const int code = error.nativeErrorCode().toInt() & 0xff;
+                if (config.role != DatabaseConfig::AnyDatabase && (code == 26 || code == 11))
+                    throw SqlError(DatabaseFile::damaged(config.role, config.sqliteFile, errorText(error)),
+                                   errorText(error), SqlError::Damaged);
+                throw SqlError(errorText(error), probe.lastQuery());
+            }
+        }
+        // A library or queue without its tables is refused before anything
+        // (the write-ahead log below) is written into it.
+        if (mode == OpenExisting)
+            checkTables();
+        if (sqlite) {
             exec(QStringLiteral("pragma journal_mode=wal"));
             exec(QStringLiteral("pragma synchronous=normal"));
         }
@@ -342,11 +368,39 @@ Database::Database(const DatabaseConfig &config, OpenMode mode)
         // program refused, before anyone reads it.
         if (mode == OpenExisting)
             SchemaVersion::ensureCurrent(*this, SchemaVersion::shippedSteps(config.engine));
+    } catch (const SqlError &e) {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        // The engine says "unable to open database file" or "readonly
+        // database"; the folder or the file closed to us is what to fix.
+        if (sqlite && e.kind() != SqlError::Damaged) {
+            const QString closed = DatabaseFile::unwritable(config.role, config.sqliteFile);
+            if (!closed.isEmpty())
+                throw SqlError(closed, e.logText());
+        }
+        throw;
     } catch (...) {
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
         throw;
     }
+}
+
+void Database::checkTables() const
+{
+    const QString table = m_config.role == DatabaseConfig::Library ? QStringLiteral("vcdgqb")
+                          : m_config.role == DatabaseConfig::Queue ? QStringLiteral("tmp_musiclist")
+                                                                   : QString();
+    if (table.isEmpty() || hasTable(table))
+        return;
+    const QString detail = QStringLiteral("no table %1 in %2").arg(table, m_config.describe());
+    if (m_config.engine == DatabaseConfig::PostgreSQL)
+        throw SqlError(DatabaseFile::emptyServerLibrary(m_config.describe()), detail, SqlError::Damaged);
+    throw SqlError(DatabaseFile::damaged(m_config.role, m_config.sqliteFile,
+                                         m_config.role == DatabaseConfig::Library
+                                             ? QStringLiteral("it holds no library tables")
+                                             : QStringLiteral("it holds no play list table")),
+                   detail, SqlError::Damaged);
 }
 
 Database::~Database()

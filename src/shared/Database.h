@@ -18,7 +18,9 @@ class SqlError : public VenueError
 public:
     // Busy: a lock the statement asked for with a short wait was held by
     // others (PostgreSQL's lock_timeout); trying again later may succeed.
-    enum Kind { Failed, TimedOut, ConnectionLost, Busy };
+    // Damaged: the file (or server database) is not a database of its kind:
+    // empty, a folder, not a database at all, or without its tables.
+    enum Kind { Failed, TimedOut, ConnectionLost, Busy, Damaged };
 
     explicit SqlError(const QString &message, const QString &statement = {}, Kind kind = Failed)
         : VenueError(message, statement)
@@ -47,7 +49,9 @@ public:
     enum OpenMode { OpenExisting, CreateFile };
 
     // Opens the database; throws SqlError with the engine's message. A SQLite
-    // file that does not exist is not created unless asked to.
+    // file that does not exist is not created unless asked to. A library or
+    // queue (config().role) that is empty, a folder, damaged or without its
+    // tables is refused (kind Damaged) before anything is written into it.
     explicit Database(const DatabaseConfig &config, OpenMode mode = OpenExisting);
     ~Database();
     Database(const Database &) = delete;
@@ -92,6 +96,8 @@ public:
 private:
     friend class WriteTransaction;
     void applySessionSettings() const;
+    // Refuses a library or queue that lacks its main table.
+    void checkTables() const;
     // Opens a lost PostgreSQL connection again; never inside a transaction,
     // whose work went with the connection.
     void reopenIfLost() const;

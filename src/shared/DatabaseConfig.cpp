@@ -44,12 +44,14 @@ DatabaseConfig DatabaseConfig::library(const QString &folder)
     const QString engine = ini.value(DatabaseSection, EngineKey).trimmed();
     if (engine.compare(QLatin1String("postgresql"), Qt::CaseInsensitive) != 0) {
         DatabaseConfig config = sqlite(ProgramFolder::resolve(folder, LibraryFileName));
+        config.role = Library;
         readWaits(ini, config);
         return config;
     }
 
     DatabaseConfig config;
     config.engine = PostgreSQL;
+    config.role = Library;
     readWaits(ini, config);
     config.service = ini.value(DatabaseSection, ServiceKey).trimmed();
     config.host = ini.value(DatabaseSection, HostKey).trimmed();
@@ -61,7 +63,9 @@ DatabaseConfig DatabaseConfig::library(const QString &folder)
 
 DatabaseConfig DatabaseConfig::queue(const QString &folder)
 {
-    return sqlite(ProgramFolder::resolve(folder, QueueFileName));
+    DatabaseConfig config = sqlite(ProgramFolder::resolve(folder, QueueFileName));
+    config.role = Queue;
+    return config;
 }
 
 QString DatabaseConfig::describe() const

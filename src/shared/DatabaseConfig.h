@@ -6,8 +6,12 @@
 // our files: libpq's password file (~/.pgpass) or the service file hold it.
 struct DatabaseConfig {
     enum Engine { SQLite, PostgreSQL };
+    // What the database holds, so that a file that is not one of its kind is
+    // named as what it should have been.
+    enum Role { AnyDatabase, Library, Queue };
 
     Engine engine = SQLite;
+    Role role = AnyDatabase;
     QString sqliteFile;
     QString service;
     QString host;

@@ -23,11 +23,28 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr uid_t Nobody = 65534;
 
+// The stranger's helper, copied where the user nobody may run it: the build
+// folder may lie where only root may enter (a clone in /root or in a folder
+// of mode 0700).
+QString peerForNobody()
+{
+    static QTemporaryDir dir;
+    const QString copy = dir.filePath(u"link_peer"_s);
+    if (!QFileInfo::exists(copy)) {
+        const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                          | QFile::ReadOther | QFile::ExeOther;
+        if (!QFile::copy(QStringLiteral(LINK_PEER), copy) || !QFile::setPermissions(dir.path(), open)
+            || !QFile::setPermissions(copy, open))
+            qWarning("cannot copy %s for the user nobody", LINK_PEER);
+    }
+    return copy;
+}
+
 // Runs the stranger's helper as the user nobody.
 void startAsNobody(QProcess &process, const QStringList &arguments)
 {
     process.start(u"setpriv"_s,
-                  QStringList{u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, QStringLiteral(LINK_PEER)}
+                  QStringList{u"--reuid=65534"_s, u"--regid=65534"_s, u"--clear-groups"_s, peerForNobody()}
                       + arguments);
 }
 // No XDG_RUNTIME_DIR, and a temporary folder and a home of the test's own,

@@ -1,10 +1,11 @@
 #!/bin/sh
 # Installs the build into a new folder and starts both programs from it, as a
 # venue would after `cmake --install build --prefix DIR`.
-# Usage: check_install.sh BUILD_DIR
+# Usage: check_install.sh BUILD_DIR SOURCE_DIR
 set -eu
 build=$1
 . "$(dirname "$0")/default_keys.sh"
+source=$2
 prefix=$(mktemp -d /tmp/venue-install.XXXXXX)
 songs=$(mktemp -d /tmp/venue-install-songs.XXXXXX)
 player=
@@ -52,4 +53,26 @@ if ! kill -0 "$player" 2>/dev/null; then
     echo "the installed Stagebox ended at start"
     exit 1
 fi
+
+# The default fire-alarm video: installed, a few seconds long, with sound.
+alarm="$prefix/Fire Alarm.mpg"
+[ -s "$alarm" ] || { echo "not installed: Fire Alarm.mpg"; exit 1; }
+streams=$(ffprobe -v error -show_entries stream=codec_type -of csv=p=0 "$alarm" | sort | tr '\n' ' ')
+[ "$streams" = "audio video " ] || { echo "the alarm video has streams: $streams"; exit 1; }
+# A venue's own alarm video (in any letter case) is never overwritten, by a
+# second install nor by the demo venue.
+rm "$alarm"
+echo "the venue's own alarm" >"$prefix/fire alarm.MPG"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+[ "$(cat "$prefix/fire alarm.MPG")" = "the venue's own alarm" ] || { echo "install overwrote the venue's alarm video"; exit 1; }
+[ ! -e "$alarm" ] || { echo "install added a second alarm video"; exit 1; }
+"$source/tools/make_alarm_video.sh" --into "$prefix"
+[ "$(cat "$prefix/fire alarm.MPG")" = "the venue's own alarm" ] || { echo "the demo overwrote the venue's alarm video"; exit 1; }
+[ ! -e "$alarm" ] || { echo "the demo added a second alarm video"; exit 1; }
+# The demo venue in a program folder without one gets the default.
+rm "$prefix/fire alarm.MPG"
+kill "$player" 2>/dev/null && wait "$player" 2>/dev/null || true
+player=
+"$source/tools/make_demo_venue.sh" "$prefix" "$songs/demo" >/dev/null
+[ -s "$alarm" ] || { echo "the demo venue has no alarm video"; exit 1; }
 echo "installed program folder works: $prefix"

@@ -378,6 +378,34 @@ private slots:
 
     // Names that are not UTF-8 cannot be stored and opened again by their
     // text: they are counted and named, never dropped without a word.
+    // A DVD marker whose VIDEO_TS folder is missing, empty or without its
+    // start file gives no song and is named in the report, like a name that
+    // cannot be read.
+    void dvdFoldersWithoutTheirStartFileAreReported()
+    {
+        MediaTree tree;
+        tree.add(u"M/Nova/Disc/_Concert.DVD"_s);
+        tree.add(u"M/Nova/Disc/VIDEO_TS/VIDEO_TS.IFO"_s);
+        tree.add(u"M/Nova/Empty/_Nothing.DVD"_s);
+        tree.addFolder(u"M/Nova/Empty/VIDEO_TS"_s);
+        tree.add(u"M/Nova/Half/_Half.DVD"_s);
+        tree.add(u"M/Nova/Half/VIDEO_TS/VTS_01_1.VOB"_s);
+        tree.add(u"M/Nova/Marker/_Marker.DVD"_s);
+        tree.add(u"M/Star1/a.mp3"_s);
+        TestLibrary lib;
+        const GeneratorResult result = rebuild(lib, {tree.path(u"M"_s)});
+        QCOMPARE(result.outcome, GeneratorResult::Success);
+        QCOMPARE(result.songs, 2);
+        const QStringList left{tree.path(u"M/Nova/Empty"_s), tree.path(u"M/Nova/Half"_s),
+                               tree.path(u"M/Nova/Marker"_s)};
+        QCOMPARE(result.skippedDvds, left);
+        QVERIFY(result.skippedNames.isEmpty());
+        QVERIFY(result.statusText.startsWith(GeneratorTexts::Success));
+        QVERIFY2(result.statusText.contains(u"3 DVD folders have no VIDEO_TS/VIDEO_TS.IFO and were left out: "_s
+                                            + left.join(u", "_s)),
+                 qPrintable(result.statusText));
+    }
+
     void namesThatAreNotUtf8AreReported_data()
     {
         QTest::addColumn<QByteArray>("relative"); // below the main folder, as bytes

@@ -564,6 +564,34 @@ private slots:
         QCOMPARE(messageFlags(venue.folder(), other).viewed, false);
     }
 
+    // A message the room picked up but nobody acknowledged (the player
+    // ended with it on screen) is on screen again at the room's next start.
+    void anUnacknowledgedMessageComesBackAtTheNextStart()
+    {
+        ServicesVenue venue;
+        const QString text = u"Your taxi is waiting outside"_s;
+        {
+            auto window = venue.player.openWindow();
+            window->roomServices()->setIntervals(150, DeskPoll::ShutDownInterval);
+            QCOMPARE(runDesk(venue.folder(), {u"message"_s, Room, text}).exitCode, 0);
+            QTRY_VERIFY(window->roomServices()->messageWindow()->isVisible());
+            QCOMPARE(messageFlags(venue.folder(), text).pickedUp, true);
+            window->close();
+        }
+        QCOMPARE(messageFlags(venue.folder(), text).viewed, false);
+
+        auto window = venue.player.openWindow();
+        RoomServicesController *services = window->roomServices();
+        services->setIntervals(150, DeskPoll::ShutDownInterval);
+        TFormReceiveInfor *messages = services->messageWindow();
+        QTRY_VERIFY(messages->isVisible());
+        QCOMPARE(messages->Memo1->toPlainText(), text);
+        QSignalSpy acknowledged(services, &RoomServicesController::acknowledged);
+        QTest::mouseClick(messages->Button_OK, Qt::LeftButton);
+        QVERIFY(acknowledged.wait(5000));
+        QCOMPARE(messageFlags(venue.folder(), text).viewed, true);
+    }
+
     void aLibraryThatIsGoneGivesOneNotice()
     {
         ServicesVenue venue;
@@ -619,7 +647,7 @@ private slots:
         const int shutDownMs = 1500;
         services->setIntervals(150, shutDownMs);
         const QString text = u"Fire! <i>Leave</i> by the stairs"_s;
-        QCOMPARE(runDesk(venue.folder(), {u"alarm"_s, u"on"_s, text}).exitCode, 0);
+        QCOMPARE(runDesk(venue.folder(), {u"alarm"_s, u"on"_s, u"--yes"_s, text}).exitCode, 0);
         QTRY_VERIFY(services->alarmRaised());
         QElapsedTimer sinceAlarm;
         sinceAlarm.start();

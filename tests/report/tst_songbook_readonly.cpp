@@ -26,6 +26,21 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+// The shipped template, read before root's rights are given up: the account
+// the test runs as afterwards may not enter the checkout (a clone in /root
+// or in a folder of mode 0700).
+QByteArray &shippedTemplate()
+{
+    static QByteArray bytes;
+    return bytes;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 // A program folder with a library of two songs and the shipped template,
 // then made read-only; writable again when the test ends, so it can go.
 class ReadOnlyFolder
@@ -39,7 +54,7 @@ public:
             db.exec(u"insert into vcdgqb (serial, songname, filepath) values (1, 'Moon', '/m/1.mpg'), "
                     u"(2, 'Sun', '/m/2.mpg')"_s);
         }
-        m_ready = QFile::copy(QStringLiteral(SONGBOOK_TEMPLATE), templatePath())
+        m_ready = writeFile(templatePath(), shippedTemplate())
                   && QFile::setPermissions(m_dir.path(), QFileDevice::Permissions(0x5555));
         m_files = QDir(m_dir.path()).entryList(QDir::Files);
     }
@@ -52,7 +67,7 @@ public:
     bool untouched() const
     {
         return QDir(m_dir.path()).entryList(QDir::Files) == m_files
-               && QFileInfo(templatePath()).size() == QFileInfo(QStringLiteral(SONGBOOK_TEMPLATE)).size();
+               && QFileInfo(templatePath()).size() == shippedTemplate().size();
     }
 
 private:
@@ -170,6 +185,11 @@ private slots:
 
 int main(int argc, char *argv[])
 {
+    QFile shipped(QStringLiteral(SONGBOOK_TEMPLATE));
+    if (!shipped.open(QIODevice::ReadOnly))
+        qFatal("cannot read the shipped template %s", SONGBOOK_TEMPLATE);
+    shippedTemplate() = shipped.readAll();
+    shipped.close();
     // Root may write to any folder; the account of a venue's desktop may not.
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
         qFatal("cannot give up root's rights");

@@ -3,8 +3,15 @@
 #include "shared/SharedConfig.h"
 #include "support/TestDatabases.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 // What one run of the Servicedesk program said.
 struct DeskRun {
@@ -29,6 +36,48 @@ inline DeskRun runDesk(const QString &folder, const QStringList &arguments)
     run.exitCode = process.exitCode();
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// Runs Servicedesk with a terminal as its standard input and output, as a
+// person at the desk does, typing `typed`. The output holds the echo.
+inline DeskRun runDeskOnTerminal(const QString &folder, const QStringList &arguments, const QByteArray &typed)
+{
+    QList<QByteArray> args{QByteArray(SERVICEDESK_PATH), "--folder", QFile::encodeName(folder)};
+    for (const QString &argument : arguments)
+        args << argument.toUtf8();
+    std::vector<char *> argv;
+    for (QByteArray &arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    DeskRun run;
+    int terminal = -1;
+    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid < 0)
+        return run;
+    if (pid == 0) {
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (!typed.isEmpty() && ::write(terminal, typed.constData(), size_t(typed.size())) != typed.size())
+        qWarning("could not type on the terminal");
+    QByteArray out;
+    char buffer[4096];
+    for (;;) {
+        pollfd ready{terminal, POLLIN, 0};
+        if (::poll(&ready, 1, 30000) <= 0)
+            break;
+        const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+        if (n <= 0)
+            break; // EIO once the program has ended
+        out.append(buffer, n);
+    }
+    ::close(terminal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
+    run.out = QString::fromUtf8(out).remove(QLatin1Char('\r'));
     return run;
 }
 #endif

@@ -121,15 +121,64 @@ private slots:
         QVERIFY(board.isEmpty());
     }
 
+    // A message this room picked up but no guest acknowledged (the alarm
+    // took the window, the player was killed) comes again at the room's next
+    // start, ahead of new ones; once acknowledged it never comes again.
+    void unacknowledgedMessageIsShownAgainAtTheNextStart_data()
+    {
+        QTest::addColumn<bool>("alarmMeanwhile");
+        QTest::newRow("player ended") << false;
+        QTest::newRow("the alarm took the window") << true;
+    }
+    void unacknowledgedMessageIsShownAgainAtTheNextStart()
+    {
+        QFETCH(bool, alarmMeanwhile);
+        TestLibrary lib;
+        const qint64 seen = sendMessage(lib, u"Room 7"_s, u"Seen and acknowledged"_s);
+        const qint64 unseen = sendMessage(lib, u"Room 7"_s, u"Your drinks are on the way"_s);
+        const qint64 otherRoom = sendMessage(lib, u"Room 8"_s, u"For the room next door"_s);
+        {
+            DeskPoll firstRun(lib.config(), RoomIdentity(u"Room 7"_s));
+            QCOMPARE(firstRun.poll().messages.size(), 2);
+            QVERIFY(firstRun.acknowledge({seen}));
+            DeskPoll nextDoor(lib.config(), RoomIdentity(u"Room 8"_s));
+            QCOMPARE(nextDoor.poll().messages.size(), 1); // picked up, never acknowledged
+        }
+        if (alarmMeanwhile)
+            QCOMPARE(runDesk(lib.folder(), {u"alarm"_s, u"on"_s, u"--yes"_s}).exitCode, 0);
+
+        const qint64 fresh = sendMessage(lib, u"Room 7"_s, u"Sent while the room was off"_s);
+        DeskPoll nextRun(lib.config(), RoomIdentity(u"Room 7"_s));
+        if (alarmMeanwhile) {
+            // The alarm's poll reads no messages; the ones after it do.
+            QVERIFY(nextRun.poll().alarm);
+            QCOMPARE(runDesk(lib.folder(), {u"alarm"_s, u"off"_s}).exitCode, 0);
+        }
+        DeskPoll::Result result = nextRun.poll();
+        QCOMPARE(result.messages.size(), 2);
+        QCOMPARE(result.messages[0].id, unseen);
+        QCOMPARE(result.messages[0].text, u"Your drinks are on the way"_s);
+        QCOMPARE(result.messages[1].id, fresh);
+        // Shown again once per start, not at every poll.
+        QVERIFY(nextRun.poll().messages.isEmpty());
+        QVERIFY(nextRun.acknowledge({unseen, fresh}));
+
+        DeskPoll thirdRun(lib.config(), RoomIdentity(u"Room 7"_s));
+        QVERIFY(thirdRun.poll().messages.isEmpty());
+        Database db(lib.config());
+        QCOMPARE(flags(db, otherRoom).viewed, false);
+    }
+
     void alarmGoesOnAndOff()
     {
         TestLibrary lib;
         DeskPoll poll(lib.config(), RoomIdentity(u"Room 7"_s));
         QVERIFY(!poll.poll().alarm);
 
-        QCOMPARE(
-            runDesk(lib.folder(), {u"alarm"_s, u"on"_s, u"Fire on the second floor. Leave by the stairs."_s}).exitCode,
-            0);
+        QCOMPARE(runDesk(lib.folder(),
+                         {u"alarm"_s, u"on"_s, u"--yes"_s, u"Fire on the second floor. Leave by the stairs."_s})
+                     .exitCode,
+                 0);
         const qint64 waiting = sendMessage(lib, u"Room 7"_s, u"Sent during the alarm"_s);
         DeskPoll::Result result = poll.poll();
         QVERIFY(result.alarm);
@@ -145,7 +194,7 @@ private slots:
         QCOMPARE(result.messages[0].id, waiting);
 
         // "on" without a text keeps the venue's text.
-        QCOMPARE(runDesk(lib.folder(), {u"alarm"_s, u"on"_s}).exitCode, 0);
+        QCOMPARE(runDesk(lib.folder(), {u"alarm"_s, u"on"_s, u"--yes"_s}).exitCode, 0);
         result = poll.poll();
         QVERIFY(result.alarm);
         QCOMPARE(result.alarmText, u"Fire on the second floor. Leave by the stairs."_s);

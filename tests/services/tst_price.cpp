@@ -55,6 +55,31 @@ private slots:
         QVERIFY(Price::parse(price->toStorageText()) == price); // round trip
     }
 
+    // What was wrong with a text that is not a price, so that the desk can
+    // say the limit.
+    void parseSaysWhy_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Price::Problem>("problem");
+        QTest::newRow("a price") << u"12.5"_s << Price::Problem::None;
+        QTest::newRow("fourteen digits") << u"99999999999999"_s << Price::Problem::None;
+        QTest::newRow("fifteen digits") << u"100000000000000"_s << Price::Problem::TooLarge;
+        QTest::newRow("fifteen digits and places") << u"123456789012345.5"_s << Price::Problem::TooLarge;
+        QTest::newRow("leading zeros are not digits") << u"000000000000000001"_s << Price::Problem::None;
+        QTest::newRow("fifth place") << u"1.00001"_s << Price::Problem::TooManyPlaces;
+        QTest::newRow("comma") << u"1,5"_s << Price::Problem::NotANumber;
+        QTest::newRow("empty") << QString() << Price::Problem::NotANumber;
+    }
+    void parseSaysWhy()
+    {
+        QFETCH(QString, text);
+        QFETCH(Price::Problem, problem);
+        Price::Problem said = Price::Problem::TooLarge;
+        const std::optional<Price> price = Price::parse(text, &said);
+        QCOMPARE(said, problem);
+        QCOMPARE(price.has_value(), problem == Price::Problem::None);
+    }
+
     void sumsAreExact()
     {
         // Ten times 0.1 is 1 exactly, which binary doubles do not give.

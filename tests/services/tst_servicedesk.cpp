@@ -30,7 +30,30 @@ private slots:
         row("message without text", {u"message"_s, u"Room 7"_s}, true, 2, u"needs a room and a text"_s);
         row("message of blanks", {u"message"_s, u"Room 7"_s, u"   "_s}, true, 2, u"the message is empty"_s);
         row("message without room", {u"message"_s, u" "_s, u"Hello"_s}, true, 2, u"the room name is empty"_s);
-        row("alarm maybe", {u"alarm"_s, u"maybe"_s}, true, 2, u"alarm takes on [TEXT] or off"_s);
+        row("alarm maybe", {u"alarm"_s, u"maybe"_s}, true, 2, u"alarm takes on [--yes] [TEXT] or off"_s);
+        // No terminal to ask on (as from a script): refused unless --yes.
+        row("alarm on unasked", {u"alarm"_s, u"on"_s}, true, 2, u"there is no terminal to ask on"_s);
+        row("alarm on unasked with text", {u"alarm"_s, u"on"_s, u"Fire!"_s}, true, 2, u"alarm on --yes [TEXT]"_s);
+        row("alarm --yes blank text", {u"alarm"_s, u"on"_s, u"--yes"_s, u" "_s}, true, 2, u"the alarm text is empty"_s);
+        // A name is one line: a new line or a tab would split the lists and
+        // address a message to nobody.
+        const QString controlCharacter = u"holds a control character (a new line or a tab)"_s;
+        row("room with a new line", {u"message"_s, u"Room 7\nRoom 8"_s, u"Hello"_s}, true, 2,
+            u"the room name "_s + controlCharacter);
+        row("room with a tab", {u"message"_s, u"Room\t7"_s, u"Hello"_s}, true, 2,
+            u"the room name "_s + controlCharacter);
+        row("room with a carriage return", {u"message"_s, u"Room 7\rX"_s, u"Hello"_s}, true, 2,
+            u"the room name "_s + controlCharacter);
+        row("listed room with a new line", {u"messages"_s, u"--room"_s, u"Room 7\nRoom 8"_s}, true, 2,
+            u"the room name "_s + controlCharacter);
+        row("drink with a new line", {u"menu"_s, u"add"_s, u"Beer\nWine"_s, u"12"_s, u"Bottle"_s}, true, 2,
+            u"the drink's name "_s + controlCharacter);
+        row("drink with a tab", {u"menu"_s, u"add"_s, u"Beer\t2"_s, u"12"_s, u"Bottle"_s}, true, 2,
+            u"the drink's name "_s + controlCharacter);
+        row("unit with a tab", {u"menu"_s, u"add"_s, u"Beer"_s, u"12"_s, u"Bot\ttle"_s}, true, 2,
+            u"the unit "_s + controlCharacter);
+        row("price past fourteen digits", {u"menu"_s, u"add"_s, u"Beer"_s, u"100000000000000"_s, u"Bottle"_s}, true, 2,
+            u"\"100000000000000\" is too large: a price has at most 14 digits before the point"_s);
         row("alarm blank text", {u"alarm"_s, u"on"_s, u"  "_s}, true, 2, u"the alarm text is empty"_s);
         row("menu without verb", {u"menu"_s}, true, 2, u"menu takes list"_s);
         row("price with comma", {u"menu"_s, u"add"_s, u"Beer"_s, u"1,5"_s, u"Bottle"_s}, true, 2,
@@ -63,6 +86,83 @@ private slots:
         Database db(lib.config());
         QCOMPARE(db.scalar(u"select count(*) from managerinfor"_s).toInt(), 0);
         QCOMPARE(db.scalar(u"select count(*) from usermenu"_s).toInt(), 0);
+        QCOMPARE(db.scalar(u"select count(*) from systemset where firealarm = true"_s).toInt(), 0);
+    }
+
+    // A second drink of a name already on the menu, in any letter case, is
+    // refused and the menu keeps one; another name goes in.
+    void duplicateDrinkIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("same name") << u"Lemon tea"_s << true;
+        QTest::newRow("other case") << u"LEMON TEA"_s << true;
+        QTest::newRow("blanks around") << u"  lemon tea "_s << true;
+        QTest::newRow("another drink") << u"Lemon tea, iced"_s << false;
+    }
+    void duplicateDrinkIsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, refused);
+        TestLibrary lib;
+        QCOMPARE(runDesk(lib.folder(), {u"menu"_s, u"add"_s, u"Lemon tea"_s, u"6"_s, u"Pot"_s}).exitCode, 0);
+        const DeskRun run = runDesk(lib.folder(), {u"menu"_s, u"add"_s, name, u"7"_s, u"Cup"_s});
+        QCOMPARE(run.exitCode, refused ? 1 : 0);
+        if (refused)
+            QVERIFY2(run.err.contains(u"A drink named \"Lemon tea\" is already on the menu (ID "_s),
+                     qPrintable(run.err));
+        Database db(lib.config());
+        QCOMPARE(db.scalar(u"select count(*) from usermenu"_s).toInt(), refused ? 1 : 2);
+    }
+
+    // On a terminal "alarm on" says what follows and raises the alarm only
+    // on "yes"; --yes raises it without asking. "alarm off" says what can be
+    // told of the rooms that showed it.
+    void alarmOnAsksOnATerminal_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("raised");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("yes") << QStringList{u"on"_s, u"Leave by the stairs"_s} << QByteArray("yes\n") << 0 << true
+                             << true;
+        QTest::newRow("no") << QStringList{u"on"_s, u"Leave by the stairs"_s} << QByteArray("no\n") << 1 << false
+                            << true;
+        QTest::newRow("nothing typed") << QStringList{u"on"_s} << QByteArray("\n") << 1 << false << true;
+        QTest::newRow("--yes") << QStringList{u"on"_s, u"--yes"_s, u"Leave by the stairs"_s} << QByteArray() << 0
+                               << true << false;
+    }
+    void alarmOnAsksOnATerminal()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, typed);
+        QFETCH(int, exitCode);
+        QFETCH(bool, raised);
+        QFETCH(bool, asked);
+        TestLibrary lib;
+        const DeskRun run = runDeskOnTerminal(lib.folder(), QStringList{u"alarm"_s} + arguments, typed);
+        QCOMPARE(run.exitCode, exitCode);
+        QCOMPARE(run.out.contains(u"Raise the fire alarm?"_s), asked);
+        QCOMPARE(run.out.contains(u"Type yes to raise it"_s), asked);
+        // Asked or not, the desk hears that the rooms switch off regardless.
+        const QString powerOff = u"switches its computer off 30 seconds later, even if the alarm is ended before"_s;
+        QVERIFY2(run.out.contains(powerOff) == (asked || raised), qPrintable(run.out));
+        QCOMPARE(run.out.contains(u"Fire alarm on."_s), raised);
+        QCOMPARE(run.out.contains(u"The fire alarm was not raised."_s), !raised);
+        Database db(lib.config());
+        QCOMPARE(db.scalar(u"select count(*) from systemset where firealarm = true"_s).toInt(), raised ? 1 : 0);
+        if (raised)
+            QCOMPARE(db.scalar(u"select fatsy from systemset"_s).toString(), u"Leave by the stairs"_s);
+
+        const DeskRun off = runDesk(lib.folder(), {u"alarm"_s, u"off"_s});
+        QCOMPARE(off.exitCode, 0);
+        if (raised) {
+            QVERIFY2(off.out.contains(u"How many rooms already showed it cannot be told"_s), qPrintable(off.out));
+            QVERIFY(off.out.contains(u"switches its computer off 30 seconds after showing it"_s));
+        } else {
+            QCOMPARE(off.out, u"Fire alarm off (it was not on).\n"_s);
+        }
         QCOMPARE(db.scalar(u"select count(*) from systemset where firealarm = true"_s).toInt(), 0);
     }
 

@@ -49,6 +49,20 @@ DeskPoll::Result DeskPoll::poll()
         }
         alarm.finish();
         if (!result.alarm) {
+            if (m_showUnacknowledged) {
+                // Picked up by an earlier run of this room but never
+                // acknowledged: the alarm took the window, or the player
+                // ended before a guest pressed OK.
+                QSqlQuery earlier = db.exec(QStringLiteral("select id, sendinfor from managerinfor where hjsb = true "
+                                                           "and viewed = false and roomno = ? order by id"),
+                                            {m_room.current()});
+                while (earlier.next())
+                    result.messages.append({earlier.value(0).toLongLong(), earlier.value(1).toString()});
+                earlier.finish();
+                if (!result.messages.isEmpty())
+                    qCInfo(lcServices) << "desk poll:" << result.messages.size()
+                                       << "messages picked up before but not acknowledged, shown again";
+            }
             QList<DeskMessage> fresh;
             QSqlQuery unread = db.exec(
                 QStringLiteral("select id, sendinfor from managerinfor where hjsb = false and roomno = ? order by id"),
@@ -69,8 +83,9 @@ DeskPoll::Result DeskPoll::poll()
                         marked.append(message);
                 }
                 transaction.commit();
-                result.messages = marked;
+                result.messages += marked;
             }
+            m_showUnacknowledged = false;
         }
     } catch (const VenueError &e) {
         lost(e, result);

@@ -33,7 +33,7 @@ public:
     struct Result {
         bool alarm = false;          // the desk has raised the fire alarm
         QString alarmText;           // FATsy
-        QList<DeskMessage> messages; // new for this room, now marked picked up
+        QList<DeskMessage> messages; // for this room: now marked picked up, or shown again
         bool noticeChanged = false;  // the library went away or came back at this poll
     };
 
@@ -44,7 +44,10 @@ public:
 
     // One run of the poll. Never throws. While the alarm is raised it reads no
     // messages. Messages are marked picked up in the same transaction that
-    // reads them: a message is never marked without being handed over.
+    // reads them: a message is never marked without being handed over. The
+    // first run that reads messages also hands over again those this room
+    // picked up before (an earlier run of the player) and no guest
+    // acknowledged, ahead of the new ones.
     Result poll();
 
     // Marks the messages acknowledged (Viewed), in order; stops at the first
@@ -64,4 +67,5 @@ private:
     RoomIdentity m_room;
     std::unique_ptr<Database> m_db;
     QString m_notice;
+    bool m_showUnacknowledged = true;
 };

@@ -2,14 +2,21 @@
 
 #include <QtNumeric>
 
-std::optional<Price> Price::parse(const QString &text)
+std::optional<Price> Price::parse(const QString &text, Problem *problem)
 {
+    const auto refuse = [problem](Problem why) -> std::optional<Price> {
+        if (problem)
+            *problem = why;
+        return std::nullopt;
+    };
+    if (problem)
+        *problem = Problem::None;
     const QString t = text.trimmed();
     const qsizetype point = t.indexOf(QLatin1Char('.'));
     const QString whole = point < 0 ? t : t.left(point);
     QString fraction = point < 0 ? QString() : t.mid(point + 1);
     if (whole.isEmpty() && fraction.isEmpty())
-        return std::nullopt;
+        return refuse(Problem::NotANumber);
     const auto digitsOnly = [](const QString &s) {
         for (QChar c : s) {
             if (c < QLatin1Char('0') || c > QLatin1Char('9'))
@@ -18,17 +25,17 @@ std::optional<Price> Price::parse(const QString &text)
         return true;
     };
     if (!digitsOnly(whole) || !digitsOnly(fraction))
-        return std::nullopt;
+        return refuse(Problem::NotANumber);
     // Places beyond the fourth are allowed only as zeros ("12.50000").
     while (fraction.size() > Scale && fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
     if (fraction.size() > Scale)
-        return std::nullopt;
+        return refuse(Problem::TooManyPlaces);
     QString wholeDigits = whole;
     while (wholeDigits.size() > 1 && wholeDigits.startsWith(QLatin1Char('0')))
         wholeDigits.remove(0, 1);
-    if (wholeDigits.size() > 14)
-        return std::nullopt;
+    if (wholeDigits.size() > MaxWholeDigits)
+        return refuse(Problem::TooLarge);
     const qint64 wholeUnits = wholeDigits.isEmpty() ? 0 : wholeDigits.toLongLong();
     const qint64 fractionUnits = (fraction + QString(Scale - fraction.size(), QLatin1Char('0'))).toLongLong();
     return Price(wholeUnits * UnitsPerWhole + fractionUnits);

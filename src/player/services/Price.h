@@ -20,11 +20,16 @@ public:
     Price() = default;
     static Price fromUnits(qint64 units) { return Price(units); }
 
+    static constexpr int MaxWholeDigits = 14;
+
+    // Why a text was not read as a price.
+    enum class Problem { None, NotANumber, TooManyPlaces, TooLarge };
+
     // Reads "12", "12.5", "0.05", "12.5000" (blanks around it are allowed).
     // Nothing when the text is not such a number: a sign, an exponent, a comma,
     // more than four places (unless the extra ones are zeros), or more than
-    // fourteen digits before the point.
-    static std::optional<Price> parse(const QString &text);
+    // fourteen digits before the point; `problem` then says which.
+    static std::optional<Price> parse(const QString &text, Problem *problem = nullptr);
 
     // A price column as text, so that no engine hands it over as a double:
     // "cast(<column> as text)".

@@ -7,6 +7,10 @@
 #include "player/core/SongSearch.h"
 #include "player/ui/PlayerUiLog.h"
 #include "shared/Database.h"
+#include "shared/DatabaseFile.h"
+#include "shared/SchemaInstaller.h"
+
+#include <QDir>
 
 PlayerData::PlayerData(QString programFolder)
     : m_folder(std::move(programFolder))
@@ -21,12 +25,15 @@ std::vector<VenueError> PlayerData::open()
 {
     std::vector<VenueError> failures;
     try {
-        m_queueDb = std::make_unique<Database>(DatabaseConfig::queue(m_folder));
-        m_queue = std::make_unique<PlayQueue>(*m_queueDb);
-        m_queue->open();
+        openQueue();
+    } catch (const SqlError &e) {
+        closeQueue();
+        if (e.kind() == SqlError::Damaged)
+            failures.push_back(startNewQueue(e));
+        else
+            failures.push_back(e);
     } catch (const VenueError &e) {
-        m_queue.reset();
-        m_queueDb.reset();
+        closeQueue();
         failures.push_back(e);
     }
     try {
@@ -54,6 +61,42 @@ std::vector<VenueError> PlayerData::open()
             m_saved = std::make_unique<SavedQueues>(*m_library, *m_queue);
     }
     return failures;
+}
+
+void PlayerData::openQueue()
+{
+    m_queueDb = std::make_unique<Database>(DatabaseConfig::queue(m_folder));
+    m_queue = std::make_unique<PlayQueue>(*m_queueDb);
+    m_queue->open();
+}
+
+void PlayerData::closeQueue()
+{
+    m_queue.reset();
+    m_queueDb.reset();
+}
+
+VenueError PlayerData::startNewQueue(const SqlError &damage)
+{
+    // The play list is the room's scratch pad: a damaged one is kept for a
+    // look but never stops the room; what it held is gone either way.
+    const DatabaseConfig config = DatabaseConfig::queue(m_folder);
+    try {
+        const QString aside = DatabaseFile::setAside(config.sqliteFile);
+        {
+            Database fresh(config, Database::CreateFile);
+            SchemaInstaller::install(fresh, SchemaInstaller::Queue);
+        }
+        openQueue();
+        qCWarning(lcPlayerUi).noquote() << "damaged play list file set aside as" << aside << "-" << damage.logText();
+        return VenueError(
+            QStringLiteral("%1 It was set aside as %2, and a new, empty play list was started in %3.")
+                .arg(damage.userText(), QDir::toNativeSeparators(aside), QDir::toNativeSeparators(config.sqliteFile)),
+            damage.detail());
+    } catch (const VenueError &e) {
+        closeQueue();
+        return VenueError(damage.userText() + QLatin1Char(' ') + e.userText(), e.logText());
+    }
 }
 
 void PlayerData::emptyQueue()

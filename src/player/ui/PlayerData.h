@@ -10,6 +10,7 @@
 class ArtistBrowser;
 class CodePad;
 class Database;
+class SqlError;
 class PlayQueue;
 class SavedQueues;
 class SongSearch;
@@ -27,7 +28,9 @@ public:
     PlayerData &operator=(const PlayerData &) = delete;
 
     // Opens the queue, then the library, and reads the settings. Returns the
-    // failures, in that order (none when both opened).
+    // failures, in that order (none when both opened). A damaged queue file
+    // is set aside and a new, empty queue started: the failure returned then
+    // names both files.
     std::vector<VenueError> open();
 
     // Empties the queue (at close); a failure is logged and otherwise ignored.
@@ -47,6 +50,10 @@ public:
     const Database *queueDatabase() const { return m_queueDb.get(); }
 
 private:
+    void openQueue();
+    void closeQueue();
+    VenueError startNewQueue(const SqlError &damage);
+
     QString m_folder;
     PlayerSettings m_settings;
     std::unique_ptr<Database> m_queueDb;
