@@ -6,6 +6,7 @@
 #include "manager/ui/ManagerMessages.h"
 #include "manager/ui/Skins.h"
 #include "shared/ProgramFolder.h"
+#include "shared/ProgramStart.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -54,6 +55,8 @@ int songBook(int argc, char *argv[], const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> done = ProgramStart::begin(QStringLiteral("Tunekeep"), argc, argv))
+        return *done;
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

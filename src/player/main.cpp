@@ -6,6 +6,7 @@
 #include "player/ui/PlayerTexts.h"
 #include "shared/PlayerLink.h"
 #include "shared/ProgramFolder.h"
+#include "shared/ProgramStart.h"
 #include "widgets/SkinEngine.h"
 
 #include <QApplication>
@@ -13,6 +14,9 @@
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> done =
+            ProgramStart::begin(QStringLiteral("Stagebox"), argc, argv, PlayerTexts::CommandLineHelp))
+        return *done;
     QApplication app(argc, argv);
     QApplication::setApplicationName(PlayerTexts::Title);
     // No display name: the desktop would append it to every caption
