@@ -17,9 +17,11 @@
 # Every test runs without a display (offscreen) and without a sound device,
 # and with a GStreamer registry of its own build folder, so a fresh build
 # tests what a fresh machine does. No test may switch the computer off: the
-# player's power-off never asks logind under VENUE_NO_POWER_OFF.
+# player's power-off never asks logind under VENUE_NO_POWER_OFF. A program
+# whose folder is read-only logs into the build's state folder, not the home's.
 set(VENUE_TEST_ENV
   "QT_QPA_PLATFORM=offscreen"
+  "XDG_STATE_HOME=${CMAKE_BINARY_DIR}/tests/state"
   "GST_REGISTRY=${CMAKE_BINARY_DIR}/tests/gst-registry.bin"
   "VENUE_NO_POWER_OFF=1")
 

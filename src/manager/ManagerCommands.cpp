@@ -1,5 +1,6 @@
 #include "manager/ManagerCommands.h"
 
+#include "manager/DatabaseRoles.h"
 #include "manager/GeneratorTexts.h"
 #include "manager/LibraryGenerator.h"
 #include "manager/core/ManagerConfig.h"
@@ -217,6 +218,21 @@ int defaultKeys()
     consoleOut() << QStringLiteral("Wrote the default remote-control keys to %1.").arg(file) << Qt::endl;
     return 0;
 }
+
+int createRoles()
+{
+    const DatabaseConfig config = DatabaseConfig::library(ProgramFolder::path());
+    try {
+        Database db(config);
+        DatabaseRoles::create(db);
+    } catch (const VenueError &e) {
+        return fail(e.userText());
+    }
+    consoleOut() << QStringLiteral("The roles %1 (owns the library), %2 (the rooms) and %3 (the desk) may use %4.")
+                        .arg(DatabaseRoles::Manager, DatabaseRoles::Room, DatabaseRoles::Desk, config.describe())
+                 << Qt::endl;
+    return 0;
+}
 } // namespace
 
 QStringList applyFolderOption(const QStringList &arguments)
@@ -239,12 +255,15 @@ QString usage()
         "                                                   rebuild the library from main folders; without\n"
         "                                                   DIR, from the ones listed last (here or in the window)\n"
         "       Tunekeep [--folder DIR] --create-database   create the tables of a new library\n"
+        "       Tunekeep [--folder DIR] --create-roles      PostgreSQL, run as its superuser: the roles\n"
+        "                                                   venue_manager, venue_room and venue_desk and their rights\n"
         "       Tunekeep [--folder DIR] --songbook code|artist|language OUT.pdf\n"
         "                                                   print a song book (.pdf .xlsx .rtf .jpg .txt .csv .html)\n"
         "       Tunekeep [--folder DIR] --measure-loudness [--jobs N]\n"
         "                                                   measure the loudness of songs not measured yet\n"
         "       Tunekeep [--folder DIR] --default-keys      write the default remote-control keys, unless\n"
         "                                                   the folder has a key map already\n"
+        "       Tunekeep --version                          print the version and the library version\n"
         "       Tunekeep --help | -h                        print this text\n"
         "--folder DIR uses DIR as the program folder (the library, configuration and key map).\n"
         "Exit codes of --rebuild: 0 done; 1 failed (nothing changed); 2 no songs found (library kept);\n"
@@ -280,13 +299,15 @@ int run(const QStringList &arguments)
         return rebuild(args.mid(1));
     if (args.value(0) == QLatin1String("--create-database") && args.size() == 1)
         return createDatabase();
+    if (args.value(0) == QLatin1String("--create-roles") && args.size() == 1)
+        return createRoles();
     if (args.value(0) == QLatin1String("--measure-loudness"))
         return measureLoudness(args.mid(1));
     if (args.value(0) == QLatin1String("--default-keys") && args.size() == 1)
         return defaultKeys();
     for (const QString &arg : args) {
         if (arg.startsWith(QLatin1String("--")) && arg != QLatin1String("--rebuild")
-            && arg != QLatin1String("--create-database"))
+            && arg != QLatin1String("--create-database") && arg != QLatin1String("--create-roles"))
             return fail(QStringLiteral("Unknown option %1.\n").arg(arg) + usage());
     }
     return fail(usage());

@@ -8,6 +8,7 @@
 #include "shared/OpenFileLimit.h"
 #include "shared/PlayerLink.h"
 #include "shared/ProgramFolder.h"
+#include "shared/ProgramStart.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -52,6 +53,8 @@ int songBook(int argc, char *argv[], const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> done = ProgramStart::begin(QStringLiteral("Tunekeep"), argc, argv))
+        return *done;
     OpenFileLimit::raiseToHardLimit();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

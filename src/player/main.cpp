@@ -8,6 +8,7 @@
 #include "shared/OpenFileLimit.h"
 #include "shared/PlayerLink.h"
 #include "shared/ProgramFolder.h"
+#include "shared/ProgramStart.h"
 #include "widgets/SkinEngine.h"
 
 #include <QApplication>
@@ -37,6 +38,9 @@ bool sameFolder(const QString &a, const QString &b)
 
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> done =
+            ProgramStart::begin(QStringLiteral("Stagebox"), argc, argv, PlayerTexts::CommandLineHelp))
+        return *done;
     OpenFileLimit::raiseToHardLimit();
     QApplication app(argc, argv);
     QApplication::setApplicationName(PlayerTexts::Title);

@@ -330,6 +330,7 @@ QString usage()
                           "  menu list                    the drinks menu\n"
                           "  menu add NAME PRICE UNIT     add a drink (PRICE like 12 or 12.50)\n"
                           "  menu remove NAME             remove a drink\n"
+                          "  --version                    the version and the library version\n"
                           "--folder DIR: the program folder whose library is used (default: this program's folder).\n");
 }
 

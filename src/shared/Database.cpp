@@ -1,6 +1,7 @@
 #include "shared/Database.h"
 
 #include "shared/DatabaseFile.h"
+#include "shared/LogFile.h"
 #include "shared/Logging.h"
 #include "shared/SchemaVersion.h"
 
@@ -68,7 +69,10 @@ public:
     {
         std::lock_guard lock(m_mutex);
         if (!m_thread.joinable())
-            m_thread = std::thread([this] { loop(); });
+            m_thread = std::thread([this] {
+                LogFile::nameThisThread("db watchdog");
+                loop();
+            });
         const int id = ++m_lastId;
         m_entries[id] = {socket, deadline, false};
         // Wake the watch only for a deadline before the one it waits for:
@@ -305,6 +309,8 @@ void openPostgres(QSqlDatabase &db, const DatabaseConfig &config, int connectTim
     };
     if (!config.service.isEmpty())
         options << QStringLiteral("service=%1").arg(config.service);
+    if (!config.sslMode.isEmpty())
+        options << QStringLiteral("sslmode=%1").arg(config.sslMode);
     db.setConnectOptions(options.join(QLatin1Char(';')));
     if (!config.host.isEmpty())
         db.setHostName(config.host);

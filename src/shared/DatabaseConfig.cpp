@@ -1,6 +1,7 @@
 #include "shared/DatabaseConfig.h"
 
 #include "shared/IniFile.h"
+#include "shared/Logging.h"
 #include "shared/ProgramFolder.h"
 #include "shared/SharedConfig.h"
 
@@ -58,6 +59,14 @@ DatabaseConfig DatabaseConfig::library(const QString &folder)
     config.port = ini.value(DatabaseSection, PortKey).trimmed().toInt();
     config.name = ini.value(DatabaseSection, NameKey).trimmed();
     config.user = ini.value(DatabaseSection, UserKey).trimmed();
+    const QString sslMode = ini.value(DatabaseSection, SslModeKey).trimmed().toLower();
+    static const QStringList sslModes{QStringLiteral("disable"),   QStringLiteral("allow"),
+                                      QStringLiteral("prefer"),    QStringLiteral("require"),
+                                      QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    if (sslModes.contains(sslMode))
+        config.sslMode = sslMode;
+    else if (!sslMode.isEmpty())
+        qCWarning(lcConfig).noquote() << "[Database] SslMode" << sslMode << "is not one of" << sslModes.join(u' ');
     return config;
 }
 

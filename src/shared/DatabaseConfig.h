@@ -18,6 +18,9 @@ struct DatabaseConfig {
     int port = 0;
     QString name;
     QString user;
+    // libpq's sslmode ("verify-full" requires TLS and checks the server's
+    // certificate and name); empty: libpq's own default or the service file's.
+    QString sslMode;
 
     // How long to wait, in seconds, before a wait ends with a message.
     // A statement (PostgreSQL): the server cancels it after this long, and a
@@ -48,7 +51,8 @@ struct DatabaseConfig {
     // its [Database] section, else "ORBDataBaseEN.dat" in that folder. The
     // same section may set the waits above (StatementTimeout, ScreenTimeout,
     // RebuildStatementTimeout, ConnectTimeout, KeepAliveIdle,
-    // KeepAliveInterval, KeepAliveCount, TcpUserTimeout, BusyTimeout: seconds).
+    // KeepAliveInterval, KeepAliveCount, TcpUserTimeout, BusyTimeout: seconds),
+    // and SslMode (one of libpq's sslmode words; any other is left out with a warning).
     static DatabaseConfig library(const QString &folder);
 
     // The player's queue database, always the SQLite file "Musictempdata.dat".

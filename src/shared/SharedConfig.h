@@ -29,11 +29,17 @@ inline const QString HostKey = QStringLiteral("Host");
 inline const QString PortKey = QStringLiteral("Port");
 inline const QString NameKey = QStringLiteral("Name");
 inline const QString UserKey = QStringLiteral("User");
+inline const QString SslModeKey = QStringLiteral("SslMode");
 
 // [System]: LanguageId overrides the language identifier taken from the locale
 // (decimal, or hexadecimal with 0x: 0x0404 is Chinese as used in Taiwan).
 inline const QString SystemSection = QStringLiteral("System");
 inline const QString LanguageIdKey = QStringLiteral("LanguageId");
+
+// [Log]: Level is the least a message must be to reach the log file
+// (debug, info, warning, critical; warning when missing).
+inline const QString LogSection = QStringLiteral("Log");
+inline const QString LogLevelKey = QStringLiteral("Level");
 
 // [Phone]: the phone page of the player (off unless Enabled=1), its port,
 // and how many entries one phone may have waiting in the play list.

@@ -87,5 +87,6 @@ void GeneratorRunner::start(const DatabaseConfig &database, const GeneratorSetti
         m_thread = nullptr;
         emit finished(done);
     });
+    m_thread->setObjectName(QStringLiteral("rebuild"));
     m_thread->start();
 }

@@ -1,5 +1,7 @@
 #include "manager/core/LoudnessRunner.h"
 
+#include "shared/LogFile.h"
+
 LoudnessRunner::LoudnessRunner(QObject *parent)
     : QObject(parent)
 {}
@@ -22,6 +24,7 @@ void LoudnessRunner::start(const DatabaseConfig &library, int workers)
     });
     LoudnessScan *scan = m_scan.get();
     m_thread = std::thread([this, scan] {
+        LogFile::nameThisThread("loudness run");
         const LoudnessScan::Result result = scan->run();
         QMetaObject::invokeMethod(
             this,

@@ -3,6 +3,7 @@
 #include "manager/loudness/LoudnessLog.h"
 #include "manager/loudness/LoudnessMeter.h"
 #include "shared/Database.h"
+#include "shared/LogFile.h"
 #include "shared/LoudnessTable.h"
 
 #include <QElapsedTimer>
@@ -104,7 +105,10 @@ LoudnessScan::Result LoudnessScan::run()
     std::vector<std::thread> threads;
     const int count = std::min(m_workers, std::max(1, int(files.size())));
     for (int i = 0; i < count; ++i)
-        threads.emplace_back(worker);
+        threads.emplace_back([&worker, i] {
+            LogFile::nameThisThread(QStringLiteral("loudness %1").arg(i + 1).toUtf8().constData());
+            worker();
+        });
     for (std::thread &t : threads)
         t.join();
     result.stopped = m_stop && result.error.isEmpty() && done < result.total;

@@ -1,6 +1,7 @@
 #include "player/dvd/DvdCommandQueue.h"
 
 #include "player/dvd/DvdLog.h"
+#include "shared/LogFile.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +26,7 @@ DvdCommandQueue::DvdCommandQueue(int limitMs, QObject *parent)
     , m_shared(std::make_shared<Shared>())
 {
     m_thread = std::thread([shared = m_shared] {
+        LogFile::nameThisThread("dvd commands");
         std::unique_lock lock(shared->mutex);
         for (;;) {
             shared->wake.wait(lock, [&] { return shared->stop || !shared->commands.empty(); });

@@ -19,4 +19,12 @@ inline const QString LoadCaption = QStringLiteral("Load");
 inline const QString CodeTooShort = QStringLiteral("The code is too short: at least 5 characters");
 inline const QString KeepModeRepeat = QStringLiteral("REPLAY");
 
+// What --help prints.
+inline const QString CommandLineHelp =
+    QStringLiteral("Usage: Stagebox [--folder DIR]   play in this room, full screen\n"
+                   "       Stagebox --version        print the version and the library version\n"
+                   "       Stagebox --help | -h      print this text\n"
+                   "--folder DIR uses DIR as the program folder (the library, queue, configuration and key map;\n"
+                   "default: this program's folder). The log is DIR/logs/Stagebox.log.");
+
 } // namespace PlayerTexts

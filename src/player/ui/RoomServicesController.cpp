@@ -97,7 +97,7 @@ void RoomServicesController::start()
         return;
     m_room = RoomIdentity::fromConfig(m_folder);
     m_worker = new Worker(DatabaseConfig::library(m_folder), m_room);
-    m_pollThread.setObjectName(QStringLiteral("DeskPoll"));
+    m_pollThread.setObjectName(QStringLiteral("desk poll"));
     m_pollThread.start();
     m_worker->moveToThread(&m_pollThread);
     TimerFireAlarm.start();
