@@ -31,6 +31,8 @@ const QList<TableRights> &tableRights()
         {QStringLiteral("usercall"), QStringLiteral("insert (roomno, information)"), QStringLiteral("select")},
         {QStringLiteral("usergq"), QStringLiteral("select, insert, update"), {}},
         {QStringLiteral("loudness"), QStringLiteral("select"), {}},
+        // The highest song code ever given: the rebuild's alone.
+        {QStringLiteral("songcodes"), {}, {}},
     };
     return rights;
 }

@@ -210,7 +210,7 @@ private slots:
         QTest::newRow("calls") << QStringList{u"calls"_s} << QString();
         QTest::newRow("message") << QStringList{u"message"_s, u"Room 7"_s, u"On the way"_s} << u"Room 7"_s;
         QTest::newRow("messages") << QStringList{u"messages"_s} << u"On the way"_s;
-        QTest::newRow("alarm on") << QStringList{u"alarm"_s, u"on"_s, u"Leave now"_s} << QString();
+        QTest::newRow("alarm on") << QStringList{u"alarm"_s, u"on"_s, u"--yes"_s, u"Leave now"_s} << QString();
         QTest::newRow("alarm") << QStringList{u"alarm"_s} << u"Leave now"_s;
         QTest::newRow("alarm off") << QStringList{u"alarm"_s, u"off"_s} << QString();
         QTest::newRow("menu add") << QStringList{u"menu"_s, u"add"_s, u"Lemonade"_s, u"4.50"_s, u"glass"_s}
