@@ -43,6 +43,13 @@ echo "$out" | grep -q "2 songs" || { echo "the installed Tunekeep did not rebuil
 "$prefix/Tunekeep" --songbook code "$prefix/book.pdf"
 [ -s "$prefix/book.pdf" ] || { echo "the installed Tunekeep wrote no song book"; exit 1; }
 
+# An install over the folder (an update) keeps the venue's library and queue.
+library_before=$(cksum <"$prefix/ORBDataBaseEN.dat")
+queue_before=$(cksum <"$prefix/Musictempdata.dat")
+cmake --install "$build" --prefix "$prefix" >/dev/null
+[ "$(cksum <"$prefix/ORBDataBaseEN.dat")" = "$library_before" ] || { echo "install replaced the venue's library"; exit 1; }
+[ "$(cksum <"$prefix/Musictempdata.dat")" = "$queue_before" ] || { echo "install replaced the venue's queue"; exit 1; }
+
 # Stagebox from the installed folder: it starts, opens the library and keeps
 # running until it is stopped.
 QT_QPA_PLATFORM=offscreen "$prefix/Stagebox" &
