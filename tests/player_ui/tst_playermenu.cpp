@@ -2,7 +2,7 @@
 // folder's Index.htm through the desktop, or says why it cannot, and
 // "&About..." shows the program's name and version.
 #include "PlayerFixture.h"
-#include "player/ui/AboutBox.h"
+#include "player/ui/PlayerAboutBox.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -104,7 +104,7 @@ private slots:
         QVERIFY(about);
         bool seen = false;
         QTimer::singleShot(0, window.get(), [&] {
-            auto *box = qobject_cast<TAboutBox *>(QApplication::activeModalWidget());
+            auto *box = qobject_cast<TPlayerAboutBox *>(QApplication::activeModalWidget());
             QVERIFY(box);
             auto close = qScopeGuard([box] { box->reject(); }); // a failed check must not leave it open
             QCOMPARE(box->windowTitle(), u"About"_s);
@@ -123,7 +123,7 @@ private slots:
         });
         about->trigger(); // returns when OK closed it
         QVERIFY(seen);
-        QVERIFY(!window->findChild<TAboutBox *>()); // gone once closed
+        QVERIFY(!window->findChild<TPlayerAboutBox *>()); // gone once closed
     }
 };
 

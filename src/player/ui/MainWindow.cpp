@@ -14,7 +14,6 @@
 #include "player/playback/LoudnessReadAhead.h"
 #include "player/playback/PlaybackTexts.h"
 #include "player/playback/Sequencer.h"
-#include "player/ui/AboutBox.h"
 #include "player/ui/ArtistPanel.h"
 #include "player/ui/BottomBar.h"
 #include "player/ui/CodePadPanel.h"
@@ -26,6 +25,7 @@
 #include "player/ui/NamePadPanel.h"
 #include "player/ui/NowPlayingOverlay.h"
 #include "player/ui/PlayListPage.h"
+#include "player/ui/PlayerAboutBox.h"
 #include "player/ui/PlayerHelp.h"
 #include "player/ui/PlayerSkins.h"
 #include "player/ui/PlayerTexts.h"
@@ -380,7 +380,7 @@ void TFormMain::buildMenu()
     m_popup
         ->addAction(QStringLiteral("&About..."), this,
                     [this] {
-                        TAboutBox about(this);
+                        TPlayerAboutBox about(this);
                         about.exec();
                     })
         ->setObjectName(QStringLiteral("Menu_About"));

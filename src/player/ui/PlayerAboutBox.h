@@ -5,11 +5,11 @@ class QLabel;
 
 // The player's about box: the program's icon, "Stagelight", its version and
 // OK. Opened from the window's menu, created for one showing.
-class TAboutBox : public QDialog
+class TPlayerAboutBox : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget *parent = nullptr);
+    explicit TPlayerAboutBox(QWidget *parent = nullptr);
 
     // The program's icon: the application's when it has one, else the
     // player's own star.

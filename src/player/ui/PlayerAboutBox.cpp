@@ -1,4 +1,4 @@
-#include "player/ui/AboutBox.h"
+#include "player/ui/PlayerAboutBox.h"
 
 #include "player/ui/PlayerTexts.h"
 
@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-TAboutBox::TAboutBox(QWidget *parent)
+TPlayerAboutBox::TPlayerAboutBox(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("AboutBox"));
@@ -46,7 +46,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-QPixmap TAboutBox::programIcon(int side)
+QPixmap TPlayerAboutBox::programIcon(int side)
 {
     const QIcon application = QApplication::windowIcon();
     if (!application.isNull())
