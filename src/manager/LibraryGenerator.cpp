@@ -326,18 +326,21 @@ GeneratorResult LibraryGenerator::run()
                             << "removed; highest code" << m_highestCode;
     }
     result.skippedDvds = m_skippedDvds;
-    // What was left out goes under the status: how many, and the first few.
-    const auto reportLeftOut = [&result](const QString &text, const QStringList &paths) {
+    // What was left out: how many, and the first few. Names that could not be
+    // read go under the status; a DVD folder without its start file gives no
+    // song by the library's own rule, so the status stays as it is and the
+    // folders are reported beside it.
+    const auto leftOut = [](const QString &text, const QStringList &paths) {
         if (paths.isEmpty())
-            return;
+            return QString();
         const QStringList shown = paths.mid(0, 5);
-        result.statusText += QLatin1Char('\n')
-                             + text.arg(paths.size())
-                                   .arg(shown.join(QStringLiteral(", "))
-                                        + (paths.size() > shown.size() ? QStringLiteral(", ...") : QString()));
+        return text.arg(paths.size())
+            .arg(shown.join(QStringLiteral(", "))
+                 + (paths.size() > shown.size() ? QStringLiteral(", ...") : QString()));
     };
-    reportLeftOut(GeneratorTexts::SkippedNames, m_skippedNames);
-    reportLeftOut(GeneratorTexts::SkippedDvds, m_skippedDvds);
+    if (!m_skippedNames.isEmpty())
+        result.statusText += QLatin1Char('\n') + leftOut(GeneratorTexts::SkippedNames, m_skippedNames);
+    result.dvdReport = leftOut(GeneratorTexts::SkippedDvds, m_skippedDvds);
     return result;
 }
 

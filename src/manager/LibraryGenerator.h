@@ -52,6 +52,7 @@ struct GeneratorResult {
     // DVD folders (a .DVD marker) left out because VIDEO_TS/VIDEO_TS.IFO is
     // missing: an empty or missing VIDEO_TS folder.
     QStringList skippedDvds;
+    QString dvdReport; // how many of those, and the first few; empty when none
     bool succeeded() const { return outcome == Success; }
 };
 

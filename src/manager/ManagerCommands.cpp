@@ -117,12 +117,14 @@ int rebuild(const QStringList &args)
         consoleOut() << result.statusText << Qt::endl;
     for (const QString &skipped : result.skippedNames)
         consoleErr() << QStringLiteral("left out (name not UTF-8): %1").arg(skipped) << Qt::endl;
+    if (!result.dvdReport.isEmpty())
+        consoleErr() << result.dvdReport << Qt::endl;
     for (const QString &skipped : result.skippedDvds)
         consoleErr() << QStringLiteral("left out (DVD folder without VIDEO_TS/VIDEO_TS.IFO): %1").arg(skipped)
                      << Qt::endl;
     switch (result.outcome) {
     case GeneratorResult::Success:
-        return result.skippedNames.isEmpty() && result.skippedDvds.isEmpty() ? 0 : 3;
+        return result.skippedNames.isEmpty() ? 0 : 3;
     case GeneratorResult::NoSongs:
         return 2;
     default:
@@ -267,8 +269,8 @@ QString usage()
         "       Tunekeep --help | -h                        print this text\n"
         "--folder DIR uses DIR as the program folder (the library, configuration and key map).\n"
         "Exit codes of --rebuild: 0 done; 1 failed (nothing changed); 2 no songs found (library kept);\n"
-        "3 done, but names that are not UTF-8 (convert them with convmv) or DVD folders without\n"
-        "VIDEO_TS/VIDEO_TS.IFO were left out.\n"
+        "3 done, but names that are not UTF-8 were left out (convert them with convmv).\n"
+        "DVD folders without VIDEO_TS/VIDEO_TS.IFO give no song; they are named on the standard error.\n"
         "Exit codes of --measure-loudness: 0 done; 1 failed; 4 stopped (run again to go on).");
 }
 

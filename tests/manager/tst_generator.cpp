@@ -400,10 +400,10 @@ private slots:
                                tree.path(u"M/Nova/Marker"_s)};
         QCOMPARE(result.skippedDvds, left);
         QVERIFY(result.skippedNames.isEmpty());
-        QVERIFY(result.statusText.startsWith(GeneratorTexts::Success));
-        QVERIFY2(result.statusText.contains(u"3 DVD folders have no VIDEO_TS/VIDEO_TS.IFO and were left out: "_s
-                                            + left.join(u", "_s)),
-                 qPrintable(result.statusText));
+        QCOMPARE(result.statusText, GeneratorTexts::Success); // a folder without its disc gives no song, as ever
+        QVERIFY2(result.dvdReport.startsWith(u"3 DVD folders have no VIDEO_TS/VIDEO_TS.IFO and were left out: "_s
+                                             + left.join(u", "_s)),
+                 qPrintable(result.dvdReport));
     }
 
     void namesThatAreNotUtf8AreReported_data()

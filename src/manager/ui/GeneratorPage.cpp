@@ -394,6 +394,7 @@ void GeneratorPage::onFinished(const GeneratorResult &result)
     window()->unsetCursor();
     Button_Make->setEnabled(!m_readOnly);
     setStatus(result.statusText);
+    Lab_infor->setToolTip(result.dvdReport);
     if (result.outcome == GeneratorResult::Success || result.outcome == GeneratorResult::NoSongs)
         ProgressBar_Songs->setValue(ProgressBar_Songs->maximum());
     if (result.codesKept)
