@@ -73,6 +73,13 @@ before=$(queue)
 stagebox_pid() {
     ps -o pid= -o comm= --ppid "$kiosk" 2>/dev/null | awk '$2 == "Stagebox" { print $1 }'
 }
+# A player of an earlier test may still be closing; the one-instance rule
+# would make ours step aside for it.
+for _ in $(seq 1 150); do
+    pgrep -u "$(id -u)" -x Stagebox >/dev/null || break
+    sleep 0.1
+done
+pgrep -u "$(id -u)" -x Stagebox >/dev/null && fail "another Stagebox of this user still runs: $(pgrep -a -u "$(id -u)" -x Stagebox)"
 QT_QPA_PLATFORM=offscreen STAGEBOX=$program/Stagebox sh "$session" --folder "$venue" >>"$work/session.log" 2>&1 &
 kiosk=$!
 first=
