@@ -12,8 +12,11 @@ set(VENUE_PACKAGE karaoke-venue)
 set(VENUE_PROGRAM_DIR /usr/lib/${VENUE_PACKAGE})
 set(VENUE_FOLDER /var/lib/${VENUE_PACKAGE})
 set(VENUE_GROUP venue)
-set(VENUE_DATA_FILES "ORBDataBaseEN.dat Musictempdata.dat FilterSearch.dat")
-set(VENUE_LINKED_FILES "polyphone.db QuickStart.htm DevidaduSongList.fr3")
+# One name a line: "Fire Alarm.mpg" and "Remote control key.ini" hold spaces.
+# The venue's own (copied once): the databases, the filter list, the remote's
+# default keys and the default alarm video, which a venue may replace.
+set(VENUE_DATA_FILES "ORBDataBaseEN.dat\nMusictempdata.dat\nFilterSearch.dat\nRemote control key.ini\nFire Alarm.mpg")
+set(VENUE_LINKED_FILES "polyphone.db\nQuickStart.htm\nIndex.htm\nDevidaduSongList.fr3")
 
 set(src ${CMAKE_SOURCE_DIR}/packaging)
 set(out ${CMAKE_BINARY_DIR}/packaging)

@@ -45,6 +45,11 @@ for path in /usr/lib/karaoke-venue/Tunekeep /usr/lib/karaoke-venue/Stagebox /usr
     /usr/share/xsessions/stagebox-kiosk.desktop /usr/share/doc/karaoke-venue/copyright; do
     echo "$contents" | grep -q " \.$path\$" || fail "not in the package: $path"
 done
+# What the venue's folder gets at installation: the remote's keys, the alarm
+# video and the rooms' help page.
+for name in "Remote control key.ini" "Fire Alarm.mpg" Index.htm; do
+    echo "$contents" | grep -qF " ./usr/lib/karaoke-venue/$name" || fail "not in the package: $name"
+done
 echo "dpkg-deb lists the programs, desktop entries, icons and session files"
 dpkg-deb -f "$deb" Depends
 
