@@ -1,6 +1,7 @@
 #pragma once
 #include "player/phone/RateLimiter.h"
 #include "player/phone/RoomKey.h"
+#include "shared/SharedConfig.h"
 
 #include <QCache>
 #include <QElapsedTimer>
@@ -87,7 +88,6 @@ public:
     // Each client address: 10 requests a second, bursts of 20.
     static constexpr int RequestsPerSecond = 10;
     static constexpr int RequestBurst = 20;
-    static constexpr int DefaultMaxWaitingPerPhone = 10;
 
     explicit PhoneApi(QObject *parent = nullptr);
 
@@ -152,6 +152,6 @@ private:
     mutable int m_cacheHits = 0;
     mutable int m_cacheMisses = 0;
     QHash<qint64, QByteArray> m_owners; // queue row id -> client id
-    int m_maxWaiting = DefaultMaxWaitingPerPhone;
+    int m_maxWaiting = SharedConfig::DefaultMaxWaitingPerPhone;
     QMetaObject::Connection m_queueWatch;
 };
