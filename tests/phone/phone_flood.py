@@ -300,13 +300,17 @@ def run(program, media, work):
         stop_player(player, log)
 
 
+# ctest counts this exit code as skipped, never as passed.
+SKIPPED = 77
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
         return 2
     if os.geteuid() != 0:
         print('SKIP: taking the instance folder as another user needs root')
-        return 0
+        return SKIPPED
     hard = resource.getrlimit(resource.RLIMIT_NOFILE)[1]
     resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))  # the flood's own sockets
     work = tempfile.mkdtemp(prefix='phone-flood-')

@@ -271,6 +271,15 @@ private slots:
             if (asNobody)
                 QVERIFY(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("65534"), state}) == 0);
         }
+        // The user nobody may not enter a checkout only root may read: it runs
+        // a copy of the program from the test's own folder.
+        if (asNobody) {
+            const QString copy = dir.filePath(QFileInfo(program).fileName());
+            QVERIFY(QFile::copy(program, copy));
+            QVERIFY(QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                    | QFileDevice::ReadOther | QFileDevice::ExeOther));
+            program = copy;
+        }
         QStringList env{QStringLiteral("XDG_STATE_HOME=") + state};
         if (!crash.isEmpty())
             env << QStringLiteral("VENUE_TEST_CRASH=") + crash;
