@@ -106,13 +106,14 @@ int rebuild(const QStringList &args)
     const GeneratorResult result = generator.run();
     if (!result.message.isEmpty())
         consoleErr() << result.message << Qt::endl;
-    if (result.outcome == GeneratorResult::Success)
+    if (result.outcome == GeneratorResult::Success) {
         consoleOut() << QStringLiteral("%1 songs, %2 artists").arg(result.songs).arg(result.artists) << Qt::endl;
-    if (result.codesKept)
-        consoleOut() << GeneratorTexts::CodesKept.arg(result.songs).arg(result.newSongs).arg(result.removedSongs)
-                     << Qt::endl;
-    else if (result.outcome == GeneratorResult::NoSongs)
+        if (result.codesKept)
+            consoleOut() << GeneratorTexts::CodesKept.arg(result.songs).arg(result.newSongs).arg(result.removedSongs)
+                         << Qt::endl;
+    } else if (result.outcome == GeneratorResult::NoSongs) {
         consoleOut() << QStringLiteral("No songs found; the library was left as it was.") << Qt::endl;
+    }
     if (!result.statusText.isEmpty())
         consoleOut() << result.statusText << Qt::endl;
     for (const QString &skipped : result.skippedNames)
