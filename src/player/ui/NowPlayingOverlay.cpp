@@ -150,6 +150,11 @@ void NowPlayingOverlay::refresh()
     const int pictureH = picture ? picture->height() : 800;
     const int namePx = fullScreen ? std::max(pictureH / 18, 14) : m_panelNamePx;
     const int textPx = fullScreen ? std::max(pictureH / 27, 12) : m_panelTextPx;
+    const Shown shown{f, picture ? QRect(picture->mapToGlobal(QPoint(0, 0)), picture->size()) : QRect(), fullScreen,
+                      namePx, textPx};
+    if (isVisible() && shown == m_shown)
+        return;
+    m_shown = shown;
     const int widest = picture ? picture->width() * 3 / 5 : 640;
     const auto set = [widest](QLabel *label, const QString &text, int px) {
         QFont font = label->font();

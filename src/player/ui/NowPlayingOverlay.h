@@ -2,6 +2,7 @@
 #include "player/playback/NowPlayingDisplay.h"
 
 #include <QElapsedTimer>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 
@@ -64,4 +65,16 @@ private:
     QLabel *m_details;
     int m_panelNamePx = 22;
     int m_panelTextPx = 17;
+    // What the window shows and where: a tick that changes none of it leaves
+    // the window alone (no re-layout, no restacking four times a second);
+    // a change raises it again over a video window that came up since.
+    struct Shown {
+        NowPlayingDisplay::Frame frame;
+        QRect picture;
+        bool fullScreen = false;
+        int namePx = 0;
+        int textPx = 0;
+        bool operator==(const Shown &) const = default;
+    };
+    Shown m_shown;
 };
