@@ -4,11 +4,13 @@
 #include "shared/LogFile.h"
 #include "shared/Logging.h"
 #include "shared/SchemaVersion.h"
+#include "shared/VenueAssert.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 
 #include <atomic>
 #include <chrono>
@@ -327,6 +329,7 @@ Database::Database(const DatabaseConfig &config, OpenMode mode)
     : m_config(config)
     , m_dialect(config.engine)
     , m_connectionName(QStringLiteral("venue-db-%1").arg(++connectionCounter))
+    , m_thread(QThread::currentThread())
 {
     const bool sqlite = config.engine == DatabaseConfig::SQLite;
     QSqlDatabase db =
@@ -411,6 +414,7 @@ void Database::checkTables() const
 
 Database::~Database()
 {
+    assertOwnThread();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
@@ -418,8 +422,14 @@ Database::~Database()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
+void Database::assertOwnThread() const
+{
+    VENUE_ASSERT_X(QThread::currentThread() == m_thread, "a Database used on a thread that did not open it");
+}
+
 QSqlDatabase Database::connection() const
 {
+    assertOwnThread();
     return QSqlDatabase::database(m_connectionName, false);
 }
 
@@ -501,6 +511,7 @@ void Database::reopenIfLost() const
 
 QSqlQuery Database::prepare(const QString &sql) const
 {
+    assertOwnThread();
     reopenIfLost();
     QSqlQuery query(connection());
     query.setForwardOnly(readsRowByRow());
@@ -559,6 +570,9 @@ void logFailure(const SqlError &error, const QString &statement, const QSqlError
 
 void Database::run(QSqlQuery &query, const QVariantList &values)
 {
+    // The driver was made by the thread that opened the connection.
+    VENUE_ASSERT_X(!query.driver() || query.driver()->thread() == QThread::currentThread(),
+                   "a prepared statement run on a thread that did not open its Database");
     for (qsizetype i = 0; i < values.size(); ++i)
         query.bindValue(int(i), values[i]);
     AnswerGuard guard(query.driver());
@@ -581,6 +595,7 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &values) const
     }
     // Without values the statement goes as it is: PostgreSQL cannot prepare
     // transaction control or VACUUM.
+    assertOwnThread();
     reopenIfLost();
     QSqlQuery query(connection());
     query.setForwardOnly(readsRowByRow());
@@ -603,6 +618,7 @@ QVariant Database::scalar(const QString &sql, const QVariantList &values) const
 
 bool Database::hasTable(const QString &name) const
 {
+    assertOwnThread();
     const QSqlDatabase db = connection();
     AnswerGuard guard(db.driver());
     const QStringList tables = db.tables();
@@ -618,6 +634,7 @@ bool Database::hasTable(const QString &name) const
 WriteTransaction::WriteTransaction(const Database &db)
     : m_db(db)
 {
+    m_db.assertOwnThread();
     m_db.exec(m_db.dialect().beginWrite());
     ++m_db.m_transactionDepth;
 }
@@ -626,6 +643,7 @@ WriteTransaction::~WriteTransaction()
 {
     if (!m_open)
         return;
+    m_db.assertOwnThread();
     // Still counted as open, so a lost connection is not opened again just
     // for this: the server rolls back what a lost connection left.
     try {
@@ -638,6 +656,7 @@ WriteTransaction::~WriteTransaction()
 
 void WriteTransaction::commit()
 {
+    m_db.assertOwnThread();
     m_db.exec(QStringLiteral("commit")); // on failure the destructor rolls back
     m_open = false;
     --m_db.m_transactionDepth;

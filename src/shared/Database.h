@@ -10,6 +10,8 @@
 
 #include <stdexcept>
 
+class QThread;
+
 // A database failure. Its user text is the engine's own message (or ours,
 // for a file that is missing, a server that does not answer or a connection
 // that was lost); the detail names the statement that failed.
@@ -34,8 +36,10 @@ private:
 };
 
 // One connection to the library or the queue database. A connection belongs
-// to the thread that opened it: open one per thread, never share it.
-// Every statement takes its values as bound parameters.
+// to the thread that opened it: open one per thread, never share it (a
+// statement, a transaction or the end of the connection on another thread
+// breaks a VENUE_ASSERT contract). Every statement takes its values as bound
+// parameters.
 //
 // No wait is endless. On PostgreSQL the server cancels a statement after the
 // configured statementTimeout; a server that does not answer at all (stopped,
@@ -102,10 +106,12 @@ private:
     // whose work went with the connection.
     void reopenIfLost() const;
     bool readsRowByRow() const;
+    void assertOwnThread() const;
 
     DatabaseConfig m_config;
     SqlDialect m_dialect;
     QString m_connectionName;
+    QThread *m_thread; // the thread that opened the connection
     int m_statementTimeout = 0;
     int m_answerLimit = 0;
     mutable int m_transactionDepth = 0;
