@@ -17,7 +17,7 @@
 
 #include <optional>
 
-Q_LOGGING_CATEGORY(lcGenerator, "venue.generator")
+Q_LOGGING_CATEGORY(lcGenerator, "venue.manager")
 
 namespace {
 // Where a DVD folder keeps the file that the player starts the disc from.

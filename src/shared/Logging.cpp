@@ -1,5 +1,5 @@
 #include "shared/Logging.h"
 
-Q_LOGGING_CATEGORY(lcDatabase, "venue.database")
-Q_LOGGING_CATEGORY(lcConfig, "venue.config")
-Q_LOGGING_CATEGORY(lcPlayerLink, "venue.playerlink", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcDatabase, "venue.shared.database")
+Q_LOGGING_CATEGORY(lcConfig, "venue.shared.config")
+Q_LOGGING_CATEGORY(lcPlayerLink, "venue.shared.playerlink", QtWarningMsg)

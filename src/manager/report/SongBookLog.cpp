@@ -1,3 +1,3 @@
 #include "manager/report/SongBookLog.h"
 
-Q_LOGGING_CATEGORY(lcSongBook, "venue.songbook", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcSongBook, "venue.manager.report", QtWarningMsg)

@@ -1,3 +1,3 @@
 #include "player/core/PlayerCoreLog.h"
 
-Q_LOGGING_CATEGORY(lcPlayerCore, "venue.playercore")
+Q_LOGGING_CATEGORY(lcPlayerCore, "venue.player.core")

@@ -1,3 +1,3 @@
 #include "player/phone/PhoneLog.h"
 
-Q_LOGGING_CATEGORY(lcPhone, "venue.phone")
+Q_LOGGING_CATEGORY(lcPhone, "venue.player.phone")

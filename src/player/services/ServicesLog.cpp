@@ -1,3 +1,3 @@
 #include "player/services/ServicesLog.h"
 
-Q_LOGGING_CATEGORY(lcServices, "venue.services")
+Q_LOGGING_CATEGORY(lcServices, "venue.player.services")

@@ -1,3 +1,3 @@
 #include "player/ui/PlayerUiLog.h"
 
-Q_LOGGING_CATEGORY(lcPlayerUi, "venue.playerui")
+Q_LOGGING_CATEGORY(lcPlayerUi, "venue.player.ui")
