@@ -1,18 +1,13 @@
 # Compiler settings every target of the project gets, through one interface
 # target. VENUE_WERROR turns warnings into errors (CI sets it).
 option(VENUE_WERROR "Treat compiler warnings as errors" OFF)
-# VENUE_ASSERT checks its contracts in every build that has the tests (any
-# build type; Q_ASSERT is gone under QT_NO_DEBUG) and in no other unless
-# asked: the package is built without tests, so the rooms never stop on one.
-option(VENUE_ASSERTIONS "Check VENUE_ASSERT contracts (on with the tests)" ${VENUE_BUILD_TESTS})
 
 add_library(venue_flags INTERFACE)
 target_compile_options(venue_flags INTERFACE
   -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
   $<$<BOOL:${VENUE_WERROR}>:-Werror>)
 target_compile_definitions(venue_flags INTERFACE
-  QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_STRICT_ITERATORS
-  $<$<BOOL:${VENUE_ASSERTIONS}>:VENUE_ASSERTIONS>)
+  QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_STRICT_ITERATORS)
 
 # Links venue_flags into every library and program defined below `dir`, so
 # that no target can be added without them.

@@ -1,5 +1,5 @@
-// The contracts VENUE_ASSERT checks in test builds: a Database is used only
-// by the thread that opened it, and "user-interface thread only" holds. Each
+// The contracts VENUE_ASSERT enforces in test builds: a Database is used
+// only by the thread that opened it, and "user-interface thread only" holds. Each
 // breach runs in a child process (this program with --breach), which must
 // end at once with the contract's words on stderr; the same work done right
 // must run to the end.
@@ -120,9 +120,8 @@ private slots:
 
     void breachEndsTheProgram()
     {
-#ifndef VENUE_ASSERTIONS
-        QSKIP("built without VENUE_ASSERTIONS");
-#endif
+        if (!Contracts::enforced())
+            QSKIP("built without VENUE_ASSERTIONS: a broken contract is only logged");
         QFETCH(QString, fired);
         TestLibrary lib;
         QProcess child;
