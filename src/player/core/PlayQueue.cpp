@@ -3,6 +3,7 @@
 #include "player/core/PlaybackControl.h"
 #include "player/core/PlayerCoreLog.h"
 #include "shared/Database.h"
+#include "shared/VenueAssert.h"
 
 #include <QFileInfo>
 
@@ -48,6 +49,7 @@ PlayQueue::PlayQueue(const Database &queueDb, PlaybackControl *playback, QObject
 
 void PlayQueue::open()
 {
+    VENUE_ASSERT_UI_THREAD();
     const int rows = count();
     m_nextXH = rows + 1;
     m_playXH = 1;
@@ -57,6 +59,7 @@ void PlayQueue::open()
 
 QList<QueueEntry> PlayQueue::entries() const
 {
+    VENUE_ASSERT_UI_THREAD();
     QSqlQuery query =
         m_db.exec(u"select "_s + EntryColumns + u" from tmp_musiclist"_s + ViewOrder + u" limit ?"_s, {ViewRows});
     QList<QueueEntry> result;
@@ -87,6 +90,7 @@ std::optional<QueueEntry> PlayQueue::entryAt(int xh) const
 
 int PlayQueue::addSong(const SongRow &song)
 {
+    VENUE_ASSERT_UI_THREAD();
     if (song.songName.isEmpty() || m_locked)
         return 0;
     if (m_nextXH > MaxEntries)
@@ -108,6 +112,7 @@ int PlayQueue::addSong(const SongRow &song)
 
 int PlayQueue::addFiles(const QStringList &paths)
 {
+    VENUE_ASSERT_UI_THREAD();
     QStringList files;
     for (const QString &path : paths) {
         if (!path.trimmed().isEmpty())
@@ -135,6 +140,7 @@ int PlayQueue::addFiles(const QStringList &paths)
 
 bool PlayQueue::remove(int xh)
 {
+    VENUE_ASSERT_UI_THREAD();
     const QVariant id = idAt(xh);
     if (!id.isValid())
         return false;
@@ -161,6 +167,7 @@ bool PlayQueue::remove(int xh)
 
 int PlayQueue::move(Move move, int currentXh)
 {
+    VENUE_ASSERT_UI_THREAD();
     const int rows = count();
     if (rows < 2 || currentXh < 1 || currentXh > rows)
         return 0;
@@ -257,6 +264,7 @@ int PlayQueue::firstWaitingXh() const
 
 bool PlayQueue::removePlayingEntry()
 {
+    VENUE_ASSERT_UI_THREAD();
     const int xh = playingXh();
     if (xh == 0) {
         m_playingId = QVariant();
@@ -277,6 +285,7 @@ void PlayQueue::followPlayingEntry(int before)
 
 void PlayQueue::lockForAlarm()
 {
+    VENUE_ASSERT_UI_THREAD();
     m_locked = true;
     m_nextXH = 0;
 }
@@ -303,6 +312,7 @@ void PlayQueue::announceNext()
 
 void PlayQueue::clear()
 {
+    VENUE_ASSERT_UI_THREAD();
     m_db.exec(u"delete from tmp_musiclist"_s);
     m_playingId = QVariant();
     m_nextXH = 1;
@@ -311,6 +321,7 @@ void PlayQueue::clear()
 
 void PlayQueue::replaceAll(const QList<QueueEntry> &newEntries)
 {
+    VENUE_ASSERT_UI_THREAD();
     if (m_locked)
         return;
     if (newEntries.size() > MaxEntries)

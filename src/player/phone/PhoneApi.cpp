@@ -5,6 +5,7 @@
 #include "player/core/SongSearch.h"
 #include "player/phone/PhoneLog.h"
 #include "shared/Database.h"
+#include "shared/VenueAssert.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -81,6 +82,7 @@ PhoneApi::PhoneApi(QObject *parent)
 
 void PhoneApi::setRoom(const PhoneRoom &room)
 {
+    VENUE_ASSERT_UI_THREAD();
     disconnect(m_queueWatch);
     m_room = room;
     m_owners.clear();
@@ -150,6 +152,7 @@ PhoneApi::Client PhoneApi::clientOf(const PhoneRequest &request)
 
 PhoneResponse PhoneApi::handle(const PhoneRequest &request)
 {
+    VENUE_ASSERT_UI_THREAD();
     PhoneResponse response;
     qint64 retryMs = 0;
     if (!m_limiter.admit(request.client, m_clock.elapsed(), &retryMs)) {

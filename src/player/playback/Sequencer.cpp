@@ -9,6 +9,7 @@
 #include "player/playback/PlaybackLog.h"
 #include "player/playback/PlaybackTexts.h"
 #include "shared/ProgramFolder.h"
+#include "shared/VenueAssert.h"
 
 #include <QFileInfo>
 
@@ -130,6 +131,7 @@ void Sequencer::setLoudnessLookup(std::function<double(const QString &)> gainDbF
 
 void Sequencer::setKey(int semitones)
 {
+    VENUE_ASSERT_UI_THREAD();
     const int key = KeyShift::clamped(semitones);
     if (key == m_engine.keyShift())
         return;
@@ -326,6 +328,7 @@ void Sequencer::startEntry()
 
 void Sequencer::onRenderReady()
 {
+    VENUE_ASSERT_UI_THREAD();
     if (m_loadingLogo) {
         m_loadingLogo = false;
         try {
@@ -353,6 +356,7 @@ void Sequencer::onRenderReady()
 
 void Sequencer::onRenderFailed(const QString &description, quint32 code)
 {
+    VENUE_ASSERT_UI_THREAD();
     if (m_loadingLogo) {
         m_loadingLogo = false;
         qCInfo(lcPlayback) << "end logo not played:" << MediaError(description, code).text();
@@ -459,6 +463,7 @@ int Sequencer::outputLevel() const
 
 void Sequencer::TrackBar1Change(int position)
 {
+    VENUE_ASSERT_UI_THREAD();
     m_volumeBar = std::clamp(position, 0, MaxLevel);
     setOutputLevel(m_engine, outputLevel());
 }
@@ -481,12 +486,14 @@ void Sequencer::Playend()
 
 void Sequencer::MsPlayer1GraphComplete()
 {
+    VENUE_ASSERT_UI_THREAD();
     m_completed = true;
     Playend();
 }
 
 void Sequencer::MsPlayer1GraphStreamErrorStopped()
 {
+    VENUE_ASSERT_UI_THREAD();
     if (!m_playIdle)
         m_streamErrorFlag = true;
 }
@@ -536,6 +543,7 @@ void Sequencer::TrackBar2Timer(int position, int maximum)
 
 void Sequencer::Btn_PlayClick()
 {
+    VENUE_ASSERT_UI_THREAD();
     if (m_alarm)
         return;
     // A paused logo or alarm video gives way to the queue once it holds songs.
@@ -561,6 +569,7 @@ void Sequencer::Btn_PlayClick()
 
 void Sequencer::Btn_stopClick()
 {
+    VENUE_ASSERT_UI_THREAD();
     if (m_alarm)
         return;
     if (m_engine.state() != MediaEngine::State::Playing) {
@@ -573,6 +582,7 @@ void Sequencer::Btn_stopClick()
 
 void Sequencer::Btn_RePlayClick()
 {
+    VENUE_ASSERT_UI_THREAD();
     if (m_alarm || m_queue.nextXH() < 2)
         return;
     if (advancePending()) {
@@ -597,6 +607,7 @@ void Sequencer::Btn_RePlayClick()
 
 void Sequencer::Btn_NextPlayClick()
 {
+    VENUE_ASSERT_UI_THREAD();
     if (m_alarm || m_queue.nextXH() < 2)
         return;
     if (advancePending()) {
@@ -621,6 +632,7 @@ void Sequencer::Btn_NextPlayClick()
 
 void Sequencer::takeOver()
 {
+    VENUE_ASSERT_UI_THREAD();
     stopAll();
     // Latched until the program ends: nothing plays over the alarm.
     m_alarm = true;
@@ -648,6 +660,7 @@ void Sequencer::stopAll()
 
 void Sequencer::restartFromTop()
 {
+    VENUE_ASSERT_UI_THREAD();
     if (m_alarm)
         return;
     stopAll();
