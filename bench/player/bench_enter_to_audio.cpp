@@ -6,6 +6,7 @@
 // same time. Prints figures.
 //
 // Usage: bench_enter_to_audio [MEDIA_DIR]   (made by tools/make_test_media.sh when not given)
+#include "karaoke/KaraokeFiles.h"
 #include "player/core/PlayQueue.h"
 #include "player/media/Balancer.h"
 #include "player/media/GstMediaEngine.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -31,6 +33,7 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -179,7 +182,10 @@ int measureMemory(const QString &hd)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // A GUI application, as in the player: lyrics are drawn with its fonts.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("venue.*.debug=false\nvenue.*.info=false"));
     if (argc > 2 && QByteArray(argv[1]) == "--memory")
         return measureMemory(QString::fromLocal8Bit(argv[2]));
@@ -201,19 +207,51 @@ int main(int argc, char **argv)
     const SequencerTimings shipped;
     const double fixedMs = shipped.advanceMs + shipped.settleMs;
     const int runs = 7;
+    QFile loadFile(QStringLiteral("/proc/loadavg"));
+    if (loadFile.open(QIODevice::ReadOnly))
+        std::printf("load average before: %s", loadFile.readAll().constData());
     std::printf("Enter to first audio buffer at the sink (shipped timings: %d ms advance + %d ms settle)\n",
                 shipped.advanceMs, shipped.settleMs);
     std::printf("%-16s %12s %16s %16s\n", "file", "total ms", "beyond 1050 ms", "beyond 1000 ms");
-    for (const char *name : {"stereo.wav", "stereo.mp3", "stereo.mp4", "stereo.mkv", "video1080.mp4"}) {
-        const QString file = QDir(folder).absoluteFilePath(QString::fromLatin1(name));
+    // Karaoke files beside a copy of their sound (CD+G and LRC take the
+    // audio file of their name; KAR is MIDI).
+    QTemporaryDir karaoke;
+    for (const auto &[name, data] :
+         {std::pair{"song.cdg", KaraokeFiles::cdgSong()}, std::pair{"lyrics.lrc", KaraokeFiles::lrcSong()},
+          std::pair{"midi.kar", KaraokeFiles::karSong()}}) {
+        QFile file(karaoke.filePath(QString::fromLatin1(name)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+            return 1;
+    }
+    for (const char *name : {"song.mp3", "lyrics.mp3"})
+        QFile::copy(QDir(folder).absoluteFilePath(QStringLiteral("stereo.mp3")),
+                    karaoke.filePath(QString::fromLatin1(name)));
+    // Every kind of file a room plays but DVDs (their navigator has a benchmark of its own).
+    const QStringList files{QStringLiteral("stereo.wav"),
+                            QStringLiteral("stereo.mp3"),
+                            QStringLiteral("stereo.mp4"),
+                            QStringLiteral("stereo.mkv"),
+                            QStringLiteral("stereo.avi"),
+                            QStringLiteral("stereo.mpg"),
+                            QStringLiteral("stereo.ts"),
+                            QStringLiteral("streams2.mkv"),
+                            QStringLiteral("streams2.mpg"),
+                            QStringLiteral("video1080.mp4"),
+                            karaoke.filePath(QStringLiteral("song.cdg")),
+                            karaoke.filePath(QStringLiteral("lyrics.lrc")),
+                            karaoke.filePath(QStringLiteral("midi.kar"))};
+    for (const QString &path : files) {
+        const QString file = QDir(folder).absoluteFilePath(path);
+        const QByteArray name = QFileInfo(file).fileName().toLocal8Bit();
         enterToAudioMs(queueDb, file); // warm caches
         std::vector<double> totals;
         for (int i = 0; i < runs; ++i)
             totals.push_back(enterToAudioMs(queueDb, file));
         const double m = median(totals);
-        std::printf("%-16s %12.1f %16.1f %16.1f\n", name, m, m - fixedMs, m - shipped.settleMs);
+        std::printf("%-16s %12.1f %16.1f %16.1f\n", name.constData(), m, m - fixedMs, m - shipped.settleMs);
+        std::fflush(stdout);
     }
-    std::printf("medians of %d runs; target: no more than 100 ms beyond the 1,000 ms settle time\n\n", runs);
+    std::printf("medians of %d runs; target: no more than 50 ms beyond the waits (1,050 ms)\n\n", runs);
 
     // The memory figures come from a fresh process that only plays the 1080p
     // file, as a room's player does after start-up.
