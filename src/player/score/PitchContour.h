@@ -6,7 +6,7 @@
 // A pitch line: one value a frame on a steady grid, as MIDI note numbers
 // with fractions (69 is the A at 440 Hz), 0 where nothing is sung.
 struct PitchContour {
-    static constexpr int HopMs = 16; // 256 samples at 16 kHz
+    static constexpr int HopMs = 16; // PitchTracker::Hop at its rate
     qint64 startMs = 0;              // the time of the first frame
     std::vector<float> midi;
 

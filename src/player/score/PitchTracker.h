@@ -4,17 +4,18 @@
 #include <cstddef>
 #include <memory>
 
-// The pitch of one voice in mono sound at 16 kHz, a value every 256 samples
-// (16 ms), by aubio's YIN (the fast variant) over 1,024 samples. A frame
+// The pitch of one voice in mono sound at 8 kHz, a value every 128 samples
+// (16 ms), by aubio's YIN (the fast variant) over 512 samples (64 ms; a
+// voice's fundamental lies far below 4 kHz, and half the rate halves the cost). A frame
 // counts as sung only when the sound is above a floor, YIN is confident and
 // the pitch lies within a human voice's range; otherwise it is 0.
 // Threading: one thread at a time (the streaming thread that feeds it).
 class PitchTracker
 {
 public:
-    static constexpr int SampleRate = 16000;
-    static constexpr int Window = 1024;
-    static constexpr int Hop = 256;
+    static constexpr int SampleRate = 8000;
+    static constexpr int Window = 512;
+    static constexpr int Hop = 128;
 
     PitchTracker();
     ~PitchTracker();

@@ -158,11 +158,13 @@ void SingingScore::onHeard(qint64 firstMs, const QList<float> &midi)
     // Frames lost on the way count as silence; a frame heard again replaces
     // the earlier one.
     m_singer.midi.resize(size_t(index), 0.0f);
-    for (const float value : midi)
-        m_singer.midi.push_back(value > 0 ? value - float(m_keyShift) : 0.0f);
-    if (m_live) {
-        const qint64 last = m_singer.endMs() - PitchContour::HopMs;
-        emit livePitch(last, m_singer.midi.back(), m_reference ? m_reference->midiAt(last) : 0.0f);
+    for (const float value : midi) {
+        const float sung = value > 0 ? value - float(m_keyShift) : 0.0f;
+        m_singer.midi.push_back(sung);
+        if (m_live) {
+            const qint64 ms = m_singer.endMs() - PitchContour::HopMs;
+            emit livePitch(ms, sung, m_reference ? m_reference->midiAt(ms) : 0.0f);
+        }
     }
 }
 
