@@ -62,7 +62,7 @@ QString MicrophonePitch::pipelineFor(const QString &source)
 {
     const QString from = source.trimmed().isEmpty() ? u"autoaudiosrc"_s : source.trimmed();
     return from
-           + u" ! queue ! audioconvert ! audioresample ! audio/x-raw,format=F32LE,layout=interleaved,channels=1,rate=%1"
+           + u" ! queue ! audioconvert ! audioresample quality=0 ! audio/x-raw,format=F32LE,layout=interleaved,channels=1,rate=%1"
              u" ! appsink name=heard sync=false"_s.arg(PitchTracker::SampleRate);
 }
 

@@ -77,6 +77,8 @@ void addBranch(GstElement *, GstPad *pad, gpointer data)
     GstElement *convert = gst_element_factory_make("audioconvert", nullptr);
     GstElement *resample = gst_element_factory_make("audioresample", nullptr);
     GstElement *sink = gst_element_factory_make("appsink", nullptr);
+    // The shortest filter: a pitch tracker needs no studio resampling.
+    g_object_set(resample, "quality", 0, nullptr);
     GstCaps *wanted =
         gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "F32LE", "layout", G_TYPE_STRING, "interleaved",
                             "channels", G_TYPE_INT, 2, "rate", G_TYPE_INT, PitchTracker::SampleRate, nullptr);
