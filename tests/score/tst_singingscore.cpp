@@ -5,6 +5,7 @@
 #include "player/score/SingingScore.h"
 #include "score/SungMelody.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -22,7 +23,7 @@ private:
     QString fileSource(const QString &path) const { return u"filesrc location=\"%1\" ! wavparse"_s.arg(path); }
 
     // The score of a singer made of `voice` (mono); fails the test when none comes.
-    SongScore sing(const std::vector<float> &voice, const QString &name)
+    SongScore sing(const std::vector<float> &voice, const QString &name, const QString &song = {})
     {
         const QString singer = m_dir.filePath(name + u".wav"_s);
         [&] { QVERIFY(SungMelody::writeWav(singer, {voice})); }();
@@ -32,7 +33,7 @@ private:
         QSignalSpy ended(&score, &SingingScore::inputEnded);
         QSignalSpy scored(&score, &SingingScore::scored);
         QSignalSpy refused(&score, &SingingScore::cannotScore);
-        score.startSong({m_song, false, u"1"_s, {}});
+        score.startSong({song.isEmpty() ? m_song : song, false, u"1"_s, {}});
         [&] {
             QTRY_VERIFY_WITH_TIMEOUT(ended.count() == 1 || refused.count() > 0, 20000);
             QTRY_VERIFY_WITH_TIMEOUT(ready.count() == 1 || refused.count() > 0, 20000);
@@ -91,6 +92,30 @@ private slots:
         // The delay is measured, to a frame.
         QVERIFY2(std::abs(late.lagMs - onTime.lagMs - 150) <= 16,
                  qPrintable(u"%1 ms against %2 ms"_s.arg(late.lagMs).arg(onTime.lagMs)));
+    }
+
+    // A video's two audio streams: the first with the singer, the second
+    // without (the karaoke one), both the same music.
+    void videoWithAVocalStream()
+    {
+        const QString withSinger = m_dir.filePath(u"with.wav"_s);
+        const QString without = m_dir.filePath(u"without.wav"_s);
+        const std::vector<float> music = SungMelody::accompaniment();
+        std::vector<float> sung = SungMelody::voice();
+        for (size_t i = 0; i < sung.size(); ++i)
+            sung[i] += music[i];
+        QVERIFY(SungMelody::writeWav(withSinger, {sung, sung}));
+        QVERIFY(SungMelody::writeWav(without, {music, music}));
+        const QString video = m_dir.filePath(u"two streams.mkv"_s);
+        QProcess ffmpeg;
+        ffmpeg.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        ffmpeg.start(u"ffmpeg"_s,
+                     {u"-hide_banner"_s, u"-nostdin"_s, u"-loglevel"_s, u"error"_s, u"-i"_s, withSinger, u"-i"_s,
+                      without, u"-map"_s, u"0:a"_s, u"-map"_s, u"1:a"_s, u"-c:a"_s, u"flac"_s, video});
+        QVERIFY2(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0, "ffmpeg (Debian package ffmpeg) failed");
+        const SongScore score = sing(SungMelody::voice(), u"two streams"_s, video);
+        QVERIFY2(score.total >= 95, qPrintable(QString::number(score.total)));
+        QCOMPARE(score.file, video);
     }
 
     void songsThatCannotBeScored_data()
