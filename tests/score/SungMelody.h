@@ -2,9 +2,9 @@
 // Test songs made on the spot: a melody sung by a voice-like tone (a
 // fundamental with falling harmonics and a little vibrato), over an
 // accompaniment of steady low tones, written as 16-bit PCM WAV files.
+#include "singer/Tones.h"
+
 #include <QByteArray>
-#include <QDataStream>
-#include <QFile>
 #include <QList>
 #include <QString>
 
@@ -81,20 +81,7 @@ inline bool writeWav(const QString &path, const std::vector<std::vector<float>> 
             data.append(char(s & 0xff));
             data.append(char((s >> 8) & 0xff));
         }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + data.size());
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << count << quint32(Rate) << quint32(Rate * 2 * count) << quint16(2 * count)
-        << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(data.size());
-    out.writeRawData(data.constData(), int(data.size()));
-    return out.status() == QDataStream::Ok;
+    return writePcmWav(path, data, count, Rate);
 }
 
 // A karaoke song: the accompaniment on the left, the accompaniment with the

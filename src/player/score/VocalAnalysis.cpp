@@ -2,6 +2,7 @@
 
 #include "player/score/PitchTracker.h"
 #include "player/score/ScoreLog.h"
+#include "shared/DecodedAudio.h"
 #include "shared/VenueError.h"
 
 #include <QFileInfo>
@@ -57,14 +58,7 @@ GstFlowReturn takeSample(GstAppSink *sink, gpointer data)
 void addBranch(GstElement *, GstPad *pad, gpointer data)
 {
     auto *decoding = static_cast<Decoding *>(data);
-    GstCaps *caps = gst_pad_get_current_caps(pad);
-    if (!caps)
-        caps = gst_pad_query_caps(pad, nullptr);
-    const bool audio = caps && gst_caps_get_size(caps) > 0
-                       && g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/");
-    if (caps)
-        gst_caps_unref(caps);
-    if (!audio)
+    if (!DecodedAudio::isAudioPad(pad))
         return;
     Branch *branch = nullptr;
     {
