@@ -164,7 +164,7 @@ int main(int argc, char *argv[])
     PitchContour reference;
     PitchContour singer;
     for (int i = 0; i < 5 * 60 * 1000 / PitchContour::HopMs; ++i) {
-        const float note = (i / 40) % 3 == 2 ? 0.0f : float(55 + (i / 40) % 12);
+        const float note = (i / 60) % 4 == 3 ? 0.0f : float(55 + (i / 20) % 12); // lines of 2.9 s, pauses of 1 s
         reference.midi.push_back(note);
         singer.midi.push_back(note > 0 ? note + 0.2f : 0.0f);
     }
