@@ -5,6 +5,7 @@
 #include "player/score/SingingScore.h"
 #include "score/SungMelody.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -116,6 +117,21 @@ private slots:
         const SongScore score = sing(SungMelody::voice(), u"two streams"_s, video);
         QVERIFY2(score.total >= 95, qPrintable(QString::number(score.total)));
         QCOMPARE(score.file, video);
+    }
+
+    // A CD+G song sounds from the audio file beside it.
+    void cdgSongWithItsAudio()
+    {
+        QVERIFY(QDir(m_dir.path()).mkpath(u"cdg"_s));
+        const QString graphics = m_dir.filePath(u"cdg/Song.cdg"_s);
+        QFile file(graphics);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(24 * 300, '\0'));
+        file.close();
+        QVERIFY(SungMelody::writeKaraokeSong(m_dir.filePath(u"cdg/song.WAV"_s)));
+        const SongScore score = sing(SungMelody::voice(), u"cdg singer"_s, graphics);
+        QVERIFY2(score.total >= 95, qPrintable(QString::number(score.total)));
+        QCOMPARE(score.file, graphics);
     }
 
     void songsThatCannotBeScored_data()

@@ -1,5 +1,6 @@
 #include "player/score/SingingScore.h"
 
+#include "player/karaoke/KaraokeSource.h"
 #include "player/score/ContourReference.h"
 #include "player/score/KarMelody.h"
 #include "player/score/MicrophonePitch.h"
@@ -68,8 +69,9 @@ void SingingScore::startSong(const ScoreSong &song, qint64 positionMs)
         giveUp(ScoreTexts::DiscNotScored);
         return;
     } else {
+        const KaraokeSource::Kind kind = KaraokeSource::kindOf(song.file);
         const QString suffix = QFileInfo(song.file).suffix().toLower();
-        if (suffix == QLatin1String("kar") || suffix == QLatin1String("mid") || suffix == QLatin1String("midi")) {
+        if (kind == KaraokeSource::Kind::Kar || suffix == QLatin1String("mid") || suffix == QLatin1String("midi")) {
             QFile file(song.file);
             std::optional<NoteReference> melody;
             if (file.open(QIODevice::ReadOnly))
@@ -86,7 +88,11 @@ void SingingScore::startSong(const ScoreSong &song, qint64 positionMs)
             const quint64 serial = m_serial;
             const QPointer<SingingScore> self(this);
             const bool vocalOnLeft = song.songChannel == QLatin1String("2");
-            QThreadPool::globalInstance()->start([self, serial, path = song.file, vocalOnLeft, stop = m_stopReading] {
+            // CD+G and LRC songs sound from the audio file beside them.
+            const QString sound = kind == KaraokeSource::Kind::Cdg || kind == KaraokeSource::Kind::Lrc
+                                      ? KaraokeSource::companionAudio(song.file)
+                                      : song.file;
+            QThreadPool::globalInstance()->start([self, serial, path = sound, vocalOnLeft, stop = m_stopReading] {
                 std::shared_ptr<const ScoreReference> reference;
                 QString failure;
                 try {
