@@ -42,13 +42,15 @@ std::optional<Output> outputOf(GstDevice *device)
 
 } // namespace
 
-QList<Output> list()
+namespace {
+
+QList<Output> devicesOf(const char *deviceClass)
 {
     if (!gst_is_initialized())
         gst_init(nullptr, nullptr);
     QList<Output> outputs;
     GstDeviceMonitor *monitor = gst_device_monitor_new();
-    gst_device_monitor_add_filter(monitor, "Audio/Sink", nullptr);
+    gst_device_monitor_add_filter(monitor, deviceClass, nullptr);
     if (gst_device_monitor_start(monitor)) {
         GList *devices = gst_device_monitor_get_devices(monitor);
         for (GList *d = devices; d; d = d->next) {
@@ -60,6 +62,21 @@ QList<Output> list()
     }
     gst_object_unref(monitor);
     return outputs;
+}
+
+} // namespace
+
+QList<Output> list()
+{
+    return devicesOf("Audio/Sink");
+}
+
+QList<Output> inputs()
+{
+    QList<Output> found = devicesOf("Audio/Source");
+    // What an output plays is offered as a source too; it hears no singer.
+    found.removeIf([](const Output &input) { return input.name.endsWith(QLatin1String(".monitor")); });
+    return found;
 }
 
 QString deviceOf(const QString &sink)

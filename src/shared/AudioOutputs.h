@@ -16,6 +16,9 @@ struct Output {
 
 // Every output found now; empty when no sound system answers.
 QList<Output> list();
+// Every sound input (class "Audio/Source", without the outputs' monitors),
+// named the same way: `sink` holds the source's element description.
+QList<Output> inputs();
 
 // The device a stored sink description names ("device=..."), empty when
 // it names none (the default output of that sink, or a sink such as fakesink).

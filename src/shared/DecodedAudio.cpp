@@ -2,7 +2,7 @@
 
 namespace DecodedAudio {
 
-void linkAudioPad(GstElement *, GstPad *pad, gpointer convert)
+bool isAudioPad(GstPad *pad)
 {
     GstCaps *caps = gst_pad_get_current_caps(pad);
     if (!caps)
@@ -11,7 +11,12 @@ void linkAudioPad(GstElement *, GstPad *pad, gpointer convert)
                        && g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "audio/");
     if (caps)
         gst_caps_unref(caps);
-    if (!audio)
+    return audio;
+}
+
+void linkAudioPad(GstElement *, GstPad *pad, gpointer convert)
+{
+    if (!isAudioPad(pad))
         return;
     GstPad *sink = gst_element_get_static_pad(GST_ELEMENT(convert), "sink");
     if (!gst_pad_is_linked(sink))

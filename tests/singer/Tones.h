@@ -10,6 +10,26 @@
 #include <numbers>
 #include <vector>
 
+// A 16-bit PCM WAV file of `data`: interleaved little-endian samples of
+// `channels` channels at `rate` frames a second.
+inline bool writePcmWav(const QString &path, const QByteArray &data, quint16 channels, int rate)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&file);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("RIFF", 4);
+    out << quint32(36 + data.size());
+    out.writeRawData("WAVEfmt ", 8);
+    out << quint32(16) << quint16(1) << channels << quint32(rate) << quint32(rate * 2 * channels)
+        << quint16(2 * channels) << quint16(16);
+    out.writeRawData("data", 4);
+    out << quint32(data.size());
+    out.writeRawData(data.constData(), int(data.size()));
+    return out.status() == QDataStream::Ok;
+}
+
 // A stereo WAV file of `seconds` of a sine at `frequency` with peak `amplitude`
 // (0..1) on both channels.
 inline bool writeTone(const QString &path, double frequency, double seconds, double amplitude = 0.5, int rate = 48000)
@@ -24,19 +44,7 @@ inline bool writeTone(const QString &path, double frequency, double seconds, dou
             data.append(char((s >> 8) & 0xff));
         }
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream out(&file);
-    out.setByteOrder(QDataStream::LittleEndian);
-    out.writeRawData("RIFF", 4);
-    out << quint32(36 + data.size());
-    out.writeRawData("WAVEfmt ", 8);
-    out << quint32(16) << quint16(1) << quint16(2) << quint32(rate) << quint32(rate * 4) << quint16(4) << quint16(16);
-    out.writeRawData("data", 4);
-    out << quint32(data.size());
-    out.writeRawData(data.constData(), int(data.size()));
-    return out.status() == QDataStream::Ok;
+    return writePcmWav(path, data, 2, rate);
 }
 
 // The frequency of a steady tone: rising zero crossings, each placed between

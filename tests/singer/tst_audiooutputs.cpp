@@ -8,8 +8,10 @@
 #include "shared/AudioOutputs.h"
 #include "shared/MediaSettings.h"
 #include "shared/ProgramFolder.h"
+#include "shared/ScoreSettings.h"
 #include "support/TestDatabases.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -44,7 +46,9 @@ private slots:
                                         u"--use-pid-file=no"_s, u"--system=no"_s,
                                         u"--load=module-native-protocol-unix auth-anonymous=1 socket="_s + socket,
                                         u"--load=module-null-sink sink_name=singer_room "
-                                        "sink_properties=device.description=Singer_Room"_s});
+                                        "sink_properties=device.description=Singer_Room"_s,
+                                        u"--load=module-null-source source_name=singer_mic "
+                                        "description=Singer_Mic"_s});
         QVERIFY2(m_pulse.waitForStarted(5000), "pulseaudio (Debian package pulseaudio) does not start");
         QVERIFY(QTest::qWaitFor([&] { return QFile::exists(socket); }, 10000));
         qputenv("PULSE_SERVER", (u"unix:"_s + socket).toUtf8());
@@ -128,6 +132,45 @@ private slots:
         tab.loadSound();
         QCOMPARE(combo->currentData().toString(), u"pulsesink device=\"usb_room_gone\""_s);
         QVERIFY(combo->currentText().contains(u"not connected"_s));
+    }
+
+    // The singer's input for the score: listed without the outputs' monitors,
+    // stored as [Score] Input beside the score's two switches.
+    void settingsTabStoresTheScoreInput()
+    {
+        const QList<AudioOutputs::Output> inputs = AudioOutputs::inputs();
+        QVERIFY(std::none_of(inputs.begin(), inputs.end(),
+                             [](const AudioOutputs::Output &i) { return i.name.endsWith(u".monitor"_s); }));
+        TestLibrary lib;
+        ProgramFolder::setPath(lib.folder());
+        ManagerData data(lib.folder());
+        SettingsTab tab(data);
+        auto *combo = tab.findChild<QComboBox *>(u"Combo_ScoreInput"_s);
+        auto *enabled = tab.findChild<QCheckBox *>(u"Check_ScoreEnabled"_s);
+        auto *pitchLine = tab.findChild<QCheckBox *>(u"Check_ScorePitchLine"_s);
+        QVERIFY(combo && enabled && pitchLine);
+        QVERIFY(!enabled->isChecked());                       // off until the venue turns it on
+        QCOMPARE(combo->currentData().toString(), QString()); // the default input
+        const int mic = combo->findData(u"pulsesrc device=\"singer_mic\""_s);
+        QVERIFY(mic > 0);
+        QCOMPARE(combo->itemText(mic), u"Singer_Mic (singer_mic)"_s);
+        QCOMPARE(combo->findText(u"Singer_Room"_s, Qt::MatchContains), -1);
+        combo->setCurrentIndex(mic);
+        enabled->setChecked(true);
+        tab.Btn2S_SaveClick();
+        ScoreSettings::Values stored = ScoreSettings::read(lib.folder());
+        QVERIFY(stored.enabled && !stored.pitchLine && stored.scores());
+        QCOMPARE(stored.input, u"pulsesrc device=\"singer_mic\""_s);
+
+        combo->setCurrentIndex(combo->findData(ScoreSettings::NoInput));
+        pitchLine->setChecked(true);
+        tab.Btn2S_SaveClick();
+        stored = ScoreSettings::read(lib.folder());
+        QVERIFY(stored.enabled && stored.pitchLine);
+        QVERIFY(!stored.scores()); // no input, no score
+        tab.loadSound();
+        QCOMPARE(combo->currentData().toString(), ScoreSettings::NoInput);
+        QVERIFY(pitchLine->isChecked());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "shared/AudioOutputs.h"
 #include "shared/Database.h"
 #include "shared/MediaSettings.h"
+#include "shared/ScoreSettings.h"
 #include "shared/SharedConfig.h"
 
 #include <QCheckBox>
@@ -73,9 +74,21 @@ QGroupBox *SettingsTab::buildSoundGroup()
     Lab2S_SaveOK = saveOkLabel(QStringLiteral("Lab2S_SaveOK"));
     connect(Combo_AudioOutput, &QComboBox::currentIndexChanged, Lab2S_SaveOK, &QWidget::hide);
     connect(Spin_LoudnessTarget, &QDoubleSpinBox::valueChanged, Lab2S_SaveOK, &QWidget::hide);
+    Check_ScoreEnabled = new QCheckBox(QStringLiteral("Score the singer"));
+    Check_ScoreEnabled->setObjectName(QStringLiteral("Check_ScoreEnabled"));
+    Check_ScorePitchLine = new QCheckBox(QStringLiteral("Show the pitch line while singing"));
+    Check_ScorePitchLine->setObjectName(QStringLiteral("Check_ScorePitchLine"));
+    Combo_ScoreInput = new QComboBox;
+    Combo_ScoreInput->setObjectName(QStringLiteral("Combo_ScoreInput"));
+    connect(Check_ScoreEnabled, &QCheckBox::toggled, Lab2S_SaveOK, &QWidget::hide);
+    connect(Check_ScorePitchLine, &QCheckBox::toggled, Lab2S_SaveOK, &QWidget::hide);
+    connect(Combo_ScoreInput, &QComboBox::currentIndexChanged, Lab2S_SaveOK, &QWidget::hide);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Sound output"), Combo_AudioOutput);
     form->addRow(QStringLiteral("Loudness of every song"), Spin_LoudnessTarget);
+    form->addRow(QStringLiteral("Singing score"), Check_ScoreEnabled);
+    form->addRow(QString(), Check_ScorePitchLine);
+    form->addRow(QStringLiteral("Singer's sound input"), Combo_ScoreInput);
     auto *layout = new QVBoxLayout(group);
     layout->addLayout(form);
     auto *saveRow = new QHBoxLayout;
@@ -102,6 +115,21 @@ void SettingsTab::loadSound()
     }
     Combo_AudioOutput->setCurrentIndex(std::max(index, 0));
     Spin_LoudnessTarget->setValue(MediaSettings::loudnessTarget());
+
+    const ScoreSettings::Values score = ScoreSettings::read();
+    Check_ScoreEnabled->setChecked(score.enabled);
+    Check_ScorePitchLine->setChecked(score.pitchLine);
+    Combo_ScoreInput->clear();
+    Combo_ScoreInput->addItem(QStringLiteral("The computer's default input"), QString());
+    for (const AudioOutputs::Output &input : AudioOutputs::inputs())
+        Combo_ScoreInput->addItem(QStringLiteral("%1 (%2)").arg(input.description, input.name), input.sink);
+    Combo_ScoreInput->addItem(QStringLiteral("None (no score)"), ScoreSettings::NoInput);
+    int input = Combo_ScoreInput->findData(score.input);
+    if (input < 0) { // kept, though not connected now
+        Combo_ScoreInput->addItem(QStringLiteral("%1 (not connected)").arg(score.input), score.input);
+        input = Combo_ScoreInput->count() - 1;
+    }
+    Combo_ScoreInput->setCurrentIndex(input);
     Lab2S_SaveOK->hide();
 }
 
@@ -111,6 +139,8 @@ void SettingsTab::Btn2S_SaveClick()
         return;
     try {
         MediaSettings::write({}, Combo_AudioOutput->currentData().toString(), Spin_LoudnessTarget->value());
+        ScoreSettings::write({}, {Check_ScoreEnabled->isChecked(), Check_ScorePitchLine->isChecked(),
+                                  Combo_ScoreInput->currentData().toString()});
     } catch (const VenueError &e) {
         ManagerMessages::error(this, e);
         return;

@@ -48,12 +48,16 @@ private:
 
 public:
     void Btn2S_SaveClick();
-    // Lists the outputs found now and selects the stored one.
+    // Lists the outputs and inputs found now and selects the stored ones.
     void loadSound();
 
 private:
     class QComboBox *Combo_AudioOutput = nullptr;
     class QDoubleSpinBox *Spin_LoudnessTarget = nullptr;
+    // The singing score ([Score]): on or off, the live pitch line, the input.
+    class QCheckBox *Check_ScoreEnabled = nullptr;
+    class QCheckBox *Check_ScorePitchLine = nullptr;
+    class QComboBox *Combo_ScoreInput = nullptr;
     QLabel *Lab2S_SaveOK = nullptr;
     void showQuitPasswordState(bool hasPassword);
 

@@ -20,6 +20,7 @@
 #include "player/ui/NowPlayingOverlay.h"
 #include "player/ui/PlayerTexts.h"
 #include "player/ui/PlayerUiLog.h"
+#include "player/ui/RoomScore.h"
 #include "shared/DatabaseConfig.h"
 #include "shared/MediaSettings.h"
 
@@ -156,6 +157,7 @@ void TFormMain::connectPlayback()
     m_nowPlaying->volumeChanged(TrackBar1->value());
     m_nowPlaying->applyLayout(m_layout);
     connect(TrackBar1, &QSlider::valueChanged, m_nowPlaying, &NowPlayingOverlay::volumeChanged);
+    RoomScore::create(*m_sequencer, *m_engine, m_folder, this); // when the venue scores its singers
 }
 
 void TFormMain::playOutsideQueue(const QString &path)
