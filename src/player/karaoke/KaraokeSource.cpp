@@ -8,6 +8,7 @@
 #include "player/karaoke/MidiFile.h"
 #include "player/karaoke/SongFileError.h"
 #include "shared/DecodedAudio.h"
+#include "shared/SystemLanguage.h"
 
 #include <QDir>
 #include <QFile>
@@ -253,10 +254,10 @@ void build(KaraokeSrc *self)
             state->frames = std::make_unique<CdgFrames>(data);
             break;
         case KaraokeSource::Kind::Lrc:
-            state->frames = std::make_unique<LyricFrames>(LrcLyrics::parse(data));
+            state->frames = std::make_unique<LyricFrames>(LrcLyrics::parse(data, SystemLanguage::current()));
             break;
         case KaraokeSource::Kind::Kar:
-            state->frames = std::make_unique<LyricFrames>(KarLyrics::parse(data));
+            state->frames = std::make_unique<LyricFrames>(KarLyrics::parse(data, SystemLanguage::current()));
             state->midi = MidiFile::withSteadyTempo(data);
             break;
         case KaraokeSource::Kind::None:
