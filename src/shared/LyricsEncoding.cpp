@@ -64,9 +64,16 @@ LyricsEncoding LyricsEncoding::of(const QByteArray &bytes, QByteArrayView declar
             return {mark.name, Basis::ByteOrderMark, mark.bytes.size()};
     if (QByteArray name = fromLabel(declared); !name.isEmpty() && decoderFor(name).isValid())
         return {name, Basis::Declared, 0};
-    if (QByteArray name = detect(bytes); !name.isEmpty())
-        return {name, Basis::Detected, 0};
-    return {codePage(languageId), Basis::CodePage, 0};
+    const QByteArray local = codePage(languageId);
+    if (QByteArray name = detect(bytes); !name.isEmpty()) {
+        // The detector answers Latin-1 for a short line of any 8-bit text; in a
+        // venue whose code page is a double-byte one that reads the line, the
+        // line is far more likely in that code page.
+        const bool doubleByte = local == "GB18030" || local == "Big5" || local == "Shift_JIS" || local == "windows-949";
+        if (!(name == "windows-1252" && doubleByte && decodesCleanly(local, bytes)))
+            return {name, Basis::Detected, 0};
+    }
+    return {local, Basis::CodePage, 0};
 }
 
 QString LyricsEncoding::decode(const QByteArray &bytes) const

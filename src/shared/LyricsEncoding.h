@@ -10,7 +10,9 @@
 //   2. the encoding the file declares, when we know the name, else
 //   3. detection among UTF-8, GB18030, Big5, Shift_JIS, EUC-KR (as its
 //      superset windows-949) and windows-1252, else
-//   4. the 8-bit code page of the venue's language identifier.
+//   4. the 8-bit code page of the venue's language identifier (also when the
+//      detector says Windows-1252, its answer for any short 8-bit line, and
+//      the venue's double-byte code page reads the bytes too).
 // Names are the ones QStringDecoder (ICU) accepts. Safe from any thread.
 struct LyricsEncoding {
     enum class Basis { ByteOrderMark, Declared, Detected, CodePage };

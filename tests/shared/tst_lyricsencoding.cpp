@@ -100,6 +100,10 @@ private slots:
         QTest::newRow("short Korean line, Korean venue") << u"사랑해요"_s << "windows-949"_ba
                                                          << ""_ba
                                                          << ""_ba << 0x0412 << "windows-949"_ba << Basis::CodePage;
+        QTest::newRow("short Big5 line the detector calls Latin-1, Taiwan venue")
+            << u"[00:01.00]我愛你"_s << "Big5"_ba
+            << ""_ba
+            << ""_ba << int(Taiwan) << "Big5"_ba << Basis::CodePage;
         QTest::newRow("Cyrillic, which detection finds but we do not accept, Russian venue")
             << u"[00:01.00]Подмосковные вечера"_s << "windows-1251"_ba
             << ""_ba
