@@ -213,9 +213,13 @@ QByteArray LyricsEncoding::detect(const QByteArray &bytes)
     // text almost never form it, and the detector needs more text to say so.
     if (decodesCleanly("UTF-8", bytes))
         return "UTF-8";
-    const std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(uchardet_new(),
-                                                                                            uchardet_delete);
-    if (!detector || uchardet_handle_data(detector.get(), bytes.constData(), size_t(bytes.size())) != 0)
+    // Making a detector costs more than running it on a lyric file: one a thread.
+    thread_local const std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> detector(
+        uchardet_new(), uchardet_delete);
+    if (!detector)
+        return {};
+    uchardet_reset(detector.get());
+    if (uchardet_handle_data(detector.get(), bytes.constData(), size_t(bytes.size())) != 0)
         return {};
     uchardet_data_end(detector.get());
     // The detector's names for the six we accept (and their near relatives).

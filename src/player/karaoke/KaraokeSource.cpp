@@ -508,7 +508,7 @@ Kind kindOf(const QString &path)
 
 QStringList companionExtensions()
 {
-    return {u"mp3"_s, u"ogg"_s, u"wav"_s, u"flac"_s, u"m4a"_s, u"aac"_s, u"opus"_s, u"wma"_s};
+    return ZippedSong::audioExtensions(); // the same beside a .cdg as inside a zipped one
 }
 
 QString companionAudio(const QString &path)
