@@ -32,7 +32,19 @@ pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 pkg_check_modules(EBUR128 REQUIRED IMPORTED_TARGET libebur128)
 # The phone page's QR code.
 pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+# The character-set detector for lyric files that do not say theirs.
+pkg_check_modules(UCHARDET REQUIRED IMPORTED_TARGET uchardet)
+# Zipped CD+G songs, read without unpacking them to disk; their sound reaches
+# GStreamer through a gio memory stream.
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+# The singing score's pitch tracker (YIN).
+pkg_check_modules(AUBIO REQUIRED IMPORTED_TARGET aubio)
 
 if(VENUE_BUILD_TESTS)
   find_package(Qt6 REQUIRED COMPONENTS Test)
+endif()
+if(VENUE_BUILD_TESTS OR VENUE_FUZZ)
+  # The tests' own zip writer (also the fuzzers' seed corpus).
+  find_package(ZLIB REQUIRED)
 endif()

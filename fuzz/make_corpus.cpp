@@ -1,12 +1,13 @@
 // Writes the fuzzers' seed corpus from the tests' own writers and fixtures
 // and the programs' own writers:
 //   make_corpus OUTPUT_FOLDER   (makes cdg/, lrc/, kar/, ini/, keymap/,
-//                                savedqueue/ and phrases/ in it)
+//                                savedqueue/, phrases/ and zip/ in it)
 #include "karaoke/KaraokeFiles.h"
 #include "player/core/MyWideMemoField.h"
 #include "player/core/SavedQueues.h"
 #include "shared/IniFile.h"
 #include "shared/KeyMapFile.h"
+#include "support/ZipWriter.h"
 #include "textkeys/TextKeysTestSupport.h"
 
 #include <QCoreApplication>
@@ -96,6 +97,28 @@ bool phraseSeeds(const QDir &out)
            && put(out, u"utf8.db"_s, "\xEF\xBB\xBF" + u"银行|yin hang\n重庆|chong qing\n"_s.toUtf8());
 }
 
+// Zipped songs: one accepted, and one of each refusal.
+bool zipSeeds(const QDir &out)
+{
+    const QByteArray cdg = KaraokeFiles::cdgSong().left(24 * 20);
+    const auto zip = [&](const QList<QByteArray> &names) {
+        ZipWriter writer;
+        for (const QByteArray &name : names)
+            writer.add(name, name.endsWith('/') ? QByteArray() : cdg, !name.endsWith(".mp3"));
+        return writer.data();
+    };
+    ZipWriter bomb;
+    bomb.add("Song.cdg", cdg);
+    bomb.addZeros("Song.wav", 1 << 20);
+    bomb.declareSize(300u << 20);
+    return put(out, u"pair.zip"_s, zip({"Song.cdg", "Song.mp3"}))
+           && put(out, u"folder.zip"_s, zip({"a/", "a/Song.CDG", "a/song.ogg"}))
+           && put(out, u"two-pairs.zip"_s, zip({"a.cdg", "a.mp3", "b.cdg", "b.mp3"}))
+           && put(out, u"escape.zip"_s, zip({"../Song.cdg", "..\\Song.mp3"}))
+           && put(out, u"other.zip"_s, zip({"Song.cdg", "Song.mp3", "readme.txt"}))
+           && put(out, u"bomb.zip"_s, bomb.data());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -106,7 +129,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    for (const QString &sub : {u"cdg"_s, u"lrc"_s, u"kar"_s, u"ini"_s, u"keymap"_s, u"savedqueue"_s, u"phrases"_s})
+    for (const QString &sub :
+         {u"cdg"_s, u"lrc"_s, u"kar"_s, u"ini"_s, u"keymap"_s, u"savedqueue"_s, u"phrases"_s, u"zip"_s})
         if (!out.mkpath(sub))
             return 1;
     const QDir cdg(out.filePath(u"cdg"_s)), lrc(out.filePath(u"lrc"_s)), kar(out.filePath(u"kar"_s));
@@ -135,6 +159,7 @@ int main(int argc, char **argv)
          && put(kar, u"arrangement.kar"_s, KaraokeFiles::karArrangement())
          && put(kar, u"lyric-events.mid"_s, lyricEvents.data());
     ok = ok && iniSeeds(QDir(out.filePath(u"ini"_s))) && keyMapSeeds(QDir(out.filePath(u"keymap"_s)))
-         && savedQueueSeeds(QDir(out.filePath(u"savedqueue"_s))) && phraseSeeds(QDir(out.filePath(u"phrases"_s)));
+         && savedQueueSeeds(QDir(out.filePath(u"savedqueue"_s))) && phraseSeeds(QDir(out.filePath(u"phrases"_s)))
+         && zipSeeds(QDir(out.filePath(u"zip"_s)));
     return ok ? 0 : 1;
 }

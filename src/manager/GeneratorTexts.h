@@ -34,6 +34,10 @@ inline const QString CodesExhausted = QStringLiteral(
 inline const QString SkippedNames =
     QStringLiteral("%1 file or folder names are not UTF-8 and were left out: %2. "
                    "Rename them to UTF-8 (for example: convmv -f gbk -t utf-8 -r --notest FOLDER) and rebuild.");
+// %1: how many; %2: the first few, each with its reason.
+inline const QString RefusedArchives =
+    QStringLiteral("%1 zip files are not one CD+G song (a .cdg file and its audio, nothing else) and were left out: "
+                   "%2. Repack them as one song each and rebuild.");
 // %1: how many; %2: the first few folders.
 inline const QString SkippedDvds =
     QStringLiteral("%1 DVD folders have no VIDEO_TS/VIDEO_TS.IFO and were left out: %2. "

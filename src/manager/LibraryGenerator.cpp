@@ -8,6 +8,7 @@
 #include "shared/Database.h"
 #include "shared/PlayerLink.h"
 #include "shared/ProgramFolder.h"
+#include "shared/ZippedSong.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -242,6 +243,7 @@ GeneratorResult LibraryGenerator::run()
     m_artists.clear();
     m_songCounter = 0;
     m_skippedNames.clear();
+    m_refusedArchives.clear();
     m_keptCodes.clear();
     m_highestCode = 0;
     m_newSongs = 0;
@@ -318,6 +320,7 @@ GeneratorResult LibraryGenerator::run()
     result.outcome = m_songCounter > 0 ? GeneratorResult::Success : GeneratorResult::NoSongs;
     result.statusText = m_songCounter > 0 ? GeneratorTexts::Success : GeneratorTexts::NoSongs;
     result.skippedNames = m_skippedNames;
+    result.refusedArchives = m_refusedArchives;
     if (m_settings.keepSongCodes && m_songCounter > 0) {
         result.codesKept = true;
         result.newSongs = m_newSongs;
@@ -340,6 +343,8 @@ GeneratorResult LibraryGenerator::run()
     };
     if (!m_skippedNames.isEmpty())
         result.statusText += QLatin1Char('\n') + leftOut(GeneratorTexts::SkippedNames, m_skippedNames);
+    if (!m_refusedArchives.isEmpty())
+        result.statusText += QLatin1Char('\n') + leftOut(GeneratorTexts::RefusedArchives, m_refusedArchives);
     result.dvdReport = leftOut(GeneratorTexts::SkippedDvds, m_skippedDvds);
     return result;
 }
@@ -555,6 +560,16 @@ bool LibraryGenerator::scanSongFolder(const QString &path, const QStringList &fi
             // The sound of a .CDG/.LRC song is played with it, not listed again.
             if (dot >= 0 && isCompanionAudio(extension) && lyricSongs.contains(file.left(dot).toUpper()))
                 continue;
+            // A zip file is a song only when it holds one CD+G song and nothing else.
+            if (extension == QLatin1String(".ZIP")) {
+                const ZippedSong zipped = ZippedSong::inspect(base + file);
+                if (!zipped.isSong()) {
+                    qCWarning(lcGenerator).noquote()
+                        << "left out, not a zipped CD+G song:" << base + file << "-" << zipped.refusal;
+                    m_refusedArchives.append(QStringLiteral("%1 (%2)").arg(base + file, zipped.refusal));
+                    continue;
+                }
+            }
             writeSong(dot >= 0 ? file.left(dot) : file, base + file, markers, artistId, channel, false);
         }
     }

@@ -43,6 +43,9 @@ struct GeneratorResult {
     // Files and folders left out because their names are not UTF-8, as full
     // paths decoded for display.
     QStringList skippedNames;
+    // Zip files that are not one CD+G song, as "path (reason)", left out as
+    // unreadable names are.
+    QStringList refusedArchives;
     // After a rebuild that kept the codes (told apart from the status text,
     // which reads as it always did): songs that got a new code, and songs of
     // the library not found again.
@@ -142,5 +145,6 @@ private:
     int m_newSongs = 0;
     int m_codesPastLimit = 0;
     QStringList m_skippedNames;
+    QStringList m_refusedArchives;
     QStringList m_skippedDvds;
 };

@@ -118,6 +118,8 @@ int rebuild(const QStringList &args)
         consoleOut() << result.statusText << Qt::endl;
     for (const QString &skipped : result.skippedNames)
         consoleErr() << QStringLiteral("left out (name not UTF-8): %1").arg(skipped) << Qt::endl;
+    for (const QString &refused : result.refusedArchives)
+        consoleErr() << QStringLiteral("left out (not a zipped CD+G song): %1").arg(refused) << Qt::endl;
     if (!result.dvdReport.isEmpty())
         consoleErr() << result.dvdReport << Qt::endl;
     for (const QString &skipped : result.skippedDvds)
@@ -125,7 +127,7 @@ int rebuild(const QStringList &args)
                      << Qt::endl;
     switch (result.outcome) {
     case GeneratorResult::Success:
-        return result.skippedNames.isEmpty() ? 0 : 3;
+        return result.skippedNames.isEmpty() && result.refusedArchives.isEmpty() ? 0 : 3;
     case GeneratorResult::NoSongs:
         return 2;
     default:

@@ -83,7 +83,7 @@ int dropChanged(const Database &db)
 
 bool isMeasurable(const QString &path)
 {
-    static const QSet<QString> own{u"IFO"_s, u"CDG"_s, u"LRC"_s, u"KAR"_s, u"MID"_s, u"MIDI"_s};
+    static const QSet<QString> own{u"IFO"_s, u"CDG"_s, u"LRC"_s, u"KAR"_s, u"MID"_s, u"MIDI"_s, u"ZIP"_s};
     return !path.isEmpty() && !own.contains(QFileInfo(path).suffix().toUpper());
 }
 

@@ -1,15 +1,29 @@
 // The library rule for karaoke songs: a .CDG or .LRC file is the song and
 // its companion audio file gives no row of its own; other audio files are
-// songs as before. On the engine of this run.
+// songs as before; a zip file is a song when it holds one CD+G song, and is
+// otherwise left out and reported. On the engine of this run.
 #include "manager/LibraryGenerator.h"
 #include "shared/Database.h"
 #include "support/MediaTree.h"
 #include "support/TestDatabases.h"
+#include "support/ZipWriter.h"
 
 #include <QSqlQuery>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray zipOf(const QList<QByteArray> &names)
+{
+    ZipWriter zip;
+    for (const QByteArray &name : names)
+        zip.add(name, name.endsWith(".cdg") ? QByteArray(2400, '\x09') : QByteArray(500, 'a'));
+    return zip.data();
+}
+
+} // namespace
 
 class KaraokeLibraryTest : public QObject
 {
@@ -55,6 +69,42 @@ private slots:
         while (q.next())
             listed << q.value(0).toString().section(u'/', -1);
         QCOMPARE(listed, songs);
+    }
+
+    // Archives of every kind in one folder: the songs among them are listed
+    // under the archive's name, the others reported with their reason, and
+    // the rebuild still succeeds.
+    void zippedSongs()
+    {
+        MediaTree tree;
+        const QString folder = u"Songs1/Star1/"_s;
+        tree.add(folder + u"Pair.zip"_s, zipOf({"Pair.cdg", "Pair.mp3"}));
+        tree.add(folder + u"UPPER.ZIP"_s, zipOf({"x/Other.CDG", "x/other.ogg"}));
+        tree.add(folder + u"Two pairs.zip"_s, zipOf({"a.cdg", "a.mp3", "b.cdg", "b.mp3"}));
+        tree.add(folder + u"Escape.zip"_s, zipOf({"../Escape.cdg", "../Escape.mp3"}));
+        tree.add(folder + u"Not a zip.zip"_s, "plain text");
+        tree.add(folder + u"Plain.mp3"_s);
+        TestLibrary lib;
+        LibraryGenerator generator(lib.config(), {{tree.path(u"Songs1"_s)}, {}, 0x0804});
+        generator.setPlayerCloser([](QString *) { return true; });
+        const GeneratorResult result = generator.run();
+        QCOMPARE(result.outcome, GeneratorResult::Success);
+
+        Database db(lib.config());
+        QSqlQuery q = db.exec(u"select songname, filepath from vcdgqb order by serial"_s);
+        QStringList listed;
+        while (q.next())
+            listed << q.value(0).toString() + u'=' + q.value(1).toString().section(u'/', -1);
+        QCOMPARE(listed, (QStringList{u"Pair=Pair.zip"_s, u"Plain=Plain.mp3"_s, u"UPPER=UPPER.ZIP"_s}));
+
+        QStringList refused = result.refusedArchives;
+        refused.sort();
+        const QString base = tree.path(folder);
+        QCOMPARE(refused, (QStringList{base + u"Escape.zip (the name ../Escape.cdg leads outside the archive)"_s,
+                                       base + u"Not a zip.zip (it is not a zip archive)"_s,
+                                       base + u"Two pairs.zip (it holds 2 .cdg files)"_s}));
+        QVERIFY2(result.statusText.contains(u"3 zip files are not one CD+G song"_s), qPrintable(result.statusText));
+        QVERIFY(result.skippedNames.isEmpty());
     }
 };
 

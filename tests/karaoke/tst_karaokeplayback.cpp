@@ -9,6 +9,8 @@
 #include "player/karaoke/LrcLyrics.h"
 #include "player/karaoke/LyricsRenderer.h"
 #include "player/media/GstMediaEngine.h"
+#include "shared/SystemLanguage.h"
+#include "support/ZipWriter.h"
 
 #include <QFile>
 #include <QImage>
@@ -106,7 +108,7 @@ class KaraokePlaybackTest : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
-    QMap<qint64, QImage> m_cdgFrames; // one playback for all rows
+    QMap<QString, QMap<qint64, QImage>> m_cdgFrames; // one playback a file for all its rows
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
 private slots:
@@ -119,36 +121,56 @@ private slots:
         writeFile(path(u"Song.cdg"_s), KaraokeFiles::cdgSong());
         writeFile(path(u"Lyric song.lrc"_s), KaraokeFiles::lrcSong());
         writeFile(path(u"Midi song.kar"_s), KaraokeFiles::karSong());
+        QFile mp3(testMedia(u"stereo.mp3"_s));
+        QVERIFY(mp3.open(QIODevice::ReadOnly));
+        ZipWriter zip;
+        zip.add("Zipped song.cdg", KaraokeFiles::cdgSong());
+        zip.add("Zipped song.mp3", mp3.readAll());
+        writeFile(path(u"Zipped song.zip"_s), zip.data());
     }
 
     // The CD+G picture at known times: memory preset, tile, XOR, scroll.
     void cdgPictures_data()
     {
+        QTest::addColumn<QString>("file"); // each picture also from the zipped copy of the song
         QTest::addColumn<qint64>("ms");
         QTest::addColumn<int>("x");
         QTest::addColumn<int>("y");
         QTest::addColumn<QRgb>("colour");
-        QTest::newRow("0.5 s: red screen") << qint64(500) << 62 << 65 << qRgb(255, 0, 0);
-        QTest::newRow("0.5 s: blue border") << qint64(500) << 2 << 100 << qRgb(0, 0, 255);
-        QTest::newRow("0.96 s: tile not yet") << qint64(960) << 62 << 65 << qRgb(255, 0, 0);
-        QTest::newRow("1.2 s: green tile") << qint64(1200) << 62 << 65 << qRgb(0, 255, 0);
-        QTest::newRow("1.2 s: beside the tile") << qint64(1200) << 66 << 65 << qRgb(255, 0, 0);
-        QTest::newRow("1.7 s: XOR made it blue") << qint64(1700) << 62 << 65 << qRgb(0, 0, 255);
-        QTest::newRow("2.2 s: scrolled left") << qint64(2200) << 56 << 65 << qRgb(0, 0, 255);
-        QTest::newRow("2.2 s: old place red") << qint64(2200) << 62 << 65 << qRgb(255, 0, 0);
-        // The whole memory moved, border columns too: the right border's
-        // memory now shows inside, the yellow fill is behind the border.
-        QTest::newRow("2.2 s: border memory moved in") << qint64(2200) << 290 << 100 << qRgb(0, 0, 255);
+        for (const QString &file : {u"Song.cdg"_s, u"Zipped song.zip"_s}) {
+            const QString zipped = file.endsWith(u".zip"_s) ? u"zipped, "_s : QString();
+            QTest::newRow(qPrintable(zipped + u"0.5 s: red screen"_s))
+                << file << qint64(500) << 62 << 65 << qRgb(255, 0, 0);
+            QTest::newRow(qPrintable(zipped + u"0.5 s: blue border"_s))
+                << file << qint64(500) << 2 << 100 << qRgb(0, 0, 255);
+            QTest::newRow(qPrintable(zipped + u"0.96 s: tile not yet"_s))
+                << file << qint64(960) << 62 << 65 << qRgb(255, 0, 0);
+            QTest::newRow(qPrintable(zipped + u"1.2 s: green tile"_s))
+                << file << qint64(1200) << 62 << 65 << qRgb(0, 255, 0);
+            QTest::newRow(qPrintable(zipped + u"1.2 s: beside the tile"_s))
+                << file << qint64(1200) << 66 << 65 << qRgb(255, 0, 0);
+            QTest::newRow(qPrintable(zipped + u"1.7 s: XOR made it blue"_s))
+                << file << qint64(1700) << 62 << 65 << qRgb(0, 0, 255);
+            QTest::newRow(qPrintable(zipped + u"2.2 s: scrolled left"_s))
+                << file << qint64(2200) << 56 << 65 << qRgb(0, 0, 255);
+            QTest::newRow(qPrintable(zipped + u"2.2 s: old place red"_s))
+                << file << qint64(2200) << 62 << 65 << qRgb(255, 0, 0);
+            // The whole memory moved, border columns too: the right border's
+            // memory now shows inside, the yellow fill is behind the border.
+            QTest::newRow(qPrintable(zipped + u"2.2 s: border memory moved in"_s))
+                << file << qint64(2200) << 290 << 100 << qRgb(0, 0, 255);
+        }
     }
     void cdgPictures()
     {
+        QFETCH(QString, file);
         QFETCH(qint64, ms);
         QFETCH(int, x);
         QFETCH(int, y);
         QFETCH(QRgb, colour);
-        if (m_cdgFrames.isEmpty())
-            m_cdgFrames = framesAt(path(u"Song.cdg"_s), {500, 960, 1200, 1700, 2200});
-        const QImage frame = m_cdgFrames.value(ms);
+        if (!m_cdgFrames.contains(file))
+            m_cdgFrames.insert(file, framesAt(path(file), {500, 960, 1200, 1700, 2200}));
+        const QImage frame = m_cdgFrames.value(file).value(ms);
         QCOMPARE(frame.size(), QSize(300, 216));
         QCOMPARE(frame.pixel(x, y) & 0xFFFFFF, colour & 0xFFFFFF);
     }
@@ -175,7 +197,8 @@ private slots:
         QFile source(path(file));
         QVERIFY(source.open(QIODevice::ReadOnly));
         const QByteArray data = source.readAll();
-        const LyricsRenderer renderer(file.endsWith(u".lrc"_s) ? LrcLyrics::parse(data) : KarLyrics::parse(data));
+        const LyricsRenderer renderer(file.endsWith(u".lrc"_s) ? LrcLyrics::parse(data, SystemLanguage::current())
+                                                               : KarLyrics::parse(data, SystemLanguage::current()));
         const QMap<qint64, QImage> frames = framesAt(path(file), times);
         for (int i = 0; i < times.size(); ++i) {
             const qint64 ms = times.at(i);
@@ -193,6 +216,7 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<qint64>("durationMs");
         QTest::newRow("CD+G with companion .WAV") << u"Song.cdg"_s << qint64(3000);
+        QTest::newRow("zipped CD+G and .MP3") << u"Zipped song.zip"_s << qint64(3000);
         QTest::newRow("LRC") << u"Lyric song.lrc"_s << qint64(3000);
         QTest::newRow("KAR") << u"Midi song.kar"_s << qint64(2250);
     }
@@ -261,6 +285,12 @@ private slots:
         QTest::newRow("LRC without its audio")
             << u"Alone.lrc"_s << KaraokeFiles::lrcSong() << u"There is no audio file beside"_s;
         QTest::newRow("missing CD+G file") << u"Gone.cdg"_s << QByteArray() << u"Could not open the song file"_s;
+        QTest::newRow("zip that is no song") << u"Text.zip"_s << [] {
+            ZipWriter zip;
+            zip.add("Song.cdg", KaraokeFiles::cdgSong());
+            zip.add("Song.txt", "words");
+            return zip.data();
+        }() << u"is not a zipped CD+G song: it holds Song.txt"_s;
         QTest::newRow("truncated KAR") << u"Short.kar"_s << KaraokeFiles::karSong().left(60) << u"?"_s;
         QTest::newRow("KAR of noise") << u"Noise.kar"_s << QByteArray(500, char(0x9C)) << u"?"_s;
         QByteArray noise = KaraokeFiles::cdgSong();

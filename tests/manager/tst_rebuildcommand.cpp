@@ -114,8 +114,9 @@ private slots:
     // its words, and a library that only a good rebuild changes.
     void exitCodesAndTexts_data()
     {
-        QTest::addColumn<QStringList>(
-            "args"); // %M: a main folder of two songs, %E: an empty one, %G: one with a GBK name
+        // %M: a main folder of two songs, %E: an empty one, %G: one with a GBK
+        // name, %Z: one with a song and a zip file that is no song.
+        QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("stream");
         QTest::addColumn<QString>("text");
@@ -134,6 +135,9 @@ private slots:
                                   << "No songs found; the library was left as it was." << 2;
         QTest::newRow("a name that is not UTF-8") << QStringList{u"--rebuild"_s, u"%G"_s} << 3 << "err"
                                                   << "left out (name not UTF-8)" << 1;
+        QTest::newRow("a zip file that is no song")
+            << QStringList{u"--rebuild"_s, u"%Z"_s} << 3 << "err"
+            << "left out (not a zipped CD+G song): %Z/Nova/e.zip (it is not a zip archive)" << 1;
         QTest::newRow("song book of an unknown kind")
             << QStringList{u"--songbook"_s, u"code"_s, u"%E/book.docx"_s} << 2 << "err"
             << "unknown kind of file" << 2;
@@ -151,6 +155,8 @@ private slots:
         tree.add(u"M/Star1/b.mp3"_s);
         tree.addFolder(u"E"_s);
         tree.add(u"G/Nova/c.mp3"_s);
+        tree.add(u"Z/Nova/d.mp3"_s);
+        tree.add(u"Z/Nova/e.zip"_s, "not a zip");
         const QByteArray gbk = QFile::encodeName(tree.path(u"G/Nova/"_s)) + "\xB8\xE8.mp3";
         QFile gbkFile;
         QVERIFY(gbkFile.open(::fopen(gbk.constData(), "w"), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
@@ -161,7 +167,9 @@ private slots:
         for (QString &arg : args)
             arg.replace(u"%M"_s, tree.path(u"M"_s))
                 .replace(u"%E"_s, tree.path(u"E"_s))
-                .replace(u"%G"_s, tree.path(u"G"_s));
+                .replace(u"%G"_s, tree.path(u"G"_s))
+                .replace(u"%Z"_s, tree.path(u"Z"_s));
+        text.replace(u"%Z"_s, tree.path(u"Z"_s));
         const TunekeepRun run = runTunekeep(lib.folder(), args, false);
         QVERIFY2(run.exitCode == exitCode, qPrintable(QString::number(run.exitCode) + u" "_s + run.out + run.err));
         QVERIFY2((stream == u"out" ? run.out : run.err).contains(text), qPrintable(run.out + run.err));

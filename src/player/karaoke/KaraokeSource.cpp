@@ -8,6 +8,8 @@
 #include "player/karaoke/MidiFile.h"
 #include "player/karaoke/SongFileError.h"
 #include "shared/DecodedAudio.h"
+#include "shared/SystemLanguage.h"
+#include "shared/ZippedSong.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +20,10 @@
 #include <gst/gst.h>
 
 #include <atomic>
+#include <gio/gio.h>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -130,7 +134,8 @@ struct SourceState {
     GstElement *appsrc = nullptr;
     GstElement *audioOut = nullptr;
     bool exposed = false;
-    QByteArray midi; // a KAR file's music, given whole to the parser
+    QByteArray midi;        // a KAR file's music, given whole to the parser
+    QByteArray zippedAudio; // a zipped song's audio, unpacked in memory
     bool midiPushed = false;
 };
 
@@ -253,30 +258,40 @@ void build(KaraokeSrc *self)
             state->frames = std::make_unique<CdgFrames>(data);
             break;
         case KaraokeSource::Kind::Lrc:
-            state->frames = std::make_unique<LyricFrames>(LrcLyrics::parse(data));
+            state->frames = std::make_unique<LyricFrames>(LrcLyrics::parse(data, SystemLanguage::current()));
             break;
         case KaraokeSource::Kind::Kar:
-            state->frames = std::make_unique<LyricFrames>(KarLyrics::parse(data));
+            state->frames = std::make_unique<LyricFrames>(KarLyrics::parse(data, SystemLanguage::current()));
             state->midi = MidiFile::withSteadyTempo(data);
             break;
+        case KaraokeSource::Kind::ZippedCdg: {
+            const ZippedSong song = ZippedSong::inspect(state->path);
+            if (!song.isSong())
+                throw SongFileError(u"%1 is not a zipped CD+G song: %2."_s.arg(state->path, song.refusal));
+            state->frames = std::make_unique<CdgFrames>(song.readCdg(state->path));
+            state->zippedAudio = song.readAudio(state->path);
+            break;
+        }
         case KaraokeSource::Kind::None:
             throw SongFileError(u"%1 is not a karaoke file."_s.arg(state->path));
         }
-        if (state->kind != KaraokeSource::Kind::Kar) {
+        if (state->kind == KaraokeSource::Kind::Cdg || state->kind == KaraokeSource::Kind::Lrc) {
             audioFile = KaraokeSource::companionAudio(state->path);
             if (audioFile.isEmpty())
                 throw SongFileError(u"There is no audio file beside %1."_s.arg(state->path),
                                     u"looked for: "_s + KaraokeSource::companionExtensions().join(u' '));
         }
-    } catch (const SongFileError &error) {
+    } catch (const VenueError &error) {
         state->failure = error.userText();
         state->failureDetail = error.detail();
         qCWarning(lcKaraoke) << error.logText();
         return;
     }
 
-    // KAR files reach the MIDI parser from memory, at one steady tempo.
-    GstElement *file = make(state->kind == KaraokeSource::Kind::Kar ? "appsrc" : "filesrc");
+    // KAR files reach the MIDI parser from memory, at one steady tempo; a
+    // zipped song's audio reaches the decoder from memory too, seekable.
+    const bool zipped = state->kind == KaraokeSource::Kind::ZippedCdg;
+    GstElement *file = make(state->kind == KaraokeSource::Kind::Kar ? "appsrc" : zipped ? "giostreamsrc" : "filesrc");
     GstElement *convert = make("audioconvert");
     GstElement *resample = make("audioresample");
     GstElement *decoder = nullptr;
@@ -293,7 +308,8 @@ void build(KaraokeSrc *self)
             if (e)
                 gst_object_unref(gst_object_ref_sink(e));
         state->failure = u"A media component for karaoke files is not installed."_s;
-        state->failureDetail = u"filesrc, decodebin, midiparse, fluiddec, audioconvert, audioresample, appsrc"_s;
+        state->failureDetail =
+            u"filesrc, giostreamsrc, decodebin, midiparse, fluiddec, audioconvert, audioresample, appsrc"_s;
         qCWarning(lcKaraoke) << state->failure << state->failureDetail;
         return;
     }
@@ -304,6 +320,15 @@ void build(KaraokeSrc *self)
         GstAppSrcCallbacks midiCallbacks = {};
         midiCallbacks.need_data = pushMidi;
         gst_app_src_set_callbacks(GST_APP_SRC(file), &midiCallbacks, state, nullptr);
+    } else if (zipped) {
+        // The stream keeps its own reference to the bytes, for as long as the element lives.
+        auto *held = new QByteArray(std::exchange(state->zippedAudio, {}));
+        GBytes *bytes = g_bytes_new_with_free_func(
+            held->constData(), gsize(held->size()), [](gpointer p) { delete static_cast<QByteArray *>(p); }, held);
+        GInputStream *stream = g_memory_input_stream_new_from_bytes(bytes);
+        g_bytes_unref(bytes);
+        g_object_set(file, "stream", stream, nullptr);
+        g_object_unref(stream);
     } else {
         g_object_set(file, "location", QFile::encodeName(audioFile).constData(), nullptr);
     }
@@ -476,12 +501,14 @@ Kind kindOf(const QString &path)
         return Kind::Lrc;
     if (suffix == "kar"_L1)
         return Kind::Kar;
+    if (suffix == "zip"_L1)
+        return Kind::ZippedCdg;
     return Kind::None;
 }
 
 QStringList companionExtensions()
 {
-    return {u"mp3"_s, u"ogg"_s, u"wav"_s, u"flac"_s, u"m4a"_s, u"aac"_s, u"opus"_s, u"wma"_s};
+    return ZippedSong::audioExtensions(); // the same beside a .cdg as inside a zipped one
 }
 
 QString companionAudio(const QString &path)

@@ -10,11 +10,13 @@
 //         a second, 300×216, decoded by CdgDecoder);
 //   .lrc  the companion audio file, and the lyric screen as video;
 //   .kar  the MIDI file's sound through midiparse and fluiddec (the GM sound
-//         font at a usable gain), and the lyric screen of its text events.
+//         font at a usable gain), and the lyric screen of its text events;
+//   .zip  a zipped CD+G song (see ZippedSong): both files read from memory,
+//         never unpacked to disk.
 // The video ends with the audio (or with the CD+G data, if that is shorter),
 // so the pipeline completes and reports its length like any file.
 namespace KaraokeSource {
-enum class Kind { None, Cdg, Lrc, Kar };
+enum class Kind { None, Cdg, Lrc, Kar, ZippedCdg };
 
 inline constexpr const char *FactoryName = "venuekaraokesrc";
 inline constexpr const char *Scheme = "venuekaraoke";

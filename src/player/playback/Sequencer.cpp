@@ -279,7 +279,7 @@ void Sequencer::startEntry()
 
     m_extension = u'.' + info.suffix().toUpper();
     m_isDvd = m_extension == ".IFO"_L1;
-    m_isCdg = m_extension == ".CDG"_L1;
+    m_isCdg = m_extension == ".CDG"_L1 || m_extension == ".ZIP"_L1; // zipped CD+G songs
     m_isLrc = m_extension == ".LRC"_L1;
     m_isKar = m_extension == ".KAR"_L1;
     if (!m_isCdg && !m_isLrc && !m_isKar && m_classify) {
