@@ -457,7 +457,7 @@ int Sequencer::outputLevel() const
     return outputLevelFor(m_volumeBar, m_songVolume);
 }
 
-void Sequencer::TrackBar1Change(int position)
+void Sequencer::setVolumeBar(int position)
 {
     m_volumeBar = std::clamp(position, 0, MaxLevel);
     setOutputLevel(m_engine, outputLevel());
@@ -534,7 +534,7 @@ void Sequencer::TrackBar2Timer(int position, int maximum)
         Playend();
 }
 
-void Sequencer::Btn_PlayClick()
+void Sequencer::play()
 {
     if (m_alarm)
         return;
@@ -559,19 +559,19 @@ void Sequencer::Btn_PlayClick()
     }
 }
 
-void Sequencer::Btn_stopClick()
+void Sequencer::pause()
 {
     if (m_alarm)
         return;
     if (m_engine.state() != MediaEngine::State::Playing) {
-        Btn_PlayClick();
+        play();
         return;
     }
     m_timerError.stop();
     m_engine.pause();
 }
 
-void Sequencer::Btn_RePlayClick()
+void Sequencer::replay()
 {
     if (m_alarm || m_queue.nextXH() < 2)
         return;
@@ -595,7 +595,7 @@ void Sequencer::Btn_RePlayClick()
     m_timerError.start();
 }
 
-void Sequencer::Btn_NextPlayClick()
+void Sequencer::next()
 {
     if (m_alarm || m_queue.nextXH() < 2)
         return;
@@ -651,7 +651,7 @@ void Sequencer::restartFromTop()
     if (m_alarm)
         return;
     stopAll();
-    Btn_PlayClick();
+    play();
 }
 
 void Sequencer::setIdle(bool idle)

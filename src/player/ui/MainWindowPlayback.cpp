@@ -87,7 +87,7 @@ void TFormMain::connectPlayback()
         box->open();
     });
     connect(&sequencer->audioTracks(), &AudioTracks::trackChanged, this, &TFormMain::onTrackChanged);
-    sequencer->TrackBar1Change(TrackBar1->value());
+    sequencer->setVolumeBar(TrackBar1->value());
 
     // What plays now, over the picture, unless the venue turned it off.
     m_nowPlaying = new NowPlayingOverlay(*sequencer, m_session->engine(), *queue, *m_videoBox, this);
@@ -110,25 +110,25 @@ void TFormMain::showWarning(const QString &text)
 void TFormMain::Btn_PlayClick()
 {
     if (Sequencer *sequencer = m_session->sequencer())
-        sequencer->Btn_PlayClick();
+        sequencer->play();
 }
 
 void TFormMain::Btn_stopClick()
 {
     if (Sequencer *sequencer = m_session->sequencer())
-        sequencer->Btn_stopClick();
+        sequencer->pause();
 }
 
 void TFormMain::Btn_RePlayClick()
 {
     if (Sequencer *sequencer = m_session->sequencer())
-        sequencer->Btn_RePlayClick();
+        sequencer->replay();
 }
 
 void TFormMain::Btn_NextPlayClick()
 {
     if (Sequencer *sequencer = m_session->sequencer())
-        sequencer->Btn_NextPlayClick();
+        sequencer->next();
 }
 
 void TFormMain::Btn_ChannelClick()
@@ -186,7 +186,7 @@ QWidget *TFormMain::videoSurfaceWindow() const
 void TFormMain::TrackBar1Change(int position)
 {
     if (Sequencer *sequencer = m_session->sequencer())
-        sequencer->TrackBar1Change(position);
+        sequencer->setVolumeBar(position);
     else
         m_session->engine().setOutputLevel(
             ScreenLayout::roundHalfEven(qint64(position) * Sequencer::InitialSongVolume, 100));
