@@ -166,6 +166,7 @@ void TFormMain::openDatabases()
 
 void TFormMain::closeViews()
 {
+    m_services->stop(); // a power-off after the alarm goes with the databases
     m_songModel->setSearch(nullptr);
     m_songModel->close();
     m_queueViews->reopen(nullptr);
