@@ -2,9 +2,9 @@
 // start brings the running player to the front and ends (saying so when that
 // player runs on another program folder); the manager's request to close
 // releases the databases first and then answers.
+#include "player/session/PlayerStartup.h"
+#include "player/session/PlayerTexts.h"
 #include "player/ui/MainWindow.h"
-#include "player/ui/PlayerStartup.h"
-#include "player/ui/PlayerTexts.h"
 #include "shared/OpenFileLimit.h"
 #include "shared/PlayerLink.h"
 #include "shared/ProgramFolder.h"
@@ -72,7 +72,7 @@ int main(int argc, char *argv[])
 
     SkinEngine::useCjkCapableFont(app);
     const QString folder = ProgramFolder::path();
-    TFormMain window(folder, PlayerStartup::mediaOutputs(folder));
+    TFormMain window(RoomSession::gstreamer(folder, PlayerStartup::mediaOutputs(folder)));
 
     QObject::connect(&messages, &PlayerMessageServer::activateRequested, &window, &TFormMain::bringToFront);
     QObject::connect(&window, &TFormMain::databasesReleased, &messages, &PlayerMessageServer::confirmClosed);

@@ -7,7 +7,7 @@
 // folder the account may not write to is named with the file that needs it.
 #include "manager/core/ManagerData.h"
 #include "player/core/PlayQueue.h"
-#include "player/ui/PlayerData.h"
+#include "player/session/PlayerData.h"
 #include "services/ServicesFixture.h"
 #include "shared/Database.h"
 #include "shared/IniFile.h"

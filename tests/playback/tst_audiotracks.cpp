@@ -117,7 +117,7 @@ private slots:
         for (int track = 1; track <= 3; ++track)
             room.sequencer.audioTracks().selectTrack(track);
         QCOMPARE(dvd.streams, (QList<int>{1, 0, 1, 2}));
-        room.sequencer.Btn_PlayClick();
+        room.sequencer.play();
         QCOMPARE(dvd.resumed, 1);
     }
 

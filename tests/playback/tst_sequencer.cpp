@@ -177,28 +177,28 @@ private slots:
         for (const QString &action : actions) {
             if (action == QLatin1String("next while loading")) {
                 QVERIFY(QTest::qWaitFor([&] { return room.engine.isRendering(); }, 5000));
-                room.sequencer.Btn_NextPlayClick();
+                room.sequencer.next();
             } else {
                 QVERIFY(room.settle());
                 if (action == QLatin1String("end"))
                     room.engine.complete();
                 else if (action == QLatin1String("next"))
-                    room.sequencer.Btn_NextPlayClick();
+                    room.sequencer.next();
                 else if (action == QLatin1String("repeat"))
-                    room.sequencer.Btn_RePlayClick();
+                    room.sequencer.replay();
                 else if (action == QLatin1String("play"))
-                    room.sequencer.Btn_PlayClick();
+                    room.sequencer.play();
                 else if (action == QLatin1String("pause"))
-                    room.sequencer.Btn_stopClick();
+                    room.sequencer.pause();
                 else if (action == QLatin1String("restart"))
                     room.sequencer.restartFromTop();
                 else if (action == QLatin1String("error"))
                     room.engine.failStream();
                 else if (action == QLatin1String("next twice")) {
-                    room.sequencer.Btn_NextPlayClick();
+                    room.sequencer.next();
                     // Into the settle time: the pipeline is down, no entry picked yet.
                     QVERIFY(QTest::qWaitFor([&] { return !room.engine.isActive(); }, 1000));
-                    room.sequencer.Btn_NextPlayClick();
+                    room.sequencer.next();
                 } else if (action.startsWith(QLatin1String("wait ")))
                     QTest::qWait(action.mid(5).toInt());
                 else if (action.startsWith(QLatin1String("top ")))
@@ -257,13 +257,13 @@ private slots:
         QFETCH(int, songVolume);
         QFETCH(int, level);
         SequencerRoom room(false);
-        room.sequencer.TrackBar1Change(bar);
+        room.sequencer.setVolumeBar(bar);
         room.add(QStringLiteral("a.mp3"), songVolume);
         QVERIFY(QTest::qWaitFor([&] { return !room.engine.runs.isEmpty(); }, 5000));
         QCOMPARE(room.engine.outputLevel(), level);
         QCOMPARE(room.sequencer.songVolume(), qBound(1, songVolume, 100));
         // The bar moved while the song plays.
-        room.sequencer.TrackBar1Change(65535);
+        room.sequencer.setVolumeBar(65535);
         QCOMPARE(room.engine.outputLevel(), outputLevelFor(65535, qBound(1, songVolume, 100)));
     }
 
@@ -366,20 +366,20 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return room.engine.runs.size() == 2; }, 5000));
         QCOMPARE(room.engine.runs.last(), QStringLiteral("LOGOEND.mpg"));
 
-        room.sequencer.Btn_stopClick();
+        room.sequencer.pause();
         QCOMPARE(room.engine.state(), MediaEngine::State::Paused);
         if (!deletePlayed) {
             // Keep mode: the played song is still queued, yet PLAY from the
             // paused logo starts the queue again as from idle.
-            room.sequencer.Btn_PlayClick();
+            room.sequencer.play();
             QVERIFY(QTest::qWaitFor([&] { return room.engine.runs.size() == 3; }, 5000));
             QCOMPARE(room.engine.runs.last(), QStringLiteral("a.mp3"));
             return;
         }
-        room.sequencer.Btn_PlayClick(); // nothing queued: the logo goes on
+        room.sequencer.play(); // nothing queued: the logo goes on
         QCOMPARE(room.engine.state(), MediaEngine::State::Playing);
         QCOMPARE(room.engine.runs.size(), 2);
-        room.sequencer.Btn_stopClick();
+        room.sequencer.pause();
         QCOMPARE(room.engine.state(), MediaEngine::State::Paused);
         room.add(QStringLiteral("b.mp3"));
         QVERIFY(QTest::qWaitFor([&] { return room.engine.runs.size() == 3; }, 5000));
@@ -400,10 +400,10 @@ private slots:
         QVERIFY(room.sequencer.isLatched());
         QVERIFY(room.sequencer.isIdle());
         QCOMPARE(room.queue.nextXH(), 0);
-        room.sequencer.Btn_PlayClick();
-        room.sequencer.Btn_NextPlayClick();
-        room.sequencer.Btn_RePlayClick();
-        room.sequencer.Btn_stopClick();
+        room.sequencer.play();
+        room.sequencer.next();
+        room.sequencer.replay();
+        room.sequencer.pause();
         room.sequencer.restartFromTop();
         SongRow song;
         song.songName = QStringLiteral("c.mp3");

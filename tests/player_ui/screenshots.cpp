@@ -5,6 +5,7 @@
 // With a skin tag (the skin menu's: 2 is "Red Crystal") only the artist page
 // is taken, in that skin.
 #include "player/core/PlayQueue.h"
+#include "player/core/SongListModel.h"
 #include "player/core/SongSearch.h"
 #include "player/media/MediaEngine.h"
 #include "player/media/VideoBox.h"
@@ -17,7 +18,6 @@
 #include "player/ui/ReceiveInforForm.h"
 #include "player/ui/RoomServicesController.h"
 #include "player/ui/ServicesPage.h"
-#include "player/ui/SongListModel.h"
 #include "shared/Database.h"
 #include "shared/ProgramFolder.h"
 #include "widgets/SkinEngine.h"
@@ -175,7 +175,8 @@ int main(int argc, char *argv[])
     };
 
     // Video into the small panel, sound discarded.
-    TFormMain window(folder, MediaOutputSettings{QStringLiteral("ximagesink"), QStringLiteral("fakesink sync=true")});
+    TFormMain window(RoomSession::gstreamer(
+        folder, MediaOutputSettings{QStringLiteral("ximagesink"), QStringLiteral("fakesink sync=true")}));
     window.setGeometry(window.screen()->geometry());
     window.show();
     settle();

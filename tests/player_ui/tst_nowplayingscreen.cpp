@@ -52,7 +52,7 @@ private slots:
     {
         QFETCH(QString, sink);
         PlayerFixture venue(testMedia(u"video.mp4"_s));
-        TFormMain window(venue.folder(), MediaOutputSettings{sink, u"fakesink sync=true"_s});
+        TFormMain window(RoomSession::gstreamer(venue.folder(), MediaOutputSettings{sink, u"fakesink sync=true"_s}));
         window.setGeometry(window.screen()->geometry());
         window.show();
         QTest::qWait(50);

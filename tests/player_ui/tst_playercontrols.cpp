@@ -2,6 +2,7 @@
 // engine plays the songs (fast, no media), the window is the real one,
 // offscreen. Bindings: the default key map unless a case writes its own.
 #include "ScriptedRoom.h"
+#include "player/core/QueueModel.h"
 #include "player/media/VideoBox.h"
 #include "player/phone/PhoneServer.h"
 #include "player/playback/Sequencer.h"
@@ -10,7 +11,6 @@
 #include "player/ui/DisplayModes.h"
 #include "player/ui/HomePage.h"
 #include "player/ui/PlayListPage.h"
-#include "player/ui/QueueModel.h"
 #include "player/ui/QuitForm.h"
 #include "player/ui/RoomServicesController.h"
 
@@ -254,7 +254,7 @@ private slots:
         room.queueQuietly({8, 3});
         room.window->Btn_PlayClick();
         QTRY_VERIFY(room.playing());
-        room.window->stopPlaybackForAlarm(Room::songFile());
+        room.window->session().stopPlaybackForAlarm(Room::songFile());
         QVERIFY(room.window->sequencer()->isIdle());
         QTRY_COMPARE(room.engine->runs.size(), 2); // the alarm video
         room.engine->complete();

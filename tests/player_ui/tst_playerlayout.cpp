@@ -1,5 +1,5 @@
 // The player's layout as a function of the screen size.
-#include "player/ui/ScreenLayout.h"
+#include "player/core/ScreenLayout.h"
 
 #include <QtTest>
 

@@ -4,7 +4,7 @@
 // falls back to the default output, with one message, when it is gone.
 #include "manager/core/ManagerData.h"
 #include "manager/ui/SettingsTab.h"
-#include "player/ui/PlayerStartup.h"
+#include "player/session/PlayerStartup.h"
 #include "shared/AudioOutputs.h"
 #include "shared/MediaSettings.h"
 #include "shared/ProgramFolder.h"

@@ -123,7 +123,7 @@ private slots:
         QCOMPARE(room.sequencer.title(), u"Room 7  "_s + PlaybackTexts::EndOfQueue);
         room.sequencer.keyUp();
         QCOMPARE(room.sequencer.title(), u"Room 7  "_s + PlaybackTexts::EndOfQueue + u"   Key +1"_s);
-        room.sequencer.Btn_RePlayClick(); // the same song again starts in its own key too
+        room.sequencer.replay(); // the same song again starts in its own key too
         QVERIFY(QTest::qWaitFor([&] { return room.engine.runs.size() == 3; }, 5000));
         QCOMPARE(room.sequencer.key(), 0);
     }

@@ -461,7 +461,7 @@ int Sequencer::outputLevel() const
     return outputLevelFor(m_volumeBar, m_songVolume);
 }
 
-void Sequencer::TrackBar1Change(int position)
+void Sequencer::setVolumeBar(int position)
 {
     VENUE_ASSERT_UI_THREAD();
     m_volumeBar = std::clamp(position, 0, MaxLevel);
@@ -541,7 +541,7 @@ void Sequencer::TrackBar2Timer(int position, int maximum)
         Playend();
 }
 
-void Sequencer::Btn_PlayClick()
+void Sequencer::play()
 {
     VENUE_ASSERT_UI_THREAD();
     if (m_alarm)
@@ -567,20 +567,20 @@ void Sequencer::Btn_PlayClick()
     }
 }
 
-void Sequencer::Btn_stopClick()
+void Sequencer::pause()
 {
     VENUE_ASSERT_UI_THREAD();
     if (m_alarm)
         return;
     if (m_engine.state() != MediaEngine::State::Playing) {
-        Btn_PlayClick();
+        play();
         return;
     }
     m_timerError.stop();
     m_engine.pause();
 }
 
-void Sequencer::Btn_RePlayClick()
+void Sequencer::replay()
 {
     VENUE_ASSERT_UI_THREAD();
     if (m_alarm || m_queue.nextXH() < 2)
@@ -605,7 +605,7 @@ void Sequencer::Btn_RePlayClick()
     m_timerError.start();
 }
 
-void Sequencer::Btn_NextPlayClick()
+void Sequencer::next()
 {
     VENUE_ASSERT_UI_THREAD();
     if (m_alarm || m_queue.nextXH() < 2)
@@ -664,7 +664,7 @@ void Sequencer::restartFromTop()
     if (m_alarm)
         return;
     stopAll();
-    Btn_PlayClick();
+    play();
 }
 
 void Sequencer::setIdle(bool idle)

@@ -93,17 +93,15 @@ public:
     AudioTracks &audioTracks() { return m_tracks; }
     PositionBar &positionBar() { return m_positionBar; }
 
-    // PlaybackControl, for the queue.
-    void play() override { Btn_PlayClick(); }
+    // The transport buttons and the keys mapped to them; play() is also
+    // the queue's PlaybackControl.
+    void play() override; // Btn_PlayClick
+    void pause();         // Btn_stopClick
+    void replay();        // Btn_RePlayClick
+    void next();          // Btn_NextPlayClick
     bool isRunning() const override;
-
-    // The transport buttons and the keys mapped to them.
-    void Btn_PlayClick();
-    void Btn_stopClick();
-    void Btn_RePlayClick();
-    void Btn_NextPlayClick();
     // The volume bar moved (0..65535): the output level follows.
-    void TrackBar1Change(int position);
+    void setVolumeBar(int position); // TrackBar1Change
     int volumeBarPosition() const { return m_volumeBar; }
     int songVolume() const { return m_songVolume; }
     // The level for the bar and the song: bar x song volume / 100, halves to even.

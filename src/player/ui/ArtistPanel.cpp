@@ -1,8 +1,8 @@
 #include "player/ui/ArtistPanel.h"
 
 #include "player/controls/DsFramedImage.h"
+#include "player/core/ScreenLayout.h"
 #include "player/ui/PlayerUiLog.h"
-#include "player/ui/ScreenLayout.h"
 
 #include <QButtonGroup>
 #include <QEvent>

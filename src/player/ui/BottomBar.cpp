@@ -1,7 +1,7 @@
 #include "player/ui/BottomBar.h"
 
+#include "player/core/ScreenLayout.h"
 #include "player/media/VideoBox.h"
-#include "player/ui/ScreenLayout.h"
 
 #include <QPushButton>
 #include <QSlider>

@@ -1,6 +1,6 @@
 #include "player/ui/CodePadPanel.h"
 
-#include "player/ui/ScreenLayout.h"
+#include "player/core/ScreenLayout.h"
 
 #include <QLabel>
 #include <QLineEdit>

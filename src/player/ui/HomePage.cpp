@@ -1,7 +1,7 @@
 #include "player/ui/HomePage.h"
 
+#include "player/core/ScreenLayout.h"
 #include "player/phone/PhoneQrCode.h"
-#include "player/ui/ScreenLayout.h"
 
 #include <QLabel>
 #include <QLineEdit>

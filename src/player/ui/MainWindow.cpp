@@ -4,20 +4,22 @@
 #include "player/core/ArtistBrowser.h"
 #include "player/core/CodePad.h"
 #include "player/core/PlayQueue.h"
+#include "player/core/QueueModel.h"
 #include "player/core/SavedQueues.h"
+#include "player/core/SongListModel.h"
 #include "player/core/SongSearch.h"
 #include "player/media/Balancer.h"
-#include "player/media/GstMediaEngine.h"
 #include "player/media/PreferredFilters.h"
 #include "player/media/ToneBeep.h"
 #include "player/media/VideoBox.h"
 #include "player/playback/LoudnessReadAhead.h"
 #include "player/playback/PlaybackTexts.h"
 #include "player/playback/Sequencer.h"
+#include "player/session/DesktopSession.h"
+#include "player/session/PlayerTexts.h"
 #include "player/ui/ArtistPanel.h"
 #include "player/ui/BottomBar.h"
 #include "player/ui/CodePadPanel.h"
-#include "player/ui/DesktopSession.h"
 #include "player/ui/DisplayModes.h"
 #include "player/ui/DvdControls.h"
 #include "player/ui/HomePage.h"
@@ -28,14 +30,11 @@
 #include "player/ui/PlayerAboutBox.h"
 #include "player/ui/PlayerHelp.h"
 #include "player/ui/PlayerSkins.h"
-#include "player/ui/PlayerTexts.h"
 #include "player/ui/PlayerUiLog.h"
-#include "player/ui/QueueModel.h"
 #include "player/ui/QueueViews.h"
 #include "player/ui/QuitForm.h"
 #include "player/ui/RoomServicesController.h"
 #include "player/ui/ServicesPage.h"
-#include "player/ui/SongListModel.h"
 #include "player/ui/SongListPage.h"
 #include "shared/Database.h"
 #include "shared/IniFile.h"
@@ -64,17 +63,11 @@ namespace {
 constexpr int VolumeMax = BottomBar::VolumeMax;
 }
 
-TFormMain::TFormMain(const QString &folder, const MediaOutputSettings &outputs, QWidget *parent)
-    : TFormMain(folder, outputs, std::make_unique<GstMediaEngine>(outputs), parent)
-{}
-
-TFormMain::TFormMain(const QString &folder, const MediaOutputSettings &outputs, std::unique_ptr<MediaEngine> engine,
-                     QWidget *parent)
+TFormMain::TFormMain(std::unique_ptr<RoomSession> session, QWidget *parent)
     : QMainWindow(parent)
-    , m_folder(folder)
-    , m_outputs(outputs)
-    , m_data(folder)
-    , m_engine(std::move(engine))
+    , m_session(std::move(session))
+    , m_data(m_session->data())
+    , m_folder(m_session->folder())
 {
     setObjectName(QStringLiteral("Stagelight"));
     setWindowTitle(PlayerTexts::Title);
@@ -86,27 +79,21 @@ TFormMain::~TFormMain()
 {
     delete m_keys;
     if (!m_closed) {
-        // Destroyed without a close (tests): release in the right order.
-        if (m_engine)
-            m_engine->clear();
+        // Destroyed without a close (tests): the views let go of the queue first.
+        m_session->engine().clear();
         releaseDatabases();
     }
-    // The sequencer lets go of the engine and the components before they go.
-    delete m_sequencer;
-    m_sequencer = nullptr;
-    delete m_beep;
-    m_beep = nullptr;
 }
 
 // --- Lifecycle ---------------------------------------------------------
 
 void TFormMain::FormCreate()
 {
-    m_pageBeforeList = NoPage;
     buildFrame();
     buildMenu();
     connectControls();
-    m_services = new RoomServicesController(*this, m_data, m_folder, m_padsPage, m_home);
+    m_services = new RoomServicesController(*this, *m_session, m_padsPage, m_home);
+    connect(m_services->homeButton(), &QPushButton::clicked, this, &TFormMain::ButtonMain4Click);
 
     // Skin: the designed default unless the configuration file names one.
     const PlayerStartup::SkinChoice skin = PlayerStartup::readSkin(m_folder);
@@ -121,6 +108,7 @@ void TFormMain::FormCreate()
 
     // Media engine and the sequencer over the queue (the queue comes with the databases).
     setUpPlayback();
+    connectPhonePage();
     Timer_close.setSingleShot(true);
     Timer_close.setInterval(2500);
     connect(&Timer_close, &QTimer::timeout, this, &TFormMain::Timer_closeTimer);
@@ -158,13 +146,14 @@ void TFormMain::FormShow()
 
     const QString logo = ProgramFolder::resolve(m_folder, QStringLiteral("Logoend.mpg"));
     if (QFileInfo::exists(logo))
-        playOutsideQueue(logo);
+        m_session->playOutsideQueue(logo);
 }
 
 void TFormMain::openDatabases()
 {
     m_songModel->setColumnTitles(PlayerTexts::CodeColumn, PlayerTexts::SongNameColumn);
-    for (const VenueError &failure : m_data.open())
+    showPhonePage();
+    for (const VenueError &failure : m_session->open())
         showError(failure);
     m_titleBase = m_data.settings().titleBase;
     Label_Title->setText(m_titleBase);
@@ -173,39 +162,27 @@ void TFormMain::openDatabases()
 
     connectPlayback();
     m_songModel->setSearch(m_data.search());
-    m_services->start();
-    startPhonePage();
+}
+
+void TFormMain::closeViews()
+{
+    m_services->stop(); // a power-off after the alarm goes with the databases
+    m_songModel->setSearch(nullptr);
+    m_songModel->close();
+    m_queueViews->reopen(nullptr);
 }
 
 void TFormMain::releaseDatabases()
 {
-    stopPhonePage();
-    m_services->stop();
-    m_songModel->setSearch(nullptr);
-    m_songModel->close();
-    m_queueViews->reopen(nullptr);
-    if (m_sequencer) {
-        // The queue goes with the databases: nothing may advance over it,
-        // and the sequencer, which holds the queue, goes first.
-        m_sequencer->takeOver();
-        if (m_data.queue())
-            m_data.queue()->setPlaybackControl(nullptr);
-        delete m_sequencer;
-        m_sequencer = nullptr;
-    }
-    delete m_loudness;
-    m_loudness = nullptr;
-    m_data.release();
+    closeViews();
+    m_session->release();
 }
 
 void TFormMain::FormCloseQuery()
 {
     DesktopSession::ShowDesktop(true);
-    m_data.emptyQueue();
-    if (m_engine)
-        m_engine->clear(); // the pipeline holds no file of the queue any more
-    const bool hadQueue = m_data.queue() != nullptr;
-    releaseDatabases();
+    closeViews();
+    const bool hadQueue = m_session->close();
     emit databasesReleased();
     try {
         PlayerStartup::writeSkin(m_folder, m_skinName, m_hue);
@@ -220,12 +197,7 @@ void TFormMain::FormClose()
 {
     if (m_videoBox->isVideoFullScreen())
         m_videoBox->showInPanel();
-    if (m_engine && m_engine->isActive()) {
-        m_engine->stop();
-        m_engine->deactivate();
-    }
-    if (m_engine)
-        m_engine->clear();
+    m_session->stopEngine();
     m_screenSaver.setInhibited(false);
     m_closed = true;
 }
@@ -643,63 +615,39 @@ void TFormMain::hidePanel()
         m_services->page()->hide();
 }
 
+void TFormMain::go(const PageNavigation::Step &step)
+{
+    if (step.page >= 0)
+        showPage(step.page);
+    if (step.clearHome)
+        m_home->Edit_main->clear();
+    if (step.askToQuit)
+        Menu_QuitClick();
+}
+
 void TFormMain::openPad(QWidget *pad)
 {
-    m_pageLevel = 2;
-    m_listFromPad = false;
+    const PageNavigation::Step step = m_navigation.openPad();
     hidePanel();
     pad->show();
-    showPage(PagePads);
+    go(step);
 }
 
 void TFormMain::Btn_MainClick()
 {
-    m_pageLevel = 0;
-    m_listFromPad = false;
-    m_pageBeforeList = NoPage;
-    showPage(PageDefault);
-    m_home->Edit_main->clear();
+    go(m_navigation.home());
 }
 
 void TFormMain::Btn_FHClick()
 {
-    if (currentPage() == PagePlayList) {
-        showPage(m_pageBeforeList == NoPage ? PageDefault : m_pageBeforeList);
-        m_pageBeforeList = NoPage;
-        return;
-    }
-    switch (m_pageLevel) {
-    case 0:
-    case 255:
-    case 254:
-        --m_pageLevel;
-        if (m_pageLevel == 253) {
-            m_pageLevel = 0;
-            Menu_QuitClick();
-        }
-        break;
-    case 2:
-        if (m_listFromPad) {
-            m_listFromPad = false;
-            showPage(PagePads);
-        } else {
-            m_pageLevel = 0;
-            showPage(PageDefault);
-            m_home->Edit_main->clear();
-        }
-        break;
-    default:
-        break;
-    }
+    go(m_navigation.back(currentPage()));
 }
 
 void TFormMain::Btn_ListClick()
 {
     m_playPage->FlatPanel_Save_Load->hide();
     m_playPage->Edit_Tel->clear();
-    if (m_pageBeforeList == NoPage)
-        m_pageBeforeList = currentPage();
-    showPage(PagePlayList);
+    go(m_navigation.playList(currentPage()));
     reopenQueueViews(1); // the view opens again on its first row
 }
 
@@ -718,14 +666,4 @@ void TFormMain::ButtonMain4Click()
 {
     openPad(m_services->page());
     m_services->ButtonMain4Click();
-}
-
-void TFormMain::stopPlaybackForAlarm(const QString &alarmVideo)
-{
-    if (!m_sequencer)
-        return;
-    // Every step of the queue stops (it waits for PLAY); the alarm video
-    // replaces the song (a missing file only stops it).
-    m_sequencer->takeOver();
-    playOutsideQueue(alarmVideo);
 }

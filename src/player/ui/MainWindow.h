@@ -1,12 +1,14 @@
 #pragma once
 #include "player/core/NamePad.h"
+#include "player/core/PageNavigation.h"
 #include "player/core/PlayerSettings.h"
+#include "player/core/ScreenLayout.h"
 #include "player/media/MediaOutput.h"
 #include "player/media/ScreenSaverInhibitor.h"
 #include "player/playback/KeyDispatch.h"
-#include "player/ui/PlayerData.h"
-#include "player/ui/PlayerStartup.h"
-#include "player/ui/ScreenLayout.h"
+#include "player/session/PlayerData.h"
+#include "player/session/PlayerStartup.h"
+#include "player/session/RoomSession.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -22,7 +24,6 @@ class CodePadPanel;
 class DisplayModes;
 class Database;
 class DvdControls;
-class GstDvdNavigator;
 class HomePage;
 class KeyDispatcher;
 class LoudnessReadAhead;
@@ -41,9 +42,6 @@ class QStackedWidget;
 class QueueModel;
 class QueueViews;
 class Sequencer;
-class ToneBeep;
-class Balancer;
-struct PreferredFilterSlots;
 class RoomServicesController;
 class TFormQuit;
 class SavedQueues;
@@ -64,14 +62,11 @@ class TFormMain : public QMainWindow
     Q_OBJECT
 public:
     enum Page { PageDefault = 0, PageSongList = 1, PagePads = 2, PagePlayList = 3 };
-    static constexpr int NoPage = 100;
+    static constexpr int NoPage = PageNavigation::NoPage;
 
-    // `folder` is the program folder; the media engine plays into `outputs`.
-    // Nothing touches a database before the window is first shown.
-    TFormMain(const QString &folder, const MediaOutputSettings &outputs, QWidget *parent = nullptr);
-    // The same over a media engine of the caller's (tests script one).
-    TFormMain(const QString &folder, const MediaOutputSettings &outputs, std::unique_ptr<MediaEngine> engine,
-              QWidget *parent = nullptr);
+    // The window shows `session` and forwards its controls to it. Nothing
+    // touches a database before the window is first shown.
+    explicit TFormMain(std::unique_ptr<RoomSession> session, QWidget *parent = nullptr);
     ~TFormMain() override;
 
     // Lifecycle.
@@ -93,10 +88,6 @@ public:
     void ButtonMain3Click();
     void ButtonMain4Click();
     void Menu_QuitClick();
-
-    // The fire alarm takes the room over: what plays stops (the queue waits
-    // for PLAY) and `alarmVideo` plays.
-    void stopPlaybackForAlarm(const QString &alarmVideo);
 
     // Code pad.
     void Button_bh1Click(const QString &hint);
@@ -169,7 +160,7 @@ public:
     // The phone page: started with the databases when the venue turned it on;
     // a new room key from the menu and whenever the queue is emptied at close.
     void Menu_PhoneKeyClick();
-    PhoneServer *phoneServer() const { return m_phone; }
+    PhoneServer *phoneServer() const { return m_session->phoneServer(); }
 
     // Skins and the manager.
     void MenuWoodClick(int tag);
@@ -178,9 +169,9 @@ public:
     // State for the key dispatch and the tests.
     int currentPage() const;
     QWidget *visiblePad() const;
-    int pageLevel() const { return m_pageLevel; }
-    bool listFromPad() const { return m_listFromPad; }
-    int pageBeforeList() const { return m_pageBeforeList; }
+    int pageLevel() const { return m_navigation.level(); }
+    bool listFromPad() const { return m_navigation.listFromPad(); }
+    int pageBeforeList() const { return m_navigation.pageBeforeList(); }
     const PlayerSettings &settings() const { return m_data.settings(); }
     QString skinName() const { return m_skinName; }
     int hue() const { return m_hue; }
@@ -203,9 +194,10 @@ public:
     PlayQueue *playQueue() const { return m_data.queue(); }
     const NamePad &namePad() const { return m_namePad; }
     ArtistBrowser *artistBrowser() const { return m_data.artists(); }
-    MediaEngine *mediaEngine() const;
-    Sequencer *sequencer() const { return m_sequencer; }
-    LoudnessReadAhead *loudnessReadAhead() const { return m_loudness; }
+    RoomSession &session() const { return *m_session; }
+    MediaEngine *mediaEngine() const { return &m_session->engine(); }
+    Sequencer *sequencer() const { return m_session->sequencer(); }
+    LoudnessReadAhead *loudnessReadAhead() const { return m_session->loudness(); }
     DisplayModes *displayModes() const { return m_display; }
     DvdControls *dvdControls() const { return m_dvdControls; }
     QMenu *videoMenu() const { return m_videoMenu; }
@@ -238,10 +230,12 @@ private:
     void buildMenu();
     void connectControls();
     void showPage(int page);
+    void go(const PageNavigation::Step &step);
     void openPad(QWidget *pad);
     void focusPageCatcher();
     void showError(const VenueError &error);
     void openDatabases();
+    void closeViews();
     void releaseDatabases();
     void reopenQueueViews(int cursorXh = 0);
     void showArtistSlots();
@@ -249,46 +243,35 @@ private:
     void syncNamePad();
     void setUpPlayback();
     void connectPlayback();
-    void playOutsideQueue(const QString &path);
     void showWarning(const QString &text);
     void onTrackChanged(int track, const QString &caption, const QString &hint);
     void queueMove(int move);
     int currentQueueXh() const;
     void applySkin();
-    void startPhonePage();
-    void stopPhonePage();
+    void connectPhonePage();
+    void showPhonePage();
 
+    // The room; the window's controls forward to it.
+    std::unique_ptr<RoomSession> m_session;
+    PlayerData &m_data;
     QString m_folder;
-    MediaOutputSettings m_outputs;
     ScreenLayout m_layout;
 
     // Player-wide state.
     QString m_titleBase;
-    int m_pageBeforeList = NoPage;
-    quint8 m_pageLevel = 0;
-    bool m_listFromPad = false;
+    PageNavigation m_navigation;
     QString m_skinName;
     int m_hue = 0;
     bool m_shownOnce = false;
     bool m_closed = false;
     bool m_saveAction = true;
 
-    // Databases and the core over them.
-    PlayerData m_data;
     NamePad m_namePad;
 
     // Media.
-    std::unique_ptr<MediaEngine> m_engine;
-    std::unique_ptr<Balancer> m_balancer;
-    std::unique_ptr<PreferredFilterSlots> m_slots;
-    Sequencer *m_sequencer = nullptr;
-    LoudnessReadAhead *m_loudness = nullptr; // the queue's songs' loudness, read off this thread
-    ToneBeep *m_beep = nullptr;
     DisplayModes *m_display = nullptr;
-    GstDvdNavigator *m_dvdNavigator = nullptr; // null on an engine without DVD navigation
     DvdControls *m_dvdControls = nullptr;
     ScreenSaverInhibitor m_screenSaver;
-    QString m_pendingVideo; // a logo or alarm video loading outside the queue
 
     // Controls.
     QWidget *Panel_Title = nullptr;
@@ -320,5 +303,4 @@ private:
     RoomServicesController *m_services = nullptr;
     QTimer Timer_close;
     KeyDispatcher *m_keys = nullptr;
-    PhoneServer *m_phone = nullptr;
 };

@@ -2,13 +2,11 @@
 // databases when the venue turned the page on, its QR code shows on the home
 // page, and the room key changes from the menu and when the queue is emptied
 // at close. The page's logic lives in player/phone.
+#include "player/core/QueueModel.h"
 #include "player/core/SongFilter.h"
-#include "player/phone/PhoneServer.h"
-#include "player/playback/Sequencer.h"
 #include "player/ui/HomePage.h"
 #include "player/ui/MainWindow.h"
 #include "player/ui/PlayerUiLog.h"
-#include "player/ui/QueueModel.h"
 #include "player/ui/QueueViews.h"
 #include "shared/SharedConfig.h"
 #include "shared/SystemLanguage.h"
@@ -25,52 +23,32 @@ QString phoneText(const char *english, const char *chinese)
 }
 } // namespace
 
-void TFormMain::startPhonePage()
+void TFormMain::connectPhonePage()
+{
+    // The phone page's code on the home page; a phone's change in the grids.
+    connect(m_session.get(), &RoomSession::phonePageChanged, this, [this](const QUrl &url) {
+        m_home->showPhoneCode(url, phoneText("Scan to choose songs on your phone", "手机扫码点歌"));
+    });
+    connect(m_session.get(), &RoomSession::queueChangedByPhone, this, [this](int cursorXh) {
+        // The grids read the queue again; whoever holds the remote keeps their row.
+        reopenQueueViews();
+        const QueueModel *grid = m_queueViews->playListModel();
+        const int row = grid->rowOfXh(cursorXh);
+        qCInfo(lcPlayerUi).noquote() << "a phone changed the play list:" << grid->rowCount() << "entries, entry"
+                                     << cursorXh << (row >= 0 ? grid->entries().at(row).songName : QString());
+    });
+}
+
+void TFormMain::showPhonePage()
 {
     const SharedConfig::PhonePage settings = SharedConfig::readPhonePage(m_folder);
     if (QAction *item = m_popup->findChild<QAction *>(QStringLiteral("Menu_PhoneKey"))) {
         item->setText(phoneText("New Phone Key", "更换点歌二维码"));
         item->setVisible(settings.enabled);
     }
-    if (!settings.enabled || !m_data.queue() || !m_data.queueDatabase() || !m_data.library())
-        return;
-    if (!m_phone) {
-        m_phone = new PhoneServer(this);
-        connect(m_phone, &PhoneServer::pageUrlChanged, this, [this](const QUrl &url) {
-            m_home->showPhoneCode(url, phoneText("Scan to choose songs on your phone", "手机扫码点歌"));
-        });
-        connect(&m_phone->api(), &PhoneApi::queueChanged, this, [this](int cursorXh) {
-            // The grids read the queue again; whoever holds the remote keeps their row.
-            reopenQueueViews();
-            const QueueModel *grid = m_queueViews->playListModel();
-            const int row = grid->rowOfXh(cursorXh);
-            qCInfo(lcPlayerUi).noquote() << "a phone changed the play list:" << grid->rowCount() << "entries, entry"
-                                         << cursorXh << (row >= 0 ? grid->entries().at(row).songName : QString());
-        });
-    }
-    m_phone->api().setRoom({m_data.queue(), m_data.queueDatabase(), m_data.library(),
-                            [this] { return m_sequencer && !m_sequencer->isIdle(); }, m_titleBase.trimmed()});
-    m_phone->api().setMaxWaitingPerPhone(settings.maxWaitingPerPhone);
-    try {
-        m_phone->start(settings.port);
-    } catch (const VenueError &e) {
-        m_phone->api().setRoom({});
-        showError(e);
-    }
-}
-
-void TFormMain::stopPhonePage()
-{
-    if (!m_phone)
-        return;
-    m_phone->stop();
-    m_phone->api().setRoom({});
-    // The queue is gone with the databases: whoever comes next scans a new code.
-    m_phone->renewKey();
 }
 
 void TFormMain::Menu_PhoneKeyClick()
 {
-    if (m_phone)
-        m_phone->renewKey();
+    m_session->renewPhoneKey();
 }

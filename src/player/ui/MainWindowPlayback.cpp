@@ -13,12 +13,12 @@
 #include "player/playback/LoudnessReadAhead.h"
 #include "player/playback/Sequencer.h"
 #include "player/services/ServicesConfig.h"
+#include "player/session/PlayerTexts.h"
 #include "player/ui/BottomBar.h"
 #include "player/ui/DisplayModes.h"
 #include "player/ui/DvdControls.h"
 #include "player/ui/MainWindow.h"
 #include "player/ui/NowPlayingOverlay.h"
-#include "player/ui/PlayerTexts.h"
 #include "player/ui/PlayerUiLog.h"
 #include "player/ui/RoomScore.h"
 #include "shared/DatabaseConfig.h"
@@ -33,13 +33,9 @@
 
 void TFormMain::setUpPlayback()
 {
-    m_videoBox->setEngine(m_engine.get());
-    m_display->setEngine(m_engine.get());
-    m_balancer = std::make_unique<Balancer>();
-    m_slots.reset(new PreferredFilterSlots(PreferredFilterSlots::bind())); // bound in place: the slots do not move
-    m_beep = new ToneBeep(m_outputs, this);
-    if (auto *gstEngine = dynamic_cast<GstMediaEngine *>(m_engine.get()))
-        m_dvdNavigator = new GstDvdNavigator(*gstEngine, this);
+    MediaEngine &engine = m_session->engine();
+    m_videoBox->setEngine(&engine);
+    m_display->setEngine(&engine);
 
     // The key, large over the middle of the picture for two seconds. A window
     // of its own, so it shows over the video also when the video is full
@@ -61,60 +57,29 @@ void TFormMain::setUpPlayback()
     connect(m_keyShown, &QTimer::timeout, Label_Key, &QLabel::hide);
     connect(m_bottom->Btn_KeyUp, &QPushButton::clicked, this, &TFormMain::Btn_KeyUpClick);
     connect(m_bottom->Btn_KeyDown, &QPushButton::clicked, this, &TFormMain::Btn_KeyDownClick);
-    if (!m_outputs.audioNotice.isEmpty())
-        QTimer::singleShot(0, this, [this] { showWarning(m_outputs.audioNotice); });
+    const QString audioNotice = m_session->outputs().audioNotice;
+    if (!audioNotice.isEmpty())
+        QTimer::singleShot(0, this, [this, audioNotice] { showWarning(audioNotice); });
     connect(m_display, &DisplayModes::warning, this, &TFormMain::showWarning);
     connect(m_display, &DisplayModes::returnedToPanel, this, [this] {
         activateWindow();
         focusPageCatcher();
-    });
-
-    // A logo or alarm video outside the queue runs once it is ready, unless
-    // the queue took the pipeline over in the meantime.
-    connect(m_engine.get(), &MediaEngine::renderReady, this, [this] {
-        if (m_pendingVideo.isEmpty())
-            return;
-        m_pendingVideo.clear();
-        if (m_sequencer && m_sequencer->isAdvancing())
-            return;
-        try {
-            m_engine->run();
-        } catch (const MediaError &e) {
-            qCWarning(lcPlayerUi).noquote() << "video not played:" << e.logText();
-        }
-    });
-    connect(m_engine.get(), &MediaEngine::renderFailed, this, [this](const QString &description) {
-        if (!m_pendingVideo.isEmpty())
-            qCWarning(lcPlayerUi).noquote() << "video not played:" << m_pendingVideo << description;
-        m_pendingVideo.clear();
     });
 }
 
 void TFormMain::connectPlayback()
 {
     PlayQueue *queue = m_data.queue();
-    if (!queue)
+    Sequencer *sequencer = m_session->sequencer();
+    if (!queue || !sequencer)
         return;         // no queue file: nothing to play (the failure was shown)
     reopenQueueViews(); // the views follow the queue from now on
-    m_sequencer = new Sequencer(
-        *m_engine, *queue, {m_balancer.get(), &m_slots->ftest, &m_slots->filter1, &m_slots->filter2, &m_slots->filter3},
-        this);
-    m_sequencer->setProgramFolder(m_folder);
-    m_sequencer->setTitleBase(m_titleBase);
-    queue->setPlaybackControl(m_sequencer);
-    m_sequencer->setDvdNavigator(m_dvdNavigator);
-    m_dvdControls->setPlayback(m_sequencer, m_dvdNavigator, m_engine.get());
+    m_dvdControls->setPlayback(sequencer, m_session->dvdNavigator(), &m_session->engine());
 
-    connect(m_sequencer, &Sequencer::beepRequested, m_beep, &ToneBeep::beep);
-    connect(m_sequencer, &Sequencer::titleChanged, Label_Title, &QLabel::setText);
-    connect(m_sequencer, &Sequencer::queueEnded, m_display, &DisplayModes::leaveFullScreenAtQueueEnd);
-    connect(m_sequencer, &Sequencer::keepAwake, this, [this] { m_screenSaver.setInhibited(true); });
-    connect(m_sequencer, &Sequencer::songStarted, this, [this](const QString &file) {
-        m_pendingVideo.clear();
-        qCInfo(lcPlayerUi).noquote() << "playing" << file;
-    });
-    connect(m_sequencer, &Sequencer::queueEnded, this, [] { qCInfo(lcPlayerUi) << "the play queue ended"; });
-    connect(m_sequencer, &Sequencer::playbackFailed, this, [this](const QString &text) {
+    connect(sequencer, &Sequencer::titleChanged, Label_Title, &QLabel::setText);
+    connect(sequencer, &Sequencer::queueEnded, m_display, &DisplayModes::leaveFullScreenAtQueueEnd);
+    connect(sequencer, &Sequencer::keepAwake, this, [this] { m_screenSaver.setInhibited(true); });
+    connect(sequencer, &Sequencer::playbackFailed, this, [this](const QString &text) {
         qCWarning(lcPlayerUi).noquote() << "playback:" << text;
         auto *box = new QMessageBox(QMessageBox::Critical, PlayerTexts::Title, text, QMessageBox::Ok, this);
         box->setObjectName(QStringLiteral("PlaybackErrorBox"));
@@ -122,59 +87,16 @@ void TFormMain::connectPlayback()
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     });
-    connect(&m_sequencer->audioTracks(), &AudioTracks::trackChanged, this, &TFormMain::onTrackChanged);
-    // Songs measured by the manager are brought to one loudness; the others
-    // play as recorded. The values are read ahead as songs are queued, so a
-    // song's start never waits on the library.
-    m_loudness = new LoudnessReadAhead(DatabaseConfig::library(m_folder), MediaSettings::loudnessTarget(m_folder));
-    const auto readAhead = [this, queue] {
-        QStringList files;
-        try {
-            for (const QueueEntry &entry : queue->entries())
-                files.append(entry.filePath);
-        } catch (const VenueError &e) {
-            qCWarning(lcPlayerUi).noquote() << "loudness not read ahead:" << e.logText();
-        }
-        m_loudness->readAhead(files);
-    };
-    connect(queue, &PlayQueue::changed, m_loudness, readAhead);
-    readAhead();
-    m_sequencer->setLoudnessLookup([this, readAhead](const QString &file) {
-        readAhead(); // values kept too long are read again for the songs after this one
-        if (!m_loudness->knows(file)) {
-            qCInfo(lcPlayerUi) << "loudness not known yet: the song plays as recorded";
-            return 0.0;
-        }
-        const double gain = m_loudness->gainDb(file);
-        qCInfo(lcPlayerUi).noquote() << "loudness gain" << gain << "dB";
-        return gain;
-    });
-    m_sequencer->TrackBar1Change(TrackBar1->value());
+    connect(&sequencer->audioTracks(), &AudioTracks::trackChanged, this, &TFormMain::onTrackChanged);
+    sequencer->setVolumeBar(TrackBar1->value());
 
     // What plays now, over the picture, unless the venue turned it off.
-    m_nowPlaying = new NowPlayingOverlay(*m_sequencer, *m_engine, *queue, *m_videoBox, this);
+    m_nowPlaying = new NowPlayingOverlay(*sequencer, m_session->engine(), *queue, *m_videoBox, this);
     m_nowPlaying->setShown(ServicesConfig::playerValue(ServicesConfig::ShowOsdKey, m_folder) != QLatin1String("0"));
     m_nowPlaying->volumeChanged(TrackBar1->value());
     m_nowPlaying->applyLayout(m_layout);
     connect(TrackBar1, &QSlider::valueChanged, m_nowPlaying, &NowPlayingOverlay::volumeChanged);
-    RoomScore::create(*m_sequencer, *m_engine, m_folder, this); // when the venue scores its singers
-}
-
-void TFormMain::playOutsideQueue(const QString &path)
-{
-    // Not part of the queue: the sequencer stays idle while it plays.
-    try {
-        m_engine->clear();
-        if (m_engine->isActive())
-            m_engine->deactivate();
-        m_engine->setMode(MediaEngine::Mode::File);
-        m_engine->activate();
-        m_pendingVideo = path;
-        m_engine->renderFileAsync(path);
-    } catch (const MediaError &e) {
-        m_pendingVideo.clear();
-        qCWarning(lcPlayerUi).noquote() << "video not played:" << e.logText();
-    }
+    RoomScore::create(*sequencer, m_session->engine(), m_folder, this); // when the venue scores its singers
 }
 
 void TFormMain::showWarning(const QString &text)
@@ -187,57 +109,52 @@ void TFormMain::showWarning(const QString &text)
     box->open();
 }
 
-MediaEngine *TFormMain::mediaEngine() const
-{
-    return m_engine.get();
-}
-
 void TFormMain::Btn_PlayClick()
 {
-    if (m_sequencer)
-        m_sequencer->Btn_PlayClick();
+    if (Sequencer *sequencer = m_session->sequencer())
+        sequencer->play();
 }
 
 void TFormMain::Btn_stopClick()
 {
-    if (m_sequencer)
-        m_sequencer->Btn_stopClick();
+    if (Sequencer *sequencer = m_session->sequencer())
+        sequencer->pause();
 }
 
 void TFormMain::Btn_RePlayClick()
 {
-    if (m_sequencer)
-        m_sequencer->Btn_RePlayClick();
+    if (Sequencer *sequencer = m_session->sequencer())
+        sequencer->replay();
 }
 
 void TFormMain::Btn_NextPlayClick()
 {
-    if (m_sequencer)
-        m_sequencer->Btn_NextPlayClick();
+    if (Sequencer *sequencer = m_session->sequencer())
+        sequencer->next();
 }
 
 void TFormMain::Btn_ChannelClick()
 {
-    if (m_sequencer)
-        m_sequencer->audioTracks().cycle();
+    if (Sequencer *sequencer = m_session->sequencer())
+        sequencer->audioTracks().cycle();
 }
 
 void TFormMain::Menu_StereoClick()
 {
-    if (m_sequencer)
-        m_sequencer->audioTracks().selectTrack(1);
+    if (Sequencer *sequencer = m_session->sequencer())
+        sequencer->audioTracks().selectTrack(1);
 }
 
 void TFormMain::Menu_AudioLClick()
 {
-    if (m_sequencer)
-        m_sequencer->audioTracks().selectTrack(2);
+    if (Sequencer *sequencer = m_session->sequencer())
+        sequencer->audioTracks().selectTrack(2);
 }
 
 void TFormMain::Menu_AudioRClick()
 {
-    if (m_sequencer)
-        m_sequencer->audioTracks().selectTrack(3);
+    if (Sequencer *sequencer = m_session->sequencer())
+        sequencer->audioTracks().selectTrack(3);
 }
 
 void TFormMain::onTrackChanged(int track, const QString &caption, const QString &hint)
@@ -270,26 +187,27 @@ QWidget *TFormMain::videoSurfaceWindow() const
 
 void TFormMain::TrackBar1Change(int position)
 {
-    if (m_sequencer)
-        m_sequencer->TrackBar1Change(position);
+    if (Sequencer *sequencer = m_session->sequencer())
+        sequencer->setVolumeBar(position);
     else
-        m_engine->setOutputLevel(ScreenLayout::roundHalfEven(qint64(position) * Sequencer::InitialSongVolume, 100));
+        m_session->engine().setOutputLevel(
+            ScreenLayout::roundHalfEven(qint64(position) * Sequencer::InitialSongVolume, 100));
 }
 
 void TFormMain::Btn_KeyUpClick()
 {
-    if (!m_sequencer)
-        return;
-    m_sequencer->keyUp();
-    showKey(m_sequencer->key());
+    if (Sequencer *sequencer = m_session->sequencer()) {
+        sequencer->keyUp();
+        showKey(sequencer->key());
+    }
 }
 
 void TFormMain::Btn_KeyDownClick()
 {
-    if (!m_sequencer)
-        return;
-    m_sequencer->keyDown();
-    showKey(m_sequencer->key());
+    if (Sequencer *sequencer = m_session->sequencer()) {
+        sequencer->keyDown();
+        showKey(sequencer->key());
+    }
 }
 
 void TFormMain::showKey(int semitones)

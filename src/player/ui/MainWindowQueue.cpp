@@ -1,16 +1,16 @@
 // The main window's song list and play queue: adding songs, the queue's
 // moves and removals, saved queues by customer code.
 #include "player/core/PlayQueue.h"
+#include "player/core/QueueModel.h"
 #include "player/core/SavedQueues.h"
+#include "player/core/SongListModel.h"
 #include "player/core/SongSearch.h"
 #include "player/playback/Sequencer.h"
+#include "player/session/PlayerTexts.h"
 #include "player/ui/MainWindow.h"
 #include "player/ui/PlayListPage.h"
-#include "player/ui/PlayerTexts.h"
 #include "player/ui/PlayerUiLog.h"
-#include "player/ui/QueueModel.h"
 #include "player/ui/QueueViews.h"
-#include "player/ui/SongListModel.h"
 #include "player/ui/SongListPage.h"
 #include "shared/VenueError.h"
 
@@ -200,8 +200,8 @@ void TFormMain::Timer_closeTimer()
     Timer_close.stop();
     m_playPage->FlatPanel_Save_Load->hide();
     m_playPage->epGrid_List->setFocus();
-    if (!m_saveAction && m_data.queue() && m_data.queue()->nextXH() > 1 && m_sequencer) {
+    if (!m_saveAction && m_data.queue() && m_data.queue()->nextXH() > 1 && sequencer()) {
         m_data.queue()->setPlayXH(1);
-        m_sequencer->restartFromTop();
+        sequencer()->restartFromTop();
     }
 }

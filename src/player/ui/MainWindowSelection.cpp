@@ -6,11 +6,11 @@
 #include "player/core/CodePad.h"
 #include "player/core/PlayQueue.h"
 #include "player/core/SongSearch.h"
+#include "player/session/PlayerTexts.h"
 #include "player/ui/ArtistPanel.h"
 #include "player/ui/CodePadPanel.h"
 #include "player/ui/MainWindow.h"
 #include "player/ui/NamePadPanel.h"
-#include "player/ui/PlayerTexts.h"
 #include "player/ui/PlayerUiLog.h"
 #include "player/ui/SongListPage.h"
 #include "shared/SystemLanguage.h"
@@ -46,19 +46,13 @@ void TFormMain::Button_bh1Click(const QString &hint)
 
 void TFormMain::Button_bh_okClick()
 {
-    if (!m_data.codePad() || !m_data.queue())
-        return;
-    const std::optional<SongRow> song = m_data.codePad()->song();
-    if (!song)
+    if (!m_data.codePad() || !m_data.queue() || !m_data.codePad()->song())
         return;
     try {
-        const int xh = m_data.queue()->addSong(*song);
-        reopenQueueViews(xh);
+        reopenQueueViews(m_session->queueCodePadSong());
     } catch (const VenueError &e) {
         showError(e);
     }
-    // Enter empties the pad also when the song could not be added (the box said why).
-    m_data.codePad()->enter();
     m_codePanel->Lab_bh1->setText(m_data.codePad()->code());
     m_codePanel->Lab_bh2->setText(m_data.codePad()->songLine());
 }
@@ -120,10 +114,10 @@ void TFormMain::Button_PY_OKClick()
     syncNamePad();
     if (!filter.isValid())
         return;
-    m_listFromPad = true;
+    const PageNavigation::Step step = m_navigation.songListFromPad();
     m_songPage->LABMC->setText(m_namePad.header());
     OpenVCDList(filter);
-    showPage(PageSongList);
+    go(step);
 }
 
 // --- Artist page -------------------------------------------------------
@@ -238,9 +232,9 @@ void TFormMain::Image_s1Click(int slot)
     const SongFilter filter = m_data.artists()->songsOfSlot(slot);
     if (!filter.isValid())
         return;
-    m_listFromPad = true;
+    const PageNavigation::Step step = m_navigation.songListFromPad();
     m_songPage->LABMC->setText(m_artistPanel->Lab_mz[slot - 1]->text() + QLatin1Char(' ')
                                + PlayerTexts::ArtistSongsCaption);
     OpenVCDList(filter);
-    showPage(PageSongList);
+    go(step);
 }

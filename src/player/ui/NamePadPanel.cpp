@@ -1,7 +1,7 @@
 #include "player/ui/NamePadPanel.h"
 
 #include "player/core/NamePad.h"
-#include "player/ui/ScreenLayout.h"
+#include "player/core/ScreenLayout.h"
 
 #include <QLineEdit>
 #include <QPushButton>

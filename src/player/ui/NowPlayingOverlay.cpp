@@ -1,11 +1,11 @@
 #include "player/ui/NowPlayingOverlay.h"
 
 #include "player/core/PlayQueue.h"
+#include "player/core/ScreenLayout.h"
 #include "player/media/MediaEngine.h"
 #include "player/media/VideoBox.h"
 #include "player/playback/Sequencer.h"
 #include "player/ui/PlayerUiLog.h"
-#include "player/ui/ScreenLayout.h"
 #include "shared/VenueError.h"
 
 #include <QFontMetrics>

@@ -1,8 +1,8 @@
 #include "player/ui/PlayListPage.h"
 
+#include "player/core/ScreenLayout.h"
+#include "player/session/PlayerTexts.h"
 #include "player/ui/PlayerGrid.h"
-#include "player/ui/PlayerTexts.h"
-#include "player/ui/ScreenLayout.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "player/ui/PlayerAboutBox.h"
 
-#include "player/ui/PlayerTexts.h"
+#include "player/session/PlayerTexts.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #include "player/ui/PlayerGrid.h"
 
-#include "player/ui/ScreenLayout.h"
+#include "player/core/ScreenLayout.h"
 
 #include <QHeaderView>
 #include <QTableView>

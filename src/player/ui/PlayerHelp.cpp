@@ -1,6 +1,6 @@
 #include "player/ui/PlayerHelp.h"
 
-#include "player/ui/PlayerTexts.h"
+#include "player/session/PlayerTexts.h"
 #include "player/ui/PlayerUiLog.h"
 #include "shared/ProgramFolder.h"
 

@@ -1,9 +1,9 @@
 #include "player/ui/QueueViews.h"
 
 #include "player/core/PlayQueue.h"
-#include "player/ui/PlayerTexts.h"
+#include "player/core/QueueModel.h"
+#include "player/session/PlayerTexts.h"
 #include "player/ui/PlayerUiLog.h"
-#include "player/ui/QueueModel.h"
 #include "shared/VenueError.h"
 
 #include <QTableView>

@@ -3,7 +3,7 @@
 #include "player/playback/KeyDispatch.h"
 #include "player/services/PowerOff.h"
 #include "player/services/ServiceTexts.h"
-#include "player/ui/PlayerTexts.h"
+#include "player/session/PlayerTexts.h"
 #include "player/ui/PlayerUiLog.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "player/ui/ReceiveInforForm.h"
 
+#include "player/core/ScreenLayout.h"
 #include "player/services/ServiceTexts.h"
-#include "player/ui/ScreenLayout.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

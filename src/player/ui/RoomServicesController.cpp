@@ -1,67 +1,53 @@
 #include "player/ui/RoomServicesController.h"
 
+#include "player/core/ScreenLayout.h"
 #include "player/services/ServiceCall.h"
 #include "player/services/ServiceTexts.h"
 #include "player/services/ServicesConfig.h"
-#include "player/ui/MainWindow.h"
-#include "player/ui/PlayerData.h"
-#include "player/ui/PlayerTexts.h"
+#include "player/session/PlayerTexts.h"
+#include "player/session/RoomSession.h"
 #include "player/ui/PlayerUiLog.h"
 #include "player/ui/QuitForm.h"
 #include "player/ui/ReceiveInforForm.h"
-#include "player/ui/ScreenLayout.h"
 #include "player/ui/ServicesPage.h"
-#include "shared/DatabaseConfig.h"
-#include "shared/ProgramFolder.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 
-// Lives on the poll thread; the DeskPoll's connection is opened, used and
-// closed there only.
-class RoomServicesController::Worker : public QObject
-{
-public:
-    Worker(const DatabaseConfig &library, const RoomIdentity &room)
-        : poll(library, room)
-    {}
-    DeskPoll poll;
-};
-
-RoomServicesController::RoomServicesController(TFormMain &form, const PlayerData &data, const QString &folder,
-                                               QWidget *padsPage, QWidget *homePage)
-    : QObject(&form)
-    , m_form(form)
-    , m_data(data)
-    , m_folder(folder)
-    , m_room(RoomIdentity::fromConfig(folder))
+RoomServicesController::RoomServicesController(QMainWindow &window, RoomSession &session, QWidget *padsPage,
+                                               QWidget *homePage)
+    : QObject(&window)
+    , m_window(window)
+    , m_session(session)
 {
     m_page = new ServicesPage(padsPage);
     m_page->hide();
-    ButtonMain4 = new QPushButton(QStringLiteral("4  SERVICES"), homePage);
-    ButtonMain4->setObjectName(QStringLiteral("ButtonMain4"));
-    ButtonMain4->setProperty("homeButton", true);
-    ButtonMain4->setFocusPolicy(Qt::NoFocus);
-    Label_DeskNotice = new QLabel(form.centralWidget());
-    Label_DeskNotice->setObjectName(QStringLiteral("Label_DeskNotice"));
-    Label_DeskNotice->setTextFormat(Qt::PlainText);
-    Label_DeskNotice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label_DeskNotice->setStyleSheet(QStringLiteral("QLabel { color: #ffd24a; background: transparent; }"));
-    Label_DeskNotice->hide();
-    m_messages = new TFormReceiveInfor(&form);
+    m_homeButton = new QPushButton(QStringLiteral("4  SERVICES"), homePage);
+    m_homeButton->setObjectName(QStringLiteral("ButtonMain4"));
+    m_homeButton->setProperty("homeButton", true);
+    m_homeButton->setFocusPolicy(Qt::NoFocus);
+    m_deskNotice = new QLabel(window.centralWidget());
+    m_deskNotice->setObjectName(QStringLiteral("Label_DeskNotice"));
+    m_deskNotice->setTextFormat(Qt::PlainText);
+    m_deskNotice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_deskNotice->setStyleSheet(QStringLiteral("QLabel { color: #ffd24a; background: transparent; }"));
+    m_deskNotice->hide();
+    m_messages = new TFormReceiveInfor(&window);
 
-    TimerFireAlarm.setSingleShot(true);
-    TimerFireAlarm.setInterval(DeskPoll::PollInterval);
-    TimerShutDown.setInterval(DeskPoll::ShutDownInterval);
-    connect(&TimerFireAlarm, &QTimer::timeout, this, &RoomServicesController::TimerFireAlarmTimer);
-    connect(&TimerShutDown, &QTimer::timeout, this, &RoomServicesController::TimerShutDownTimer);
+    m_shutDownTimer.setInterval(DeskPoll::ShutDownInterval);
+    connect(&m_shutDownTimer, &QTimer::timeout, this, &RoomServicesController::TimerShutDownTimer);
+    connect(&session, &RoomSession::deskNoticeChanged, this, &RoomServicesController::showNotice);
+    connect(&session, &RoomSession::deskMessagesArrived, this, &RoomServicesController::showBoard);
+    connect(&session, &RoomSession::fireAlarm, this, &RoomServicesController::raiseAlarm);
+    connect(&session, &RoomSession::deskPolled, this, &RoomServicesController::polled);
+    connect(&session, &RoomSession::messagesAcknowledged, this, &RoomServicesController::acknowledged);
 
-    connect(ButtonMain4, &QPushButton::clicked, &form, &TFormMain::ButtonMain4Click);
     connect(m_page->ComboBox_JIUS, &QComboBox::activated, this, &RoomServicesController::ComboBox_JIUSClick);
     connect(m_page->ListBox_Jius1, &QListWidget::currentRowChanged, this, &RoomServicesController::ListBox_Jius1Click);
     connect(m_page->Button_Jius_Add, &QPushButton::clicked, this, &RoomServicesController::Button_Jius_AddClick);
@@ -80,103 +66,59 @@ RoomServicesController::RoomServicesController(TFormMain &form, const PlayerData
 
 RoomServicesController::~RoomServicesController()
 {
-    stop();
+    m_shutDownTimer.stop();
 }
 
 void RoomServicesController::setIntervals(int pollMs, int shutDownMs)
 {
-    TimerFireAlarm.setInterval(pollMs);
-    TimerShutDown.setInterval(shutDownMs);
+    m_session.deskPollTimer().setInterval(pollMs);
+    m_shutDownTimer.setInterval(shutDownMs);
 }
 
-// --- Poll thread -------------------------------------------------------
-
-void RoomServicesController::start()
+const QTimer &RoomServicesController::timerFireAlarm() const
 {
-    if (m_worker || !m_data.library())
-        return;
-    m_room = RoomIdentity::fromConfig(m_folder);
-    m_worker = new Worker(DatabaseConfig::library(m_folder), m_room);
-    m_pollThread.setObjectName(QStringLiteral("desk poll"));
-    m_pollThread.start();
-    m_worker->moveToThread(&m_pollThread);
-    TimerFireAlarm.start();
+    return m_session.deskPollTimer();
 }
+
+bool RoomServicesController::alarmRaised() const
+{
+    return m_session.alarmRaised();
+}
+
+// --- Desk poll ---------------------------------------------------------
 
 void RoomServicesController::stop()
 {
-    TimerFireAlarm.stop();
-    TimerShutDown.stop();
-    if (!m_worker)
-        return;
-    // Waits for a poll under way; the connection closes on its own thread.
-    Worker *worker = std::exchange(m_worker, nullptr);
-    QMetaObject::invokeMethod(
-        worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
-    m_pollThread.quit();
-    m_pollThread.wait();
+    m_shutDownTimer.stop();
+    m_session.stopDeskPoll();
 }
 
 void RoomServicesController::TimerFireAlarmTimer()
 {
-    TimerFireAlarm.stop();
-    if (!m_worker || m_alarm)
-        return;
-    Worker *worker = m_worker;
-    QMetaObject::invokeMethod(worker, [this, worker] {
-        const DeskPoll::Result result = worker->poll.poll();
-        const QString notice = worker->poll.notice();
-        // `this` outlives the worker: stop() waits for this run before deleting it.
-        QMetaObject::invokeMethod(
-            this, [this, result, notice] { applyPoll(result, notice); }, Qt::QueuedConnection);
-    });
+    m_session.pollDesk();
 }
 
-void RoomServicesController::applyPoll(const DeskPoll::Result &result, const QString &notice)
+void RoomServicesController::showNotice(const QString &notice)
 {
-    if (!m_worker) {
-        emit polled(); // released meanwhile: nothing more to show
-        return;
-    }
-    if (result.noticeChanged) {
-        Label_DeskNotice->setText(notice);
-        Label_DeskNotice->setVisible(!notice.isEmpty());
-        Label_DeskNotice->raise();
-        if (!notice.isEmpty())
-            qCWarning(lcPlayerUi).noquote() << "desk poll:" << notice;
-        else
-            qCInfo(lcPlayerUi) << "desk poll: the library is back";
-    }
-    if (result.alarm) {
-        raiseAlarm(result.alarmText);
-        emit polled();
-        return; // polls stop until the power-off
-    }
-    if (!result.messages.isEmpty()) {
-        m_board.add(result.messages);
-        showBoard();
-    }
-    TimerFireAlarm.start();
-    emit polled();
+    m_deskNotice->setText(notice);
+    m_deskNotice->setVisible(!notice.isEmpty());
+    m_deskNotice->raise();
 }
 
 void RoomServicesController::showBoard()
 {
+    const MessageBoard &board = m_session.messageBoard();
     QStringList ids;
-    for (qint64 id : m_board.ids())
+    for (qint64 id : board.ids())
         ids.append(QString::number(id));
-    m_messages->showLines(m_board.lines(), ids);
+    m_messages->showLines(board.lines(), ids);
     m_messages->show();
     m_messages->raise();
 }
 
-void RoomServicesController::raiseAlarm(const QString &text)
+void RoomServicesController::raiseAlarm()
 {
-    m_alarm = true;
-    qCWarning(lcPlayerUi).noquote() << "fire alarm:" << text;
-    m_board.showAlarm(text);
-    TimerShutDown.start();
-    m_form.stopPlaybackForAlarm(ProgramFolder::resolve(m_folder, ServiceTexts::AlarmVideo));
+    m_shutDownTimer.start();
     m_messages->setAlarmForm(true);
     showBoard();
 }
@@ -184,25 +126,16 @@ void RoomServicesController::raiseAlarm(const QString &text)
 void RoomServicesController::TimerShutDownTimer()
 {
     // The timer goes on: a power-off that failed is tried again at the next tick.
-    TFormQuit::powerOff(m_folder,
-                        m_messages->isVisible() ? static_cast<QWidget *>(m_messages) : static_cast<QWidget *>(&m_form));
+    TFormQuit::powerOff(m_session.folder(), m_messages->isVisible() ? static_cast<QWidget *>(m_messages)
+                                                                    : static_cast<QWidget *>(&m_window));
 }
 
 void RoomServicesController::Button_OKClick()
 {
     // The window empties and closes also when marking fails.
-    MessageBoard board = m_board;
-    m_board = MessageBoard();
     m_messages->showLines({}, {});
     m_messages->hide();
-    if (!m_worker || board.isEmpty())
-        return;
-    Worker *worker = m_worker;
-    QMetaObject::invokeMethod(worker, [this, worker, board]() mutable {
-        const bool allMarked = board.acknowledge(worker->poll);
-        QMetaObject::invokeMethod(
-            this, [this, allMarked] { emit acknowledged(allMarked); }, Qt::QueuedConnection);
-    });
+    m_session.acknowledgeMessages();
 }
 
 // --- Services page -----------------------------------------------------
@@ -212,18 +145,18 @@ void RoomServicesController::applyLayout(const ScreenLayout &l)
     m_page->setGeometry(QRect(QPoint(0, 0), l.page.size()));
     m_page->applyLayout(l);
     m_messages->applyLayout(l);
-    ButtonMain4->setGeometry(l.servicesButton);
-    QFont buttonFont = ButtonMain4->font();
+    m_homeButton->setGeometry(l.servicesButton);
+    QFont buttonFont = m_homeButton->font();
     buttonFont.setPixelSize(l.buttonFontPx);
     buttonFont.setBold(true);
-    ButtonMain4->setFont(buttonFont);
+    m_homeButton->setFont(buttonFont);
     const QRect title = l.titleBar;
-    Label_DeskNotice->setGeometry(title.left() + title.width() / 2, title.top(), title.width() / 2 - l.scaleV(12),
-                                  title.height());
-    QFont noticeFont = Label_DeskNotice->font();
+    m_deskNotice->setGeometry(title.left() + title.width() / 2, title.top(), title.width() / 2 - l.scaleV(12),
+                              title.height());
+    QFont noticeFont = m_deskNotice->font();
     noticeFont.setPixelSize(l.buttonFontPx);
-    Label_DeskNotice->setFont(noticeFont);
-    Label_DeskNotice->raise();
+    m_deskNotice->setFont(noticeFont);
+    m_deskNotice->raise();
 }
 
 void RoomServicesController::ButtonMain4Click()
@@ -235,8 +168,8 @@ void RoomServicesController::ButtonMain4Click()
     m_page->ListBox_Jius2->clear();
     m_menu.clear();
     m_drinks.reset();
-    if (const Database *library = m_data.library()) {
-        m_drinks.emplace(*library, m_room, m_data.settings().money);
+    if (const Database *library = m_session.data().library()) {
+        m_drinks.emplace(*library, m_session.room(), m_session.data().settings().money);
         try {
             m_menu = m_drinks->loadMenu();
         } catch (const VenueError &e) {
@@ -249,7 +182,7 @@ void RoomServicesController::ButtonMain4Click()
     m_page->ComboBox_JIUS->setPlaceholderText(QStringLiteral("Choose a drink"));
 
     m_page->ComboBox_QT_HJ->clear();
-    m_page->ComboBox_QT_HJ->addItems(ServicesConfig::callMessages(m_folder));
+    m_page->ComboBox_QT_HJ->addItems(ServicesConfig::callMessages(m_session.folder()));
     m_page->ComboBox_QT_HJ->setCurrentIndex(-1);
     m_page->ComboBox_QT_HJ->setPlaceholderText(QStringLiteral("Choose a message"));
 
@@ -347,11 +280,11 @@ void RoomServicesController::Edit_QT_HJChange()
 void RoomServicesController::Button_HJ_ztClick()
 {
     m_page->Label_QT_HJts->clear();
-    const Database *library = m_data.library();
+    const Database *library = m_session.data().library();
     if (!library)
         return;
     try {
-        if (ServiceCall(*library, m_room).send(m_page->Edit_QT_HJ->text())) {
+        if (ServiceCall(*library, m_session.room()).send(m_page->Edit_QT_HJ->text())) {
             m_page->Edit_QT_HJ->clear();
             m_page->Label_QT_HJts->setText(ServiceTexts::MessageSent);
         }
@@ -370,7 +303,7 @@ void RoomServicesController::PageControl_JiusChange()
 
 void RoomServicesController::information(const QString &text)
 {
-    auto *box = new QMessageBox(QMessageBox::Information, PlayerTexts::Title, text, QMessageBox::Ok, &m_form);
+    auto *box = new QMessageBox(QMessageBox::Information, PlayerTexts::Title, text, QMessageBox::Ok, &m_window);
     box->setObjectName(QStringLiteral("InfoBox"));
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -380,7 +313,7 @@ void RoomServicesController::information(const QString &text)
 void RoomServicesController::failure(const VenueError &error, const QString &caption)
 {
     qCWarning(lcPlayerUi).noquote() << error.logText();
-    auto *box = new QMessageBox(QMessageBox::Critical, caption, error.userText(), QMessageBox::Ok, &m_form);
+    auto *box = new QMessageBox(QMessageBox::Critical, caption, error.userText(), QMessageBox::Ok, &m_window);
     box->setObjectName(QStringLiteral("ErrorBox"));
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);

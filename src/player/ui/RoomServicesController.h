@@ -1,44 +1,34 @@
 #pragma once
-#include "player/services/DeskPoll.h"
 #include "player/services/DrinksOrder.h"
-#include "player/services/MessageBoard.h"
-#include "player/services/RoomIdentity.h"
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
-#include <QThread>
 #include <QTimer>
 
 #include <optional>
 
-class PlayerData;
 class QLabel;
-class QMessageBox;
+class QMainWindow;
 class QPushButton;
+class RoomSession;
 class ServicesPage;
-class TFormMain;
 class TFormReceiveInfor;
+class VenueError;
 struct ScreenLayout;
 
 // The room services in the player's window: the services page (drinks order
-// and messages to the desk) with its "4" button on the home page, and the
-// desk poll with the message window, the fire alarm and the power-off that
-// follows it. The poll runs on a thread of its own with its own connection,
-// so a library server that does not answer never freezes the screen; its
-// results come back to the window's thread, where everything else runs.
+// and messages to the desk) with its "4" button on the home page, and what
+// the session's desk poll brings: the message window, the fire alarm and the
+// power-off that follows it. The poll itself runs in the session.
 class RoomServicesController : public QObject
 {
     Q_OBJECT
 public:
     // The page goes on `padsPage`, the "4" button on `homePage`, the notice
     // of a library that is gone into the window's title bar.
-    RoomServicesController(TFormMain &form, const PlayerData &data, const QString &folder, QWidget *padsPage,
-                           QWidget *homePage);
+    RoomServicesController(QMainWindow &window, RoomSession &session, QWidget *padsPage, QWidget *homePage);
     ~RoomServicesController() override;
 
-    // The library is open: the desk poll starts.
-    void start();
     // The databases are released: the poll stops and closes its connection.
     void stop();
     // The poll's and the power-off's intervals (the shipped ones are DeskPoll's).
@@ -65,12 +55,12 @@ public:
     void Button_OKClick();
 
     ServicesPage *page() const { return m_page; }
-    QPushButton *homeButton() const { return ButtonMain4; }
-    QLabel *noticeLabel() const { return Label_DeskNotice; }
+    QPushButton *homeButton() const { return m_homeButton; }
+    QLabel *noticeLabel() const { return m_deskNotice; }
     TFormReceiveInfor *messageWindow() const { return m_messages; }
-    const QTimer &timerFireAlarm() const { return TimerFireAlarm; }
-    const QTimer &timerShutDown() const { return TimerShutDown; }
-    bool alarmRaised() const { return m_alarm; }
+    const QTimer &timerFireAlarm() const;
+    const QTimer &timerShutDown() const { return m_shutDownTimer; }
+    bool alarmRaised() const;
     int lineCount() const { return m_drinks ? m_drinks->lineCount() : 0; }
 
 signals:
@@ -80,30 +70,21 @@ signals:
     void acknowledged(bool allMarked);
 
 private:
-    class Worker;
-    void applyPoll(const DeskPoll::Result &result, const QString &notice);
-    void raiseAlarm(const QString &text);
+    void showNotice(const QString &notice);
+    void raiseAlarm();
     void showBoard();
     void refreshQuantity(int row);
     void information(const QString &text);
     void failure(const VenueError &error, const QString &caption);
 
-    TFormMain &m_form;
-    const PlayerData &m_data;
-    QString m_folder;
-    RoomIdentity m_room;
+    QMainWindow &m_window;
+    RoomSession &m_session;
     std::optional<DrinksOrder> m_drinks;
     QList<MenuItem> m_menu;
-    MessageBoard m_board;
-    bool m_alarm = false;
-
-    QThread m_pollThread;
-    Worker *m_worker = nullptr;
-    QTimer TimerFireAlarm;
-    QTimer TimerShutDown;
+    QTimer m_shutDownTimer; // TimerShutDown
 
     ServicesPage *m_page;
-    QPushButton *ButtonMain4;
-    QLabel *Label_DeskNotice;
+    QPushButton *m_homeButton; // ButtonMain4
+    QLabel *m_deskNotice;
     TFormReceiveInfor *m_messages;
 };

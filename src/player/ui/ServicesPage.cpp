@@ -1,8 +1,8 @@
 #include "player/ui/ServicesPage.h"
 
+#include "player/core/ScreenLayout.h"
 #include "player/services/ServiceCall.h"
 #include "player/services/ServiceTexts.h"
-#include "player/ui/ScreenLayout.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "player/ui/SongListPage.h"
 
+#include "player/core/ScreenLayout.h"
 #include "player/ui/PlayerGrid.h"
-#include "player/ui/ScreenLayout.h"
 
 #include <QHeaderView>
 #include <QLabel>

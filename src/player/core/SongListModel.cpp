@@ -1,7 +1,7 @@
-#include "player/ui/SongListModel.h"
+#include "player/core/SongListModel.h"
 
+#include "player/core/PlayerCoreLog.h"
 #include "player/core/SongSearch.h"
-#include "player/ui/PlayerUiLog.h"
 #include "shared/VenueError.h"
 
 SongListModel::SongListModel(QObject *parent)
@@ -95,7 +95,7 @@ void SongListModel::fetchMore(const QModelIndex &parent)
     try {
         more = m_search->rows(m_filter, int(m_rows.size()), SongSearch::PageSize);
     } catch (const VenueError &e) {
-        qCWarning(lcPlayerUi) << "song list page not read:" << e.logText();
+        qCWarning(lcPlayerCore) << "song list page not read:" << e.logText();
         m_complete = true;
         return;
     }

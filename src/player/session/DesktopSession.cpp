@@ -1,6 +1,6 @@
-#include "player/ui/DesktopSession.h"
+#include "player/session/DesktopSession.h"
 
-#include "player/ui/PlayerUiLog.h"
+#include "player/session/SessionLog.h"
 
 namespace DesktopSession {
 
@@ -9,7 +9,7 @@ bool ShowDesktop(bool show)
     // X11 and Wayland sessions own their panels and desktop windows; a
     // full-screen window on top already covers them. Nothing more is
     // possible without session-specific tools, which we do not depend on.
-    qCDebug(lcPlayerUi) << (show ? "desktop shown" : "desktop hidden") << "(left to the session)";
+    qCDebug(lcPlayerSession) << (show ? "desktop shown" : "desktop hidden") << "(left to the session)";
     return false;
 }
 

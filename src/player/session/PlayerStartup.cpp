@@ -1,6 +1,6 @@
-#include "player/ui/PlayerStartup.h"
+#include "player/session/PlayerStartup.h"
 
-#include "player/ui/PlayerUiLog.h"
+#include "player/session/SessionLog.h"
 #include "shared/AudioOutputs.h"
 #include "shared/DatabaseConfig.h"
 #include "shared/IniFile.h"
@@ -61,7 +61,7 @@ MediaOutputSettings mediaOutputs(const QString &folder)
                                              "computer's default output until it is back or another one is "
                                              "chosen in Tunekeeper's settings.")
                                   .arg(device);
-        qCWarning(lcPlayerUi).noquote() << "audio output" << outputs.audioSink << "not found; default output used";
+        qCWarning(lcPlayerSession).noquote() << "audio output" << outputs.audioSink << "not found; default output used";
         outputs.audioSink = MediaOutputSettings::platformDefault().audioSink;
     }
     return outputs;
@@ -73,7 +73,7 @@ bool compactQueueFile(const QString &folder)
     const QString queueFile = config.sqliteFile;
     const QString workFile = QFileInfo(queueFile).absolutePath() + QStringLiteral("/New") + QueueFileName;
     if (!QFileInfo::exists(queueFile)) {
-        qCWarning(lcPlayerUi) << "queue file not compacted: missing" << queueFile;
+        qCWarning(lcPlayerSession) << "queue file not compacted: missing" << queueFile;
         return false;
     }
     QFile::remove(workFile);
@@ -90,9 +90,9 @@ bool compactQueueFile(const QString &folder)
                 ok = query.exec();
             }
             if (!ok)
-                qCWarning(lcPlayerUi) << "queue file not compacted:" << query.lastError().text();
+                qCWarning(lcPlayerSession) << "queue file not compacted:" << query.lastError().text();
         } else {
-            qCWarning(lcPlayerUi) << "queue file not compacted:" << db.lastError().text();
+            qCWarning(lcPlayerSession) << "queue file not compacted:" << db.lastError().text();
         }
         db.close();
     }
@@ -104,7 +104,7 @@ bool compactQueueFile(const QString &folder)
     QFile::remove(temporary);
     if (!QFile::copy(workFile, temporary) || !QFile::remove(queueFile) || !QFile::rename(temporary, queueFile)) {
         QFile::remove(temporary);
-        qCWarning(lcPlayerUi) << "queue file not replaced by its compacted copy" << workFile;
+        qCWarning(lcPlayerSession) << "queue file not replaced by its compacted copy" << workFile;
         return false;
     }
     return true;

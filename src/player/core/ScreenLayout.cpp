@@ -1,4 +1,4 @@
-#include "player/ui/ScreenLayout.h"
+#include "player/core/ScreenLayout.h"
 
 #include <algorithm>
 #include <cmath>

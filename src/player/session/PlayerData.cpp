@@ -1,11 +1,11 @@
-#include "player/ui/PlayerData.h"
+#include "player/session/PlayerData.h"
 
 #include "player/core/ArtistBrowser.h"
 #include "player/core/CodePad.h"
 #include "player/core/PlayQueue.h"
 #include "player/core/SavedQueues.h"
 #include "player/core/SongSearch.h"
-#include "player/ui/PlayerUiLog.h"
+#include "player/session/SessionLog.h"
 #include "shared/Database.h"
 #include "shared/DatabaseFile.h"
 #include "shared/SchemaInstaller.h"
@@ -53,7 +53,7 @@ std::vector<VenueError> PlayerData::open()
             m_search->warmUp();
         } catch (const VenueError &e) {
             // The guest's first search tries again and says what is wrong.
-            qCWarning(lcPlayerUi).noquote() << "song searches not prepared at start:" << e.logText();
+            qCWarning(lcPlayerSession).noquote() << "song searches not prepared at start:" << e.logText();
         }
         m_artists = std::make_unique<ArtistBrowser>(*m_library, m_folder);
         m_codePad = std::make_unique<CodePad>(*m_search);
@@ -88,7 +88,8 @@ VenueError PlayerData::startNewQueue(const SqlError &damage)
             SchemaInstaller::install(fresh, SchemaInstaller::Queue);
         }
         openQueue();
-        qCWarning(lcPlayerUi).noquote() << "damaged play list file set aside as" << aside << "-" << damage.logText();
+        qCWarning(lcPlayerSession).noquote()
+            << "damaged play list file set aside as" << aside << "-" << damage.logText();
         return VenueError(
             QStringLiteral("%1 It was set aside as %2, and a new, empty play list was started in %3.")
                 .arg(damage.userText(), QDir::toNativeSeparators(aside), QDir::toNativeSeparators(config.sqliteFile)),
@@ -106,7 +107,7 @@ void PlayerData::emptyQueue()
     try {
         m_queue->clear();
     } catch (const VenueError &e) {
-        qCWarning(lcPlayerUi).noquote() << "queue not emptied at close:" << e.logText();
+        qCWarning(lcPlayerSession).noquote() << "queue not emptied at close:" << e.logText();
     }
 }
 

@@ -1,4 +1,4 @@
-#include "player/ui/QueueModel.h"
+#include "player/core/QueueModel.h"
 
 #include "player/core/PlayQueue.h"
 

@@ -1,0 +1,69 @@
+#include "player/services/DeskPollRunner.h"
+
+// Lives on the poll thread; the DeskPoll's connection is opened, used and
+// closed there only.
+class DeskPollRunner::Worker : public QObject
+{
+public:
+    Worker(const DatabaseConfig &library, const RoomIdentity &room)
+        : poll(library, room)
+    {}
+    DeskPoll poll;
+};
+
+DeskPollRunner::DeskPollRunner(QObject *parent)
+    : QObject(parent)
+{
+    m_thread.setObjectName(QStringLiteral("desk poll"));
+}
+
+DeskPollRunner::~DeskPollRunner()
+{
+    stop();
+}
+
+void DeskPollRunner::start(const DatabaseConfig &library, const RoomIdentity &room)
+{
+    if (m_worker)
+        return;
+    m_worker = new Worker(library, room);
+    m_thread.start();
+    m_worker->moveToThread(&m_thread);
+}
+
+void DeskPollRunner::stop()
+{
+    if (!m_worker)
+        return;
+    Worker *worker = std::exchange(m_worker, nullptr);
+    QMetaObject::invokeMethod(
+        worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void DeskPollRunner::poll()
+{
+    if (!m_worker)
+        return;
+    Worker *worker = m_worker;
+    QMetaObject::invokeMethod(worker, [this, worker] {
+        const DeskPoll::Result result = worker->poll.poll();
+        const QString notice = worker->poll.notice();
+        // `this` outlives the worker: stop() waits for this run before deleting it.
+        QMetaObject::invokeMethod(
+            this, [this, result, notice] { emit polled(result, notice); }, Qt::QueuedConnection);
+    });
+}
+
+void DeskPollRunner::acknowledge(const QList<qint64> &ids)
+{
+    if (!m_worker)
+        return;
+    Worker *worker = m_worker;
+    QMetaObject::invokeMethod(worker, [this, worker, ids] {
+        const bool allMarked = worker->poll.acknowledge(ids);
+        QMetaObject::invokeMethod(
+            this, [this, allMarked] { emit acknowledged(allMarked); }, Qt::QueuedConnection);
+    });
+}
