@@ -1,5 +1,8 @@
 #include "player/ui/RoomServicesController.h"
 
+#include "player/core/PlayQueue.h"
+#include "player/playback/Sequencer.h"
+#include "player/services/RoomStatusReporter.h"
 #include "player/services/ServiceCall.h"
 #include "player/services/ServiceTexts.h"
 #include "player/services/ServicesConfig.h"
@@ -29,8 +32,10 @@ class RoomServicesController::Worker : public QObject
 public:
     Worker(const DatabaseConfig &library, const RoomIdentity &room)
         : poll(library, room)
+        , reporter(poll, this)
     {}
     DeskPoll poll;
+    RoomStatusReporter reporter; // writes the room's status row with the poll's connection
 };
 
 RoomServicesController::RoomServicesController(TFormMain &form, const PlayerData &data, const QString &folder,
@@ -60,6 +65,8 @@ RoomServicesController::RoomServicesController(TFormMain &form, const PlayerData
     TimerShutDown.setInterval(DeskPoll::ShutDownInterval);
     connect(&TimerFireAlarm, &QTimer::timeout, this, &RoomServicesController::TimerFireAlarmTimer);
     connect(&TimerShutDown, &QTimer::timeout, this, &RoomServicesController::TimerShutDownTimer);
+    m_statusTick.setInterval(1000);
+    connect(&m_statusTick, &QTimer::timeout, this, &RoomServicesController::offerStatus);
 
     connect(ButtonMain4, &QPushButton::clicked, &form, &TFormMain::ButtonMain4Click);
     connect(m_page->ComboBox_JIUS, &QComboBox::activated, this, &RoomServicesController::ComboBox_JIUSClick);
@@ -100,11 +107,39 @@ void RoomServicesController::start()
     m_pollThread.setObjectName(QStringLiteral("desk poll"));
     m_pollThread.start();
     m_worker->moveToThread(&m_pollThread);
+    RoomStatusReporter *reporter = &m_worker->reporter;
+    QMetaObject::invokeMethod(reporter, [reporter] { reporter->start(); });
+    offerStatus();
+    m_statusTick.start();
     TimerFireAlarm.start();
+}
+
+void RoomServicesController::offerStatus()
+{
+    const Sequencer *sequencer = m_form.sequencer();
+    const PlayQueue *queue = m_data.queue();
+    if (!m_worker || !sequencer || !queue)
+        return;
+    RoomSnapshot snapshot;
+    snapshot.alarmShown = m_alarm;
+    snapshot.waiting = qMax(0, queue->nextXH() - queue->firstWaitingXh());
+    if (const int xh = queue->playingXh(); xh > 0 && !sequencer->isIdle()) {
+        snapshot.file = sequencer->currentFile();
+        snapshot.paused = !sequencer->isRunning() && !sequencer->isAdvancing();
+        for (const QueueEntry &entry : queue->entries()) {
+            if (entry.xh == xh) {
+                snapshot.songName = entry.songName;
+                snapshot.artist = entry.artist.trimmed();
+                break;
+            }
+        }
+    }
+    m_worker->reporter.offer(snapshot);
 }
 
 void RoomServicesController::stop()
 {
+    m_statusTick.stop();
     TimerFireAlarm.stop();
     TimerShutDown.stop();
     if (!m_worker)

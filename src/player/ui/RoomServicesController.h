@@ -82,6 +82,7 @@ signals:
 private:
     class Worker;
     void applyPoll(const DeskPoll::Result &result, const QString &notice);
+    void offerStatus();
     void raiseAlarm(const QString &text);
     void showBoard();
     void refreshQuantity(int row);
@@ -101,6 +102,7 @@ private:
     Worker *m_worker = nullptr;
     QTimer TimerFireAlarm;
     QTimer TimerShutDown;
+    QTimer m_statusTick; // hands what the screen shows to the poll thread
 
     ServicesPage *m_page;
     QPushButton *ButtonMain4;
