@@ -222,6 +222,10 @@ private slots:
         QTest::addColumn<QString>("printed");
         QTest::newRow("orders") << QStringList{u"orders"_s} << QString();
         QTest::newRow("calls") << QStringList{u"calls"_s} << QString();
+        QTest::newRow("unhandled calls") << QStringList{u"calls"_s, u"--unhandled"_s} << QString();
+        // The first order line is the room's of the "orders" row above.
+        QTest::newRow("handled") << QStringList{u"handled"_s, u"order"_s, u"1"_s} << u"Order lines marked handled"_s;
+        QTest::newRow("rooms") << QStringList{u"rooms"_s} << u"Room 7\t"_s;
         QTest::newRow("message") << QStringList{u"message"_s, u"Room 7"_s, u"On the way"_s} << u"Room 7"_s;
         QTest::newRow("messages") << QStringList{u"messages"_s} << u"On the way"_s;
         QTest::newRow("alarm on") << QStringList{u"alarm"_s, u"on"_s, u"--yes"_s, u"Leave now"_s} << QString();
