@@ -89,6 +89,9 @@ QJsonObject RoomReport::toJson() const
     QJsonArray ids;
     for (qint64 id : messageIds)
         ids.append(id);
+    QJsonArray statusWaitList;
+    for (double w : statusWaits)
+        statusWaitList.append(w);
     QJsonArray times;
     for (const SearchTime &t : searches)
         times.append(QJsonArray{double(t.startedMs), t.waitMs, int(t.kind)});
@@ -101,6 +104,8 @@ QJsonObject RoomReport::toJson() const
             {u"messageTexts"_s, stringArray(messageTexts)},
             {u"polls"_s, polls},
             {u"alarmPolls"_s, alarmPolls},
+            {u"statusFailures"_s, statusFailures},
+            {u"statusWaits"_s, statusWaitList},
             {u"songsQueued"_s, songsQueued},
             {u"listsLoaded"_s, listsLoaded},
             {u"errorCount"_s, errorCount},
@@ -124,6 +129,9 @@ RoomReport RoomReport::fromJson(const QJsonObject &json)
     r.messageTexts = stringList(json.value(u"messageTexts"_s));
     r.polls = json.value(u"polls"_s).toInt();
     r.alarmPolls = json.value(u"alarmPolls"_s).toInt();
+    r.statusFailures = json.value(u"statusFailures"_s).toInt();
+    for (const QJsonValue &v : json.value(u"statusWaits"_s).toArray())
+        r.statusWaits.append(v.toDouble());
     r.songsQueued = json.value(u"songsQueued"_s).toInt();
     r.listsLoaded = json.value(u"listsLoaded"_s).toInt();
     r.errorCount = json.value(u"errorCount"_s).toInt();

@@ -51,7 +51,9 @@ struct RoomReport {
     QList<qint64> messageIds;           // desk messages handed over by the poll
     QStringList messageTexts;           // their texts, in the same order
     int polls = 0;
-    int alarmPolls = 0; // polls that found the fire alarm raised
+    int alarmPolls = 0;        // polls that found the fire alarm raised
+    int statusFailures = 0;    // status rows not written (never shown to a guest)
+    QList<double> statusWaits; // each status row write, in ms
     int songsQueued = 0;
     int listsLoaded = 0;
     int errorCount = 0;

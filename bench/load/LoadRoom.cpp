@@ -9,6 +9,7 @@
 #include "player/services/DeskPoll.h"
 #include "player/services/DrinksOrder.h"
 #include "player/services/MessageBoard.h"
+#include "player/services/RoomStatusReporter.h"
 #include "player/services/ServiceCall.h"
 #include "shared/Database.h"
 #include "shared/SchemaInstaller.h"
@@ -57,6 +58,8 @@ QString leadingLetters(const QString &text)
 constexpr int QueueLength = 40;
 // Songs the code pad can reach have five-digit codes.
 constexpr int HighestCode = 99999;
+// Besides what its guests choose, every room orders twice a minute.
+constexpr qint64 OrderIntervalMs = 30000;
 
 } // namespace
 
@@ -142,6 +145,7 @@ public:
         m_saved = std::make_unique<SavedQueues>(*m_library, *m_queue);
         const RoomIdentity identity(m_settings.name);
         m_order = std::make_unique<DrinksOrder>(*m_library, identity, u"$"_s);
+        m_standingOrder = std::make_unique<DrinksOrder>(*m_library, identity, u"$"_s);
         m_call = std::make_unique<ServiceCall>(*m_library, identity);
         m_poll = std::make_unique<DeskPoll>(m_settings.library, identity);
     }
@@ -151,11 +155,14 @@ public:
         qint64 now = nowMs();
         qint64 nextPoll = now + m_random.bounded(3000);
         qint64 nextKey = now + m_random.bounded(m_settings.thinkMaxMs);
+        qint64 nextStatus = now + m_random.bounded(RoomStatusReporter::WriteIntervalMs);
+        qint64 nextOrder = now + m_random.bounded(OrderIntervalMs);
         while (true) {
             now = nowMs();
             if (now >= m_settings.endMs)
                 break;
-            const qint64 due = qMin(qMin(nextPoll, nextKey), qMin(m_nextAck, m_settings.endMs));
+            const qint64 due =
+                qMin(qMin(qMin(nextPoll, nextKey), qMin(m_nextAck, m_settings.endMs)), qMin(nextStatus, nextOrder));
             if (due > now) {
                 QThread::msleep(ulong(due - now));
                 continue;
@@ -167,6 +174,14 @@ public:
             }
             if (now >= m_nextAck)
                 acknowledge();
+            if (now >= nextStatus) {
+                writeStatus();
+                nextStatus = nowMs() + RoomStatusReporter::WriteIntervalMs;
+            }
+            if (now >= nextOrder) {
+                press([this] { orderNow(); });
+                nextOrder = nowMs() + OrderIntervalMs;
+            }
             if (now >= nextKey) {
                 if (m_keys.empty())
                     planTask();
@@ -241,6 +256,48 @@ private:
             // A guest reads the window and presses OK a little later.
             if (m_nextAck == NoAck)
                 m_nextAck = nowMs() + between(1000, 4000);
+        }
+    }
+
+    // The room's status row, as Stagebox writes it every few seconds: what
+    // plays (the queue's first entry) and how many wait after it.
+    void writeStatus()
+    {
+        RoomSnapshot snapshot;
+        const QList<QueueEntry> entries = m_queue->entries();
+        if (!entries.isEmpty()) {
+            snapshot.file = entries.first().filePath;
+            snapshot.songName = entries.first().songName;
+            snapshot.artist = entries.first().artist;
+            snapshot.waiting = int(entries.size()) - 1;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        if (!m_poll->writeStatus(snapshot))
+            ++m_report.statusFailures;
+        m_report.statusWaits.append(double(timer.nsecsElapsed()) / 1e6);
+    }
+
+    // The drinks every room orders besides its guests' choosing: one line of
+    // the menu, sent at once.
+    void orderNow()
+    {
+        if (m_standingMenu.isEmpty())
+            m_standingMenu = m_standingOrder->loadMenu();
+        if (m_standingMenu.isEmpty())
+            return;
+        m_standingOrder->clear();
+        MenuItem item = pick(m_standingMenu);
+        const QString tag = nextTag(u"o"_s);
+        item.name += u" #"_s + tag;
+        m_standingOrder->addLine(item);
+        try {
+            if (m_standingOrder->send())
+                m_report.orderTags.append(tag);
+        } catch (...) {
+            m_report.unsureTags.append(tag);
+            m_standingOrder->clear();
+            throw;
         }
     }
 
@@ -559,6 +616,8 @@ private:
     std::unique_ptr<DrinksOrder> m_order;
     std::unique_ptr<ServiceCall> m_call;
     std::unique_ptr<DeskPoll> m_poll;
+    std::unique_ptr<DrinksOrder> m_standingOrder;
+    QList<MenuItem> m_standingMenu;
     MessageBoard m_board;
 };
 

@@ -256,23 +256,31 @@ public:
         // Every room prepares its own statements: the same text under other names.
         QSqlQuery q = db.exec(
             u"select sum(calls), sum(total_plan_time + total_exec_time) / sum(calls), "
-            u"max(max_plan_time + max_exec_time), regexp_replace(query, '^PREPARE \\S+ AS ', '') as text "
+            u"max(max_plan_time + max_exec_time), regexp_replace(query, '^PREPARE \\S+ AS ', '') as text, "
+            u"sum(total_plan_time) / sum(calls), sum(plans) "
             u"from pg_stat_statements where dbid = (select oid from pg_database where datname = current_database()) "
             u"and (query like '%from vcdgqb a%' or query like '%from gxflb%' or query like '%from managerinfor%' "
-            u"or query like '%from systemset%') group by text having sum(calls) >= 10 order by sum(calls) desc"_s);
-        std::printf("\nserver time per statement (plan + run) %8s %9s %9s\n", "calls", "mean ms", "max ms");
+            u"or query like '%from systemset%' or query like '%into roomstatus%' or query like '%into buymenu%') "
+            u"group by text having sum(calls) >= 10 order by sum(calls) desc"_s);
+        // Planned: how many of the calls were planned afresh (a kept
+        // statement on a generic plan is planned once per connection).
+        std::printf("\nserver time per statement (plan + run) %8s %9s %9s %9s %9s\n", "calls", "mean ms", "max ms",
+                    "plan ms", "planned");
         QJsonArray rows;
         while (q.next()) {
             const QString text = q.value(3).toString().simplified();
             QString shape = text.contains(u"from vcdgqb a where"_s)
                                 ? text.section(u"from vcdgqb a where "_s, 1).left(34)
                                 : text.left(34);
-            std::printf("  %-36s %8lld %9.3f %9.3f\n", qPrintable(shape), q.value(0).toLongLong(),
-                        q.value(1).toDouble(), q.value(2).toDouble());
+            std::printf("  %-36s %8lld %9.3f %9.3f %9.3f %8.0f%%\n", qPrintable(shape), q.value(0).toLongLong(),
+                        q.value(1).toDouble(), q.value(2).toDouble(), q.value(4).toDouble(),
+                        100.0 * q.value(5).toDouble() / qMax(1.0, q.value(0).toDouble()));
             rows.append(QJsonObject{{u"statement"_s, text},
                                     {u"calls"_s, q.value(0).toDouble()},
                                     {u"meanMs"_s, q.value(1).toDouble()},
-                                    {u"maxMs"_s, q.value(2).toDouble()}});
+                                    {u"maxMs"_s, q.value(2).toDouble()},
+                                    {u"meanPlanMs"_s, q.value(4).toDouble()},
+                                    {u"plans"_s, q.value(5).toDouble()}});
         }
         json.insert(u"serverTimes"_s, rows);
     }
@@ -549,6 +557,15 @@ void printCheck(const LoadCheck &c, const QList<RoomReport> &rooms, const DeskRe
     }
     std::printf("rooms: %d desk polls (%d saw the drill's alarm), %d songs queued, %d saved lists loaded\n", polls,
                 alarmPolls, queued, loaded);
+    QList<double> statusWaits;
+    int statusFailures = 0;
+    for (const RoomReport &r : rooms) {
+        statusWaits += r.statusWaits;
+        statusFailures += r.statusFailures;
+    }
+    const Percentiles status = Percentiles::of(statusWaits);
+    std::printf("room status rows: %lld written, %d failed; write p50 %.2f, p99 %.2f, max %.2f ms\n",
+                qlonglong(status.count), statusFailures, status.p50, status.p99, status.max);
     std::printf("desk: %d commands, %d drills\n", desk.commands, desk.drills);
     std::printf("errors: %d in rooms, %d at the desk\n", c.roomErrors, c.deskErrors);
     QStringList shown;

@@ -7,8 +7,10 @@ class DeskPollRunner::Worker : public QObject
 public:
     Worker(const DatabaseConfig &library, const RoomIdentity &room)
         : poll(library, room)
+        , reporter(poll, this)
     {}
     DeskPoll poll;
+    RoomStatusReporter reporter; // writes the room's status row with the poll's connection
 };
 
 DeskPollRunner::DeskPollRunner(QObject *parent)
@@ -29,6 +31,8 @@ void DeskPollRunner::start(const DatabaseConfig &library, const RoomIdentity &ro
     m_worker = new Worker(library, room);
     m_thread.start();
     m_worker->moveToThread(&m_thread);
+    RoomStatusReporter *reporter = &m_worker->reporter;
+    QMetaObject::invokeMethod(reporter, [reporter] { reporter->start(); });
 }
 
 void DeskPollRunner::stop()
@@ -66,4 +70,10 @@ void DeskPollRunner::acknowledge(const QList<qint64> &ids)
         QMetaObject::invokeMethod(
             this, [this, allMarked] { emit acknowledged(allMarked); }, Qt::QueuedConnection);
     });
+}
+
+void DeskPollRunner::offerStatus(const RoomSnapshot &snapshot)
+{
+    if (m_worker)
+        m_worker->reporter.offer(snapshot); // keeps the latest under its own lock
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "player/services/DeskPoll.h"
+#include "player/services/RoomStatusReporter.h"
 
 #include <QList>
 #include <QObject>
@@ -26,6 +27,9 @@ public:
     void poll();
     // Marks the messages acknowledged; acknowledged() follows.
     void acknowledge(const QList<qint64> &ids);
+    // What the screen shows now; the room's status row is written from it on
+    // the poll's thread (nothing when not running).
+    void offerStatus(const RoomSnapshot &snapshot);
 
 signals:
     // The poll's result and the library notice after it (also when the

@@ -60,6 +60,8 @@ RoomSession::RoomSession(QString folder, MediaOutputSettings outputs, RoomMedia 
     connect(&m_deskTimer, &QTimer::timeout, this, &RoomSession::pollDesk);
     connect(&m_deskPoll, &DeskPollRunner::polled, this, &RoomSession::applyPoll);
     connect(&m_deskPoll, &DeskPollRunner::acknowledged, this, &RoomSession::messagesAcknowledged);
+    m_statusTick.setInterval(1000);
+    connect(&m_statusTick, &QTimer::timeout, this, &RoomSession::offerStatus);
 }
 
 std::unique_ptr<RoomSession> RoomSession::gstreamer(const QString &folder, const MediaOutputSettings &outputs)
@@ -84,6 +86,8 @@ std::vector<VenueError> RoomSession::open()
         m_room = RoomIdentity::fromConfig(m_folder);
         m_deskPoll.start(DatabaseConfig::library(m_folder), m_room);
         m_deskTimer.start();
+        offerStatus();
+        m_statusTick.start();
     }
     if (std::optional<VenueError> phone = startPhonePage())
         failures.push_back(*phone);
@@ -231,6 +235,7 @@ void RoomSession::pollDesk()
 void RoomSession::stopDeskPoll()
 {
     m_deskTimer.stop();
+    m_statusTick.stop();
     m_deskPoll.stop();
 }
 
@@ -302,4 +307,26 @@ void RoomSession::renewPhoneKey()
 {
     if (m_phone)
         m_phone->renewKey();
+}
+
+void RoomSession::offerStatus()
+{
+    const PlayQueue *queue = m_data.queue();
+    if (!m_deskPoll.isRunning() || !m_sequencer || !queue)
+        return;
+    RoomSnapshot snapshot;
+    snapshot.alarmShown = m_alarm;
+    snapshot.waiting = qMax(0, queue->nextXH() - queue->firstWaitingXh());
+    if (const int xh = queue->playingXh(); xh > 0 && !m_sequencer->isIdle()) {
+        snapshot.file = m_sequencer->currentFile();
+        snapshot.paused = !m_sequencer->isRunning() && !m_sequencer->isAdvancing();
+        for (const QueueEntry &entry : queue->entries()) {
+            if (entry.xh == xh) {
+                snapshot.songName = entry.songName;
+                snapshot.artist = entry.artist.trimmed();
+                break;
+            }
+        }
+    }
+    m_deskPoll.offerStatus(snapshot);
 }

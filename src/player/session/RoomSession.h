@@ -87,6 +87,9 @@ public:
     // The poll stops and closes its connection (release() does it too).
     void stopDeskPoll();
     QTimer &deskPollTimer() { return m_deskTimer; }
+    // Hands what the room shows now to the status row's writer (every second
+    // while the desk poll runs).
+    void offerStatus();
     const MessageBoard &messageBoard() const { return m_board; }
     bool alarmRaised() const { return m_alarm; }
     // OK on the message window: the board empties (also when marking fails)
@@ -144,6 +147,7 @@ private:
     RoomIdentity m_room;
     DeskPollRunner m_deskPoll;
     QTimer m_deskTimer;
+    QTimer m_statusTick;
     MessageBoard m_board;
     bool m_alarm = false;
 
