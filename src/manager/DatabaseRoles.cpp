@@ -27,12 +27,18 @@ const QList<TableRights> &tableRights()
         {QStringLiteral("managerinfor"), QStringLiteral("select, update (hjsb, viewed)"),
          QStringLiteral("select, insert (roomno, sendinfor)")},
         {QStringLiteral("usermenu"), QStringLiteral("select"), QStringLiteral("select, insert, update, delete")},
-        {QStringLiteral("buymenu"), QStringLiteral("insert (roomno, name, price, quantity)"), QStringLiteral("select")},
-        {QStringLiteral("usercall"), QStringLiteral("insert (roomno, information)"), QStringLiteral("select")},
+        // The desk marks orders and calls handled.
+        {QStringLiteral("buymenu"), QStringLiteral("insert (roomno, name, price, quantity)"),
+         QStringLiteral("select, update (handled)")},
+        {QStringLiteral("usercall"), QStringLiteral("insert (roomno, information)"),
+         QStringLiteral("select, update (handled)")},
         {QStringLiteral("usergq"), QStringLiteral("select, insert, update"), {}},
         {QStringLiteral("loudness"), QStringLiteral("select"), {}},
         // The highest song code ever given: the rebuild's alone.
         {QStringLiteral("songcodes"), {}, {}},
+        // Each room writes its own row (one role for all rooms: no right can
+        // tell the rows apart); the desk reads them.
+        {QStringLiteral("roomstatus"), QStringLiteral("select (room), insert, update"), QStringLiteral("select")},
     };
     return rights;
 }

@@ -35,6 +35,14 @@ QString SqlDialect::nullsFirst(const QString &column) const
     return column + QStringLiteral(" nulls first");
 }
 
+QString SqlDialect::secondsSince(const QString &column) const
+{
+    // SQLite keeps current_timestamp as UTC text; julianday() reads it.
+    if (m_engine == DatabaseConfig::SQLite)
+        return QStringLiteral("((julianday('now') - julianday(%1)) * 86400.0)").arg(column);
+    return QStringLiteral("extract(epoch from (current_timestamp - %1))").arg(column);
+}
+
 QString SqlDialect::alias(const QString &name) const
 {
     if (m_engine == DatabaseConfig::SQLite)

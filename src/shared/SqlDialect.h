@@ -39,6 +39,10 @@ public:
     // An "order by" key that puts rows without a value first, as SQLite does.
     QString nullsFirst(const QString &column) const;
 
+    // The seconds from the time in `column` (written as current_timestamp)
+    // to now, as a real number, both by the database's clock.
+    QString secondsSince(const QString &column) const;
+
     // A column alias that keeps its letter case in the result's column names.
     QString alias(const QString &name) const;
 

@@ -11,6 +11,7 @@
 #include "player/services/DrinksOrder.h"
 #include "player/services/QuitCheck.h"
 #include "player/services/RoomIdentity.h"
+#include "player/services/RoomStatus.h"
 #include "player/services/ServiceCall.h"
 #include "shared/Database.h"
 #include "shared/IniFile.h"
@@ -122,6 +123,13 @@ private:
             owner.exec(u"update systemset set firealarm = false"_s);
             QVERIFY(result.alarm);
             QCOMPARE(result.alarmText, u"Leave by the stairs"_s);
+        } else if (operation == u"status"_s) {
+            const RoomStatusStore store(library);
+            store.write(room.current(), RoomStatus{1, u"First Song"_s, u"Singer One"_s, 2, false, false, u"1"_s});
+            store.write(room.current(), RoomStatus{}); // the second write replaces the row
+            Database owner(m_library->config());
+            QCOMPARE(owner.scalar(u"select count(*) from roomstatus where room = 'Room 7' and code is null"_s).toInt(),
+                     1);
         } else if (operation == u"settings and quit password"_s) {
             PlayerSettings settings;
             PlayerSettings::load(library, settings);
@@ -155,7 +163,7 @@ private slots:
     {
         QTest::addColumn<QString>("operation");
         for (const char *operation :
-             {"search", "saved queues", "orders", "calls", "messages", "alarm", "settings and quit password"})
+             {"search", "saved queues", "orders", "calls", "messages", "alarm", "status", "settings and quit password"})
             QTest::newRow(operation) << QString::fromLatin1(operation);
     }
 
@@ -189,6 +197,12 @@ private slots:
         QTest::newRow("room: raise the alarm") << room << u"update systemset set firealarm = true"_s;
         QTest::newRow("room: write loudness") << room << u"delete from loudness"_s;
         QTest::newRow("room: delete messages") << room << u"delete from managerinfor"_s;
+        QTest::newRow("room: delete room status") << room << u"delete from roomstatus"_s;
+        QTest::newRow("room: mark an order handled") << room << u"update buymenu set handled = current_timestamp"_s;
+        QTest::newRow("room: mark a call handled") << room << u"update usercall set handled = current_timestamp"_s;
+        QTest::newRow("desk: write room status") << desk << u"update roomstatus set waiting = 0"_s;
+        QTest::newRow("desk: add room status") << desk << u"insert into roomstatus (room) values ('Ghost')"_s;
+        QTest::newRow("desk: change an order") << desk << u"update buymenu set quantity = 9"_s;
         QTest::newRow("desk: read the quit password") << desk << u"select quitpw from systemset"_s;
         QTest::newRow("desk: read saved queues") << desk << u"select * from usergq"_s;
         QTest::newRow("desk: change the version") << desk << u"update schemainfo set version = 99"_s;
