@@ -12,7 +12,7 @@
 
 // Writes (or replaces) a room's status row as if the room had written it
 // `secondsAgo` seconds ago by the database's clock.
-inline void writeStatusAged(const Database &db, const RoomStatus &status, int secondsAgo)
+inline void writeStatusAged(const Database &db, const RoomStatusRow &row, int secondsAgo)
 {
     const QString written = db.config().engine == DatabaseConfig::SQLite
                                 ? QStringLiteral("datetime('now', ?)")
@@ -20,25 +20,28 @@ inline void writeStatusAged(const Database &db, const RoomStatus &status, int se
     const QString age = db.config().engine == DatabaseConfig::SQLite ? QStringLiteral("-%1 seconds").arg(secondsAgo)
                                                                      : QStringLiteral("%1 seconds").arg(secondsAgo);
     WriteTransaction transaction(db);
-    db.exec(QStringLiteral("delete from roomstatus where room = ?"), {status.room});
+    const RoomStatus &status = row.status;
+    db.exec(QStringLiteral("delete from roomstatus where room = ?"), {row.room});
     db.exec(QStringLiteral("insert into roomstatus (room, code, songname, artist, waiting, paused, alarmshown, "
                            "version, written) values (?, ?, ?, ?, ?, ?, ?, ?, %1)")
                 .arg(written),
-            {status.room, status.code, status.songName, status.artist, status.waiting, status.paused, status.alarmShown,
+            {row.room, status.code, status.songName, status.artist, status.waiting, status.paused, status.alarmShown,
              status.version, age});
     transaction.commit();
 }
 
-inline RoomStatus roomStatus(const QString &room, int code = 0, const QString &song = {}, int waiting = 0)
+// A room's row as the board gets it: online, playing `song` (when given).
+inline RoomStatusRow roomStatus(const QString &room, int code = 0, const QString &song = {}, int waiting = 0)
 {
-    RoomStatus status;
-    status.room = room;
-    status.code = code;
-    status.songName = song;
-    status.artist = song.isEmpty() ? QString() : QStringLiteral("The Artists");
-    status.waiting = waiting;
-    status.version = QStringLiteral("4.0");
-    return status;
+    RoomStatusRow row;
+    row.room = room;
+    row.online = true;
+    row.status.code = code;
+    row.status.songName = song;
+    row.status.artist = song.isEmpty() ? QString() : QStringLiteral("The Artists");
+    row.status.waiting = waiting;
+    row.status.version = QStringLiteral("4.0");
+    return row;
 }
 
 // One order line stored by the room's own order class; the quantity is set

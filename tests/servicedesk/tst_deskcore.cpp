@@ -43,10 +43,10 @@ private slots:
         DeskReader reader(db);
         const DeskSnapshot snapshot = reader.read();
         QCOMPARE(snapshot.rooms.size(), 1);
-        const RoomStatus &room = snapshot.rooms.first();
+        const RoomStatusRow &room = snapshot.rooms.first();
         QCOMPARE(room.room, u"Room 7"_s);
-        QVERIFY2(qAbs(room.ageSeconds - secondsAgo) < 5, qPrintable(QString::number(room.ageSeconds)));
-        QCOMPARE(room.online(), online);
+        QVERIFY2(qAbs(room.silentSeconds - secondsAgo) < 5, qPrintable(QString::number(room.silentSeconds)));
+        QCOMPARE(room.online, online);
 
         RoomBoardModel board;
         board.setRooms(snapshot.rooms);
@@ -61,7 +61,7 @@ private slots:
     void boardUpdatesInPlace()
     {
         RoomBoardModel board;
-        QList<RoomStatus> rooms{roomStatus(u"A"_s), roomStatus(u"B"_s, 5, u"Song"_s), roomStatus(u"C"_s)};
+        QList<RoomStatusRow> rooms{roomStatus(u"A"_s), roomStatus(u"B"_s, 5, u"Song"_s), roomStatus(u"C"_s)};
         board.setRooms(rooms);
         int changedRows = 0;
         int inserted = 0;
@@ -73,7 +73,7 @@ private slots:
         board.setRooms(rooms);
         QCOMPARE(changedRows, 0);
 
-        rooms[1].waiting = 4;
+        rooms[1].status.waiting = 4;
         rooms.removeAt(0);
         rooms.append(roomStatus(u"D"_s));
         board.setRooms(rooms);
@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(removed, 1);
         QCOMPARE(board.rowCount(), 3);
         QCOMPARE(board.rowOf(u"B"_s), 0);
-        QCOMPARE(board.room(0).waiting, 4);
+        QCOMPARE(board.room(0).status.waiting, 4);
         QCOMPARE(board.rowOf(u"D"_s), 2);
         QCOMPARE(board.rowOf(u"A"_s), -1);
 
@@ -112,10 +112,10 @@ private slots:
         QFETCH(int, show);
         QFETCH(QStringList, shown);
         RoomBoardModel board;
-        QList<RoomStatus> rooms{roomStatus(u"Room 2"_s, 7, u"Moon River"_s), roomStatus(u"Room 10"_s),
-                                roomStatus(u"VIP"_s), roomStatus(u"Room 1"_s)};
-        rooms[1].ageSeconds = 40;
-        rooms[2].alarmShown = true;
+        QList<RoomStatusRow> rooms{roomStatus(u"Room 2"_s, 7, u"Moon River"_s), roomStatus(u"Room 10"_s),
+                                   roomStatus(u"VIP"_s), roomStatus(u"Room 1"_s)};
+        rooms[1].online = false;
+        rooms[2].status.alarmShown = true;
         board.setRooms(rooms);
         RoomBoardFilter filter;
         filter.setSourceModel(&board);

@@ -85,7 +85,7 @@ private slots:
     {
         TestLibrary lib;
         Database db(lib.config());
-        writeStatusAged(db, roomStatus(u"Room 7"_s, 8, u"Moon River"_s, 2), 0);
+        RoomStatusStore(db).write(u"Room 7"_s, roomStatus(u"Room 7"_s, 8, u"Moon River"_s, 2).status);
         writeStatusAged(db, roomStatus(u"Room 9"_s), 45);
         TFormDesk window(lib.folder(), lib.config(), testOptions());
         window.show();

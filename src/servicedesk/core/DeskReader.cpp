@@ -7,9 +7,6 @@
 DeskReader::DeskReader(const Database &db)
     : m_db(db)
 {
-    m_rooms = db.prepare(QStringLiteral("select room, code, songname, artist, waiting, paused, alarmshown, version, %1 "
-                                        "from roomstatus order by room")
-                             .arg(db.dialect().secondsSince(QStringLiteral("written"))));
     m_orders = db.prepare(QStringLiteral("select id, ordertime, roomno, name, %1, quantity from buymenu "
                                          "where handled is null order by id limit %2")
                               .arg(Price::columnAsText(QStringLiteral("price")))
@@ -38,21 +35,7 @@ DeskSnapshot DeskReader::read()
 {
     const DatabaseConfig::Engine engine = m_db.config().engine;
     DeskSnapshot snapshot;
-    Database::run(m_rooms);
-    while (m_rooms.next()) {
-        RoomStatus room;
-        room.room = m_rooms.value(0).toString();
-        room.code = m_rooms.value(1).toInt();
-        room.songName = m_rooms.value(2).toString();
-        room.artist = m_rooms.value(3).toString();
-        room.waiting = m_rooms.value(4).toInt();
-        room.paused = m_rooms.value(5).toBool();
-        room.alarmShown = m_rooms.value(6).toBool();
-        room.version = m_rooms.value(7).toString();
-        room.ageSeconds = m_rooms.value(8).toDouble();
-        snapshot.rooms.append(room);
-    }
-    m_rooms.finish();
+    snapshot.rooms = RoomStatusStore(m_db).rows();
 
     Database::run(m_orders);
     while (m_orders.next()) {

@@ -6,9 +6,10 @@
 
 class Database;
 
-// Reads what the desk window shows, once a poll: every room's status row,
-// the orders and calls nobody has handled, and the fire alarm. Its statements
-// are prepared once for the connection it is given, not at every poll.
+// Reads what the desk window shows, once a poll: every room's status row (as
+// the rooms' own store reads it), the orders and calls nobody has handled,
+// and the fire alarm. Its statements are prepared once for the connection it
+// is given, not at every poll.
 // Threading: the thread that owns the connection.
 class DeskReader
 {
@@ -28,7 +29,6 @@ public:
 
 private:
     const Database &m_db;
-    QSqlQuery m_rooms;
     QSqlQuery m_orders;
     QSqlQuery m_calls;
     QSqlQuery m_alarm;

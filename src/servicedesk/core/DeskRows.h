@@ -1,5 +1,6 @@
 #pragma once
 #include "player/services/Price.h"
+#include "player/services/RoomStatus.h"
 
 #include <QDateTime>
 #include <QList>
@@ -9,26 +10,6 @@
 #include <optional>
 
 // What the desk reads from the library at every poll.
-
-// A room's own row of roomstatus, and how long ago (by the database's clock)
-// the room wrote it.
-struct RoomStatus {
-    // A room that has not written for this long counts as offline.
-    static constexpr int OfflineAfterSeconds = 30;
-
-    QString room;
-    int code = 0; // the song playing; 0: none
-    QString songName;
-    QString artist;
-    int waiting = 0; // songs queued after it
-    bool paused = false;
-    bool alarmShown = false;
-    QString version;
-    double ageSeconds = 0;
-
-    bool online() const { return ageSeconds <= OfflineAfterSeconds; }
-    friend bool operator==(const RoomStatus &, const RoomStatus &) = default;
-};
 
 // An order line (buymenu) or a call (usercall) not handled yet.
 struct ServiceItem {
@@ -57,7 +38,7 @@ inline size_t qHash(const ServiceKey &key, size_t seed = 0)
 }
 
 struct DeskSnapshot {
-    QList<RoomStatus> rooms;    // by name
+    QList<RoomStatusRow> rooms; // by name
     QList<ServiceItem> waiting; // orders, then calls, each by id
     bool alarm = false;         // the fire alarm of the settings row
     QString alarmText;

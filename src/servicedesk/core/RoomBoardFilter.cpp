@@ -26,20 +26,20 @@ bool RoomBoardFilter::filterAcceptsRow(int sourceRow, const QModelIndex &) const
     const auto *board = qobject_cast<const RoomBoardModel *>(sourceModel());
     if (!board)
         return true;
-    const RoomStatus &room = board->room(sourceRow);
+    const RoomStatusRow &room = board->room(sourceRow);
     switch (m_show) {
     case Show::All:
         break;
     case Show::Online:
-        if (!room.online())
+        if (!room.online)
             return false;
         break;
     case Show::Offline:
-        if (room.online())
+        if (room.online)
             return false;
         break;
     case Show::Alarm:
-        if (!room.alarmShown)
+        if (!room.status.alarmShown)
             return false;
         break;
     }

@@ -26,13 +26,13 @@ int RoomBoardModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString RoomBoardModel::nowPlayingText(const RoomStatus &room)
+QString RoomBoardModel::nowPlayingText(const RoomStatusRow &room)
 {
-    if (room.code <= 0 && room.songName.isEmpty())
+    if (room.status.code <= 0 && room.status.songName.isEmpty())
         return {};
-    QString text = QStringLiteral("%1 %2").arg(room.code, 5, 10, QLatin1Char('0')).arg(room.songName);
-    if (!room.artist.isEmpty())
-        text += QStringLiteral(" - ") + room.artist;
+    QString text = QStringLiteral("%1 %2").arg(room.status.code, 5, 10, QLatin1Char('0')).arg(room.status.songName);
+    if (!room.status.artist.isEmpty())
+        text += QStringLiteral(" - ") + room.status.artist;
     return text;
 }
 
@@ -40,12 +40,12 @@ QVariant RoomBoardModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const RoomStatus &r = m_rows.at(index.row());
+    const RoomStatusRow &r = m_rows.at(index.row());
     switch (role) {
     case RoomRole:
         return r.room;
     case OnlineRole:
-        return r.online();
+        return r.online;
     case Qt::DisplayRole:
     case SortRole:
         switch (index.column()) {
@@ -53,34 +53,34 @@ QVariant RoomBoardModel::data(const QModelIndex &index, int role) const
             return role == SortRole ? QVariant(r.room.toCaseFolded()) : QVariant(r.room);
         case State:
             if (role == SortRole)
-                return r.online() ? 0 : 1;
-            if (!r.online())
+                return r.online ? 0 : 1;
+            if (!r.online)
                 return QStringLiteral("Offline");
-            return r.paused ? QStringLiteral("Online, paused") : QStringLiteral("Online");
+            return r.status.paused ? QStringLiteral("Online, paused") : QStringLiteral("Online");
         case NowPlaying:
             return role == SortRole ? QVariant(nowPlayingText(r).toCaseFolded()) : QVariant(nowPlayingText(r));
         case Waiting:
-            return r.waiting;
+            return r.status.waiting;
         case Alarm:
             if (role == SortRole)
-                return r.alarmShown ? 0 : 1;
-            return r.alarmShown ? QStringLiteral("ALARM SHOWN") : QString();
+                return r.status.alarmShown ? 0 : 1;
+            return r.status.alarmShown ? QStringLiteral("ALARM SHOWN") : QString();
         case Version:
-            return r.version;
+            return r.status.version;
         }
         return {};
     case Qt::ForegroundRole:
         if (m_stale)
             return QBrush(StaleText);
-        if (index.column() == Alarm && r.alarmShown)
+        if (index.column() == Alarm && r.status.alarmShown)
             return QBrush(Qt::white);
-        return r.online() ? QVariant() : QVariant(QBrush(OfflineText));
+        return r.online ? QVariant() : QVariant(QBrush(OfflineText));
     case Qt::BackgroundRole:
-        if (!m_stale && index.column() == Alarm && r.alarmShown)
+        if (!m_stale && index.column() == Alarm && r.status.alarmShown)
             return QBrush(AlarmBackground);
         return {};
     case Qt::FontRole:
-        if (!m_stale && index.column() == Alarm && r.alarmShown) {
+        if (!m_stale && index.column() == Alarm && r.status.alarmShown) {
             QFont bold;
             bold.setBold(true);
             return bold;
@@ -120,11 +120,11 @@ void RoomBoardModel::reindex(int from)
         m_index.insert(m_rows.at(row).room, row);
 }
 
-void RoomBoardModel::setRooms(const QList<RoomStatus> &rooms)
+void RoomBoardModel::setRooms(const QList<RoomStatusRow> &rooms)
 {
-    QHash<QString, const RoomStatus *> fresh;
+    QHash<QString, const RoomStatusRow *> fresh;
     fresh.reserve(rooms.size());
-    for (const RoomStatus &room : rooms)
+    for (const RoomStatusRow &room : rooms)
         fresh.insert(room.room, &room);
 
     // Rows whose room has gone from the table, from the last up.
@@ -139,18 +139,16 @@ void RoomBoardModel::setRooms(const QList<RoomStatus> &rooms)
     }
     // Changed rooms: only the row, and only when something shown changed.
     for (int row = 0; row < m_rows.size(); ++row) {
-        const RoomStatus &now = *fresh.value(m_rows.at(row).room);
-        RoomStatus &was = m_rows[row];
-        const bool shownChanged = now.online() != was.online() || now.code != was.code || now.songName != was.songName
-                                  || now.artist != was.artist || now.waiting != was.waiting || now.paused != was.paused
-                                  || now.alarmShown != was.alarmShown || now.version != was.version;
+        const RoomStatusRow &now = *fresh.value(m_rows.at(row).room);
+        RoomStatusRow &was = m_rows[row];
+        const bool shownChanged = now.online != was.online || now.status != was.status;
         was = now;
         if (shownChanged)
             emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
     }
     // New rooms at the end, in one go.
-    QList<RoomStatus> added;
-    for (const RoomStatus &room : rooms) {
+    QList<RoomStatusRow> added;
+    for (const RoomStatusRow &room : rooms) {
         if (!m_index.contains(room.room))
             added.append(room);
     }
@@ -175,8 +173,8 @@ void RoomBoardModel::setStale(bool stale)
 QStringList RoomBoardModel::onlineRooms() const
 {
     QStringList names;
-    for (const RoomStatus &room : m_rows) {
-        if (room.online())
+    for (const RoomStatusRow &room : m_rows) {
+        if (room.online)
             names.append(room.room);
     }
     return names;

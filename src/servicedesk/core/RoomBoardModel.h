@@ -31,21 +31,21 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // The rooms as the last poll read them.
-    void setRooms(const QList<RoomStatus> &rooms);
+    void setRooms(const QList<RoomStatusRow> &rooms);
     void setStale(bool stale);
     bool isStale() const { return m_stale; }
 
-    const RoomStatus &room(int row) const { return m_rows.at(row); }
+    const RoomStatusRow &room(int row) const { return m_rows.at(row); }
     int rowOf(const QString &room) const { return m_index.value(room, -1); }
     QStringList onlineRooms() const;
 
     // "00012 Song name - Artist", or empty.
-    static QString nowPlayingText(const RoomStatus &room);
+    static QString nowPlayingText(const RoomStatusRow &room);
 
 private:
     void reindex(int from);
 
-    QList<RoomStatus> m_rows;
+    QList<RoomStatusRow> m_rows;
     QHash<QString, int> m_index;
     bool m_stale = false;
 };
