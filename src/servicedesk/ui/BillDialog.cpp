@@ -19,6 +19,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 // A bill opens on the evening so far.
 constexpr int DefaultHoursBack = 6;
@@ -67,6 +69,9 @@ TFormBill::TFormBill(DeskLink &link, const QStringList &rooms, const QString &ro
     Grid_Bill->setHorizontalHeaderLabels({QStringLiteral("Time"), QStringLiteral("Drink"), QStringLiteral("Quantity"),
                                           QStringLiteral("Price"), QStringLiteral("Amount")});
     Grid_Bill->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    Grid_Bill->horizontalHeader()->resizeSection(0, Grid_Bill->fontMetrics().horizontalAdvance(u"0000-00-00 00:00"_s)
+                                                        + 16);
+    Grid_Bill->setWordWrap(false);
     Grid_Bill->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid_Bill->verticalHeader()->hide();
     layout->addWidget(Grid_Bill, 1);
