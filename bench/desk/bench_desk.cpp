@@ -150,7 +150,7 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override
     {
-        if (QThread::currentThread() != thread())
+        if (!measuring || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         const qint64 wallStart = nowMs();
         const qint64 cpuStart = threadCpuUs();
@@ -172,6 +172,7 @@ public:
         return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
     }
 
+    bool measuring = false; // after the start-up: the first showing and the rooms' first writes
     qint64 longestWallMs = 0;
     qint64 longestCpuUs = 0;
     QString longestCpuWhat;
@@ -244,7 +245,10 @@ int run(const DatabaseConfig &config, const Options &o)
         writers.emplace_back(writeRooms, config, o, first, std::min(perWriter, o.rooms - first), endMs, &stored,
                              &statusWrites, &errors);
     // The rooms' start-up burst is over once every room has written once.
-    QTimer::singleShot(o.statusEveryMs, &tick, [&] { tick.start(); });
+    QTimer::singleShot(o.statusEveryMs, &tick, [&] {
+        tick.start();
+        static_cast<TimedApplication *>(qApp)->measuring = true;
+    });
     QTimer::singleShot(o.seconds * 1000 + 3000, qApp, &QCoreApplication::quit);
     QApplication::exec();
     for (std::thread &writer : writers)

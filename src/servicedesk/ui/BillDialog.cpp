@@ -181,34 +181,28 @@ void TFormBill::Btn_PrintClick()
     }
 }
 
-void TFormBill::Btn_PdfClick()
+void TFormBill::saveAs(const QString &kind, const QString &suffix, void (Bill::*write)(const QString &) const)
 {
     if (!haveBill())
         return;
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Bill as PDF"),
-                                                      fileNameFor(m_bill.room(), QStringLiteral("pdf")),
-                                                      QStringLiteral("PDF files (*.pdf)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Bill as %1").arg(kind), fileNameFor(m_bill.room(), suffix),
+                                     QStringLiteral("%1 files (*.%2)").arg(kind, suffix));
     if (path.isEmpty())
         return;
     try {
-        m_bill.writePdf(path);
+        (m_bill.*write)(path);
     } catch (const VenueError &e) {
         DeskMessageBox::show(this, QMessageBox::Critical, e.userText());
     }
 }
 
+void TFormBill::Btn_PdfClick()
+{
+    saveAs(QStringLiteral("PDF"), QStringLiteral("pdf"), &Bill::writePdf);
+}
+
 void TFormBill::Btn_CsvClick()
 {
-    if (!haveBill())
-        return;
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Bill as CSV"),
-                                                      fileNameFor(m_bill.room(), QStringLiteral("csv")),
-                                                      QStringLiteral("CSV files (*.csv)"));
-    if (path.isEmpty())
-        return;
-    try {
-        m_bill.writeCsv(path);
-    } catch (const VenueError &e) {
-        DeskMessageBox::show(this, QMessageBox::Critical, e.userText());
-    }
+    saveAs(QStringLiteral("CSV"), QStringLiteral("csv"), &Bill::writeCsv);
 }

@@ -36,6 +36,8 @@ signals:
 private:
     void showBill();
     bool haveBill();
+    // Asks where, then writes the bill there with `write`.
+    void saveAs(const QString &kind, const QString &suffix, void (Bill::*write)(const QString &) const);
 
     DeskLink &m_link;
     Bill m_bill;
