@@ -37,8 +37,9 @@ const QList<TableRights> &tableRights()
         // The highest song code ever given: the rebuild's alone.
         {QStringLiteral("songcodes"), {}, {}},
         // Each room writes its own row (one role for all rooms: no right can
-        // tell the rows apart); the desk reads them.
-        {QStringLiteral("roomstatus"), QStringLiteral("select (room), insert, update"), QStringLiteral("select")},
+        // tell the rows apart), in one statement whose conflict clause reads
+        // the row; the desk reads them.
+        {QStringLiteral("roomstatus"), QStringLiteral("select, insert, update"), QStringLiteral("select")},
     };
     return rights;
 }

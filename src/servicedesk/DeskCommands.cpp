@@ -2,6 +2,7 @@
 
 #include "player/services/DeskPoll.h"
 #include "player/services/Price.h"
+#include "player/services/RoomStatus.h"
 #include "shared/Console.h"
 #include "shared/Database.h"
 #include "shared/ProgramFolder.h"
@@ -93,27 +94,43 @@ QString oneLineName(const QString &text, const QString &what)
     return name;
 }
 
-// "--after ID": only rows after that identifier, for polling "what is new".
-qint64 afterOption(const QStringList &args)
+// The options of the orders and calls listings: "--after ID", only rows
+// after that identifier, for polling "what is new"; "--unhandled", only rows
+// the desk has not marked handled.
+struct ListOptions {
+    qint64 after = 0;
+    bool unhandled = false;
+};
+
+ListOptions listOptions(const QStringList &args)
 {
-    if (args.isEmpty())
-        return 0;
-    if (args.size() != 2 || args[0] != QLatin1String("--after"))
-        throw UsageError{QStringLiteral("unexpected \"%1\"").arg(args.join(QLatin1Char(' ')))};
-    bool ok = false;
-    const qint64 id = args[1].toLongLong(&ok);
-    if (!ok || id < 0)
-        throw UsageError{QStringLiteral("--after needs a row number, not \"%1\"").arg(args[1])};
-    return id;
+    ListOptions options;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--unhandled")) {
+            options.unhandled = true;
+        } else if (args[i] == QLatin1String("--after") && i + 1 < args.size()) {
+            bool ok = false;
+            options.after = args[++i].toLongLong(&ok);
+            if (!ok || options.after < 0)
+                throw UsageError{QStringLiteral("--after needs a row number, not \"%1\"").arg(args[i])};
+        } else {
+            throw UsageError{QStringLiteral("unexpected \"%1\"").arg(args.mid(i).join(QLatin1Char(' ')))};
+        }
+    }
+    return options;
+}
+
+QString listFilter(const ListOptions &options)
+{
+    return options.unhandled ? QStringLiteral("where id > ? and handled is null") : QStringLiteral("where id > ?");
 }
 
 int orders(const Database &db, const QStringList &args)
 {
-    const qint64 after = afterOption(args);
-    QSqlQuery q = db.exec(QStringLiteral("select id, ordertime, roomno, name, %1, quantity from buymenu "
-                                         "where id > ? order by id")
-                              .arg(Price::columnAsText(QStringLiteral("price"))),
-                          {after});
+    const ListOptions options = listOptions(args);
+    QSqlQuery q = db.exec(QStringLiteral("select id, ordertime, roomno, name, %1, quantity from buymenu %2 order by id")
+                              .arg(Price::columnAsText(QStringLiteral("price")), listFilter(options)),
+                          {options.after});
     consoleOut() << "ID\tTime\tRoom\tDrink\tQuantity\tPrice\tAmount\n";
     Price total;
     bool totalKnown = true;
@@ -140,13 +157,79 @@ int orders(const Database &db, const QStringList &args)
 
 int calls(const Database &db, const QStringList &args)
 {
-    const qint64 after = afterOption(args);
-    QSqlQuery q = db.exec(
-        QStringLiteral("select id, calltime, roomno, information from usercall where id > ? order by id"), {after});
+    const ListOptions options = listOptions(args);
+    QSqlQuery q = db.exec(QStringLiteral("select id, calltime, roomno, information from usercall %1 order by id")
+                              .arg(listFilter(options)),
+                          {options.after});
     consoleOut() << "ID\tTime\tRoom\tMessage\n";
     while (q.next())
         consoleOut() << q.value(0).toLongLong() << '\t' << timeText(q.value(1), db.config().engine) << '\t'
                      << q.value(2).toString() << '\t' << q.value(3).toString() << '\n';
+    return Done;
+}
+
+// "handled order|call ID...": the desk has dealt with those order lines or
+// calls. A row handled before keeps its time; every ID must exist.
+int handled(const Database &db, const QStringList &args)
+{
+    const QString kind = args.value(0);
+    const bool order = kind == QLatin1String("order") || kind == QLatin1String("orders");
+    if ((!order && kind != QLatin1String("call") && kind != QLatin1String("calls")) || args.size() < 2)
+        throw UsageError{QStringLiteral("handled takes order ID... or call ID...")};
+    QList<qint64> ids;
+    for (const QString &text : args.mid(1)) {
+        bool ok = false;
+        const qint64 id = text.toLongLong(&ok);
+        if (!ok || id <= 0)
+            throw UsageError{QStringLiteral("\"%1\" is not a row number").arg(text)};
+        ids.append(id);
+    }
+    // The table's name is ours, never typed in.
+    const QString table = order ? QStringLiteral("buymenu") : QStringLiteral("usercall");
+    WriteTransaction transaction(db);
+    QSqlQuery mark = db.prepare(
+        QStringLiteral("update %1 set handled = current_timestamp where id = ? and handled is null").arg(table));
+    QSqlQuery exists = db.prepare(QStringLiteral("select count(*) from %1 where id = ?").arg(table));
+    int marked = 0;
+    QStringList before;
+    for (qint64 id : std::as_const(ids)) {
+        Database::run(mark, {id});
+        if (mark.numRowsAffected() > 0) {
+            ++marked;
+            continue;
+        }
+        Database::run(exists, {id});
+        const bool found = exists.next() && exists.value(0).toInt() > 0;
+        exists.finish();
+        if (!found)
+            throw DeskError(QStringLiteral("There is no %1 with ID %2; nothing was marked.")
+                                .arg(order ? QStringLiteral("order line") : QStringLiteral("call"))
+                                .arg(id));
+        before << QString::number(id);
+    }
+    transaction.commit();
+    qCInfo(lcServiceDesk).noquote() << marked << (order ? "order lines" : "calls") << "marked handled";
+    consoleOut() << (order ? "Order lines" : "Calls") << " marked handled: " << marked;
+    if (!before.isEmpty())
+        consoleOut() << " (handled before: " << before.join(QStringLiteral(", ")) << ')';
+    consoleOut() << ".\n";
+    return Done;
+}
+
+// Every room's status row: what it plays, how many songs wait, whether it
+// shows the alarm, and whether it is still writing (online).
+int rooms(const Database &db, const QStringList &args)
+{
+    if (!args.isEmpty())
+        throw UsageError{QStringLiteral("unexpected \"%1\"").arg(args.join(QLatin1Char(' ')))};
+    consoleOut() << "Room\tOnline\tCode\tSong\tArtist\tWaiting\tPaused\tAlarm\tVersion\tSilent for (s)\n";
+    for (const RoomStatusRow &row : RoomStatusStore(db).rows()) {
+        const RoomStatus &s = row.status;
+        consoleOut() << row.room << '\t' << yesNo(row.online) << '\t'
+                     << (s.code > 0 ? QStringLiteral("%1").arg(s.code, 5, 10, QLatin1Char('0')) : QStringLiteral("-"))
+                     << '\t' << s.songName << '\t' << s.artist << '\t' << s.waiting << '\t' << yesNo(s.paused) << '\t'
+                     << yesNo(s.alarmShown) << '\t' << s.version << '\t' << qMax(0, qRound(row.silentSeconds)) << '\n';
+    }
     return Done;
 }
 
@@ -246,14 +329,22 @@ int alarm(const Database &db, const QStringList &args)
         consoleOut() << "Fire alarm off (it was not on).\n";
         return Done;
     }
-    // The rooms only read the alarm: nothing in the library says which of
-    // them showed it, so what can be told is when they did.
-    consoleOut() << "Fire alarm off. How many rooms already showed it cannot be told: the rooms do not record "
-                    "it. A running room shows the alarm within "
-                 << DeskPoll::PollInterval / 1000 << " seconds of it going on and switches its computer off "
-                 << DeskPoll::ShutDownInterval / 1000
-                 << " seconds after showing it, even now that the alarm is off; rooms that have not shown it yet "
-                    "will not.\n";
+    // Each room's status row says whether it shows the alarm. Rooms that
+    // switched off keep saying so until they start again.
+    int shown = 0;
+    int running = 0;
+    for (const RoomStatusRow &row : RoomStatusStore(db).rows()) {
+        if (!row.status.alarmShown)
+            continue;
+        ++shown;
+        if (row.online)
+            ++running;
+    }
+    consoleOut() << "Fire alarm off. Rooms that showed it: " << shown << " (" << running
+                 << " of them still running). A room switches its computer off " << DeskPoll::ShutDownInterval / 1000
+                 << " seconds after showing it, even now that the alarm is off; a running room shows the alarm within "
+                 << DeskPoll::PollInterval / 1000 << " seconds of it going on, and rooms that have not shown it yet "
+                 << "will not.\n";
     return Done;
 }
 
@@ -319,7 +410,13 @@ QString usage()
 {
     return QStringLiteral("Usage: Servicedesk [--folder DIR] COMMAND\n"
                           "  orders [--after ID]          drink orders from the rooms (after order line ID)\n"
+                          "         [--unhandled]         (only those not marked handled)\n"
                           "  calls [--after ID]           service calls from the rooms (after call ID)\n"
+                          "        [--unhandled]          (only those not marked handled)\n"
+                          "  handled order ID...          mark order lines handled\n"
+                          "  handled call ID...           mark calls handled\n"
+                          "  rooms                        what every room plays and shows, and whether it is\n"
+                          "                               online (wrote its status in the last 30 s)\n"
                           "  message ROOM TEXT            a message to a room\n"
                           "  messages [--room ROOM]       messages sent, picked up and acknowledged\n"
                           "  alarm                        the fire alarm's state and text\n"
@@ -361,6 +458,10 @@ static int runCommand(const QStringList &arguments)
             handler = orders;
         else if (command == QLatin1String("calls"))
             handler = calls;
+        else if (command == QLatin1String("rooms"))
+            handler = rooms;
+        else if (command == QLatin1String("handled"))
+            handler = handled;
         else if (command == QLatin1String("message"))
             handler = message;
         else if (command == QLatin1String("messages"))

@@ -1,12 +1,19 @@
 // The rooms' status rows on both engines: a row written reads back whole,
 // a second write replaces it, the online flag follows the database's clock
 // around the offline threshold, and the upgrade that brings the table counts
-// the orders and calls stored before it as handled.
+// the orders and calls stored before it as handled. The room's reporter
+// writes at once when the song changes, otherwise once an interval, and a
+// failed write is tried again without a word to the screen.
+#include "player/services/DeskPoll.h"
 #include "player/services/RoomStatus.h"
+#include "player/services/RoomStatusReporter.h"
 #include "shared/Database.h"
+#include "shared/ProgramStart.h"
 #include "shared/SchemaVersion.h"
 #include "support/TestDatabases.h"
 
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -150,6 +157,90 @@ private slots:
         }
         RoomStatusStore(db).write(u"Room 8"_s, RoomStatus{});
         QCOMPARE(RoomStatusStore(db).rows().size(), 1);
+    }
+
+    // The first write comes at the start; a change of song is written at
+    // once, any other change waits for the interval. The code is the
+    // library's for the file; a file from outside the library has none.
+    void reporterWritesAtOnceOnlyWhenTheSongChanges()
+    {
+        TestLibrary lib;
+        Database db(lib.config());
+        db.exec(u"insert into vcdgqb (serial, songname, filepath) values (42, 'Song', '/songs/Song.mpg')"_s);
+        DeskPoll poll(lib.config(), RoomIdentity(u"Room 7"_s));
+        RoomStatusReporter reporter(poll);
+        QSignalSpy written(&reporter, &RoomStatusReporter::written);
+        const RoomSnapshot playing{u"/songs/Song.mpg"_s, u"Song"_s, u"Singer"_s, 2, false, false};
+        reporter.offer(playing);
+        reporter.start(60000);
+        QTRY_COMPARE(written.size(), 1);
+        QCOMPARE(written.first().first().toBool(), true);
+        RoomStatusRow row = RoomStatusStore(db).rows().value(0);
+        QCOMPARE(row.room, u"Room 7"_s);
+        QCOMPARE(row.status, (RoomStatus{42, u"Song"_s, u"Singer"_s, 2, false, false, ProgramStart::version()}));
+
+        RoomSnapshot paused = playing;
+        paused.paused = true;
+        paused.waiting = 3;
+        reporter.offer(paused);
+        QTest::qWait(400);
+        QCOMPARE(written.size(), 1);
+        QCOMPARE(RoomStatusStore(db).rows().value(0).status.waiting, 2);
+
+        const RoomSnapshot other{u"/usb/party.mp4"_s, u"party"_s, QString(), 3, false, true};
+        reporter.offer(other);
+        QTRY_COMPARE(written.size(), 2);
+        row = RoomStatusStore(db).rows().value(0);
+        QCOMPARE(row.status, (RoomStatus{0, u"party"_s, QString(), 3, false, true, ProgramStart::version()}));
+        QVERIFY(db.scalar(u"select code from roomstatus"_s).isNull());
+        QCOMPARE(reporter.attempts(), 2);
+    }
+
+    // Without changes the row is written once an interval, never more often.
+    void reporterWritesOnceAnInterval()
+    {
+        TestLibrary lib;
+        DeskPoll poll(lib.config(), RoomIdentity(u"Room 7"_s));
+        RoomStatusReporter reporter(poll);
+        QList<qint64> times;
+        QElapsedTimer clock;
+        clock.start();
+        connect(&reporter, &RoomStatusReporter::written, this, [&] { times.append(clock.elapsed()); });
+        reporter.offer(RoomSnapshot{});
+        reporter.start(250);
+        QTRY_VERIFY_WITH_TIMEOUT(times.size() >= 4, 5000);
+        for (int i = 1; i < times.size(); ++i)
+            QVERIFY2(times[i] - times[i - 1] >= 200,
+                     qPrintable(u"%1 ms between writes"_s.arg(times[i] - times[i - 1])));
+        QCOMPARE(reporter.failures(), 0);
+    }
+
+    // A write that fails is tried again at the next change and then stores
+    // the latest state; nothing throws.
+    void reporterTriesAFailedWriteAgain()
+    {
+        TestLibrary lib;
+        Database db(lib.config());
+        DeskPoll poll(lib.config(), RoomIdentity(u"Room 7"_s));
+        RoomStatusReporter reporter(poll);
+        QSignalSpy written(&reporter, &RoomStatusReporter::written);
+        reporter.offer(RoomSnapshot{u"/a.mpg"_s, u"A"_s, QString(), 0, false, false});
+        reporter.start(60000);
+        QTRY_COMPARE(written.size(), 1);
+
+        db.exec(u"alter table roomstatus rename to roomstatus_away"_s);
+        reporter.offer(RoomSnapshot{u"/b.mpg"_s, u"B"_s, QString(), 0, false, false});
+        QTRY_COMPARE(written.size(), 2);
+        QCOMPARE(written.last().first().toBool(), false);
+        QCOMPARE(reporter.failures(), 1);
+
+        db.exec(u"alter table roomstatus_away rename to roomstatus"_s);
+        reporter.offer(RoomSnapshot{u"/c.mpg"_s, u"C"_s, QString(), 1, false, false});
+        QTRY_COMPARE(written.size(), 3);
+        QCOMPARE(written.last().first().toBool(), true);
+        const RoomStatusRow row = RoomStatusStore(db).rows().value(0);
+        QCOMPARE(row.status.songName, u"C"_s);
+        QCOMPARE(row.status.waiting, 1);
     }
 };
 

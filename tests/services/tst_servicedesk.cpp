@@ -3,6 +3,7 @@
 // orders and calls the rooms sent.
 #include "ServicesFixture.h"
 #include "player/services/DrinksOrder.h"
+#include "player/services/RoomStatus.h"
 #include "player/services/ServiceCall.h"
 #include "shared/Database.h"
 
@@ -68,6 +69,12 @@ private slots:
         row("orders after words", {u"orders"_s, u"--after"_s, u"yesterday"_s}, true, 2,
             u"--after needs a row number"_s);
         row("calls with extra", {u"calls"_s, u"all"_s}, true, 2, u"unexpected \"all\""_s);
+        row("handled without kind", {u"handled"_s, u"12"_s}, true, 2, u"handled takes order ID... or call ID..."_s);
+        row("handled without IDs", {u"handled"_s, u"order"_s}, true, 2, u"handled takes order ID..."_s);
+        row("handled with a word", {u"handled"_s, u"call"_s, u"first"_s}, true, 2, u"\"first\" is not a row number"_s);
+        row("handled unknown order", {u"handled"_s, u"order"_s, u"99"_s}, true, 1,
+            u"There is no order line with ID 99; nothing was marked."_s);
+        row("rooms with extra", {u"rooms"_s, u"all"_s}, true, 2, u"unexpected \"all\""_s);
         row("no library", {u"--folder"_s, u"/nonexistent/venue"_s, u"orders"_s}, false, 1, u"Could not find file"_s);
     }
     void badInput()
@@ -158,7 +165,8 @@ private slots:
         const DeskRun off = runDesk(lib.folder(), {u"alarm"_s, u"off"_s});
         QCOMPARE(off.exitCode, 0);
         if (raised) {
-            QVERIFY2(off.out.contains(u"How many rooms already showed it cannot be told"_s), qPrintable(off.out));
+            // No room wrote its status in this test.
+            QVERIFY2(off.out.contains(u"Rooms that showed it: 0 (0 of them still running)"_s), qPrintable(off.out));
             QVERIFY(off.out.contains(u"switches its computer off 30 seconds after showing it"_s));
         } else {
             QCOMPARE(off.out, u"Fire alarm off (it was not on).\n"_s);
@@ -225,6 +233,97 @@ private slots:
         run = runDesk(folder, {u"calls"_s});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.out.contains(u"\tRoom 8\tThe microphone is not working\n"_s), qPrintable(run.out));
+    }
+
+    // --unhandled lists only what the desk has not marked handled, in the
+    // listing's usual form; "handled" marks lines and calls, keeps the time
+    // of one marked before, and marks nothing when an ID does not exist.
+    void unhandledOrdersAndCalls()
+    {
+        TestLibrary lib;
+        const QString folder = lib.folder();
+        Database db(lib.config());
+        for (int i = 1; i <= 3; ++i) {
+            db.exec(u"insert into buymenu (roomno, name, price, quantity) values (?, 'Beer', '12.3500', ?)"_s,
+                    {u"Room %1"_s.arg(i), i});
+            QVERIFY(ServiceCall(db, RoomIdentity(u"Room %1"_s.arg(i))).send(u"Call %1"_s.arg(i)));
+        }
+        const auto ids = [&](const QString &table) {
+            QStringList found;
+            QSqlQuery q = db.exec(u"select id from %1 order by id"_s.arg(table));
+            while (q.next())
+                found << q.value(0).toString();
+            return found;
+        };
+        const QStringList orders = ids(u"buymenu"_s);
+        const QStringList calls = ids(u"usercall"_s);
+
+        DeskRun run = runDesk(folder, {u"handled"_s, u"order"_s, orders[0], orders[2]});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, u"Order lines marked handled: 2.\n"_s);
+        run = runDesk(folder, {u"handled"_s, u"call"_s, calls[1]});
+        QCOMPARE(run.out, u"Calls marked handled: 1.\n"_s);
+
+        run = runDesk(folder, {u"orders"_s, u"--unhandled"_s});
+        QCOMPARE(run.exitCode, 0);
+        QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], u"ID\tTime\tRoom\tDrink\tQuantity\tPrice\tAmount"_s);
+        QCOMPARE(lines[1].split(u'\t').mid(2), (QStringList{u"Room 2"_s, u"Beer"_s, u"2"_s, u"12.35"_s, u"24.7"_s}));
+        QCOMPARE(lines[2], u"1 order lines, total 24.7"_s);
+        // Every line without the option; with --after as well, in either order.
+        QVERIFY(runDesk(folder, {u"orders"_s}).out.contains(u"3 order lines, total 74.1"_s));
+        QVERIFY(runDesk(folder, {u"orders"_s, u"--unhandled"_s, u"--after"_s, orders[1]})
+                    .out.contains(u"0 order lines, total 0"_s));
+        QVERIFY(runDesk(folder, {u"orders"_s, u"--after"_s, orders[0], u"--unhandled"_s})
+                    .out.contains(u"1 order lines, total 24.7"_s));
+
+        run = runDesk(folder, {u"calls"_s, u"--unhandled"_s});
+        lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[1].endsWith(u"\tRoom 1\tCall 1"_s) && lines[2].endsWith(u"\tRoom 3\tCall 3"_s),
+                 qPrintable(run.out));
+
+        // Marked before: its time stays. An unknown ID: nothing is marked.
+        const QVariant firstTime = db.scalar(u"select handled from buymenu where id = ?"_s, {orders[0]});
+        QVERIFY(!firstTime.isNull());
+        run = runDesk(folder, {u"handled"_s, u"order"_s, orders[0], orders[1]});
+        QCOMPARE(run.out, u"Order lines marked handled: 1 (handled before: %1).\n"_s.arg(orders[0]));
+        QCOMPARE(db.scalar(u"select handled from buymenu where id = ?"_s, {orders[0]}), firstTime);
+        run = runDesk(folder, {u"handled"_s, u"call"_s, calls[0], u"999999"_s});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(db.scalar(u"select count(*) from usercall where handled is null"_s).toInt(), 2);
+    }
+
+    // "rooms" lists each room's status row; "alarm off" counts the rooms
+    // whose row says they show the alarm, and how many of those still write.
+    void roomsAndTheAlarm()
+    {
+        TestLibrary lib;
+        Database db(lib.config());
+        const RoomStatusStore store(db);
+        store.write(u"Room 1"_s, RoomStatus{8, u"First Light"_s, u"Singer One"_s, 3, true, true, u"9.1"_s});
+        store.write(u"Room 2"_s, RoomStatus{0, {}, {}, 0, false, true, u"9.1"_s});
+        store.write(u"Room 3"_s, RoomStatus{12, u"Other"_s, u"Band"_s, 0, false, false, u"9.1"_s});
+        const QString longAgo = TestLibrary::engineUnderTest() == DatabaseConfig::SQLite
+                                    ? u"datetime('now', '-40 seconds')"_s
+                                    : u"current_timestamp - interval '40 seconds'"_s;
+        db.exec(u"update roomstatus set written = %1 where room = 'Room 2'"_s.arg(longAgo));
+
+        DeskRun run = runDesk(lib.folder(), {u"rooms"_s});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines[1].section(u'\t', 0, 8), u"Room 1\tyes\t00008\tFirst Light\tSinger One\t3\tyes\tyes\t9.1"_s);
+        QCOMPARE(lines[2].section(u'\t', 0, 8), u"Room 2\tno\t-\t\t\t0\tno\tyes\t9.1"_s);
+        QVERIFY2(lines[2].section(u'\t', 9).toInt() >= 39, qPrintable(lines[2]));
+        QCOMPARE(lines[3].section(u'\t', 0, 1), u"Room 3\tyes"_s);
+
+        QCOMPARE(runDesk(lib.folder(), {u"alarm"_s, u"on"_s, u"--yes"_s}).exitCode, 0);
+        run = runDesk(lib.folder(), {u"alarm"_s, u"off"_s});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.startsWith(u"Fire alarm off. Rooms that showed it: 2 (1 of them still running)."_s),
+                 qPrintable(run.out));
     }
 };
 

@@ -1,7 +1,10 @@
 #include "player/services/DeskPoll.h"
 
+#include "player/services/RoomStatus.h"
+#include "player/services/RoomStatusReporter.h"
 #include "player/services/ServicesLog.h"
 #include "shared/Database.h"
+#include "shared/ProgramStart.h"
 
 #include <QFileInfo>
 
@@ -10,14 +13,33 @@ DeskPoll::DeskPoll(const DatabaseConfig &library, const RoomIdentity &room)
     , m_room(room)
 {}
 
-DeskPoll::~DeskPoll() = default;
+DeskPoll::~DeskPoll()
+{
+    close();
+}
+
+void DeskPoll::close()
+{
+    m_status.reset();
+    m_kept.clear();
+    m_db.reset();
+}
+
+QSqlQuery &DeskPoll::kept(const QString &sql)
+{
+    const Database &db = connection();
+    auto found = m_kept.find(sql);
+    if (found == m_kept.end())
+        found = m_kept.insert(sql, db.prepare(sql));
+    return found.value();
+}
 
 const Database &DeskPoll::connection()
 {
     // An open SQLite connection goes on reading a file that was deleted or
     // replaced; only the file's presence tells that it is gone.
     if (m_config.engine == DatabaseConfig::SQLite && !QFileInfo(m_config.sqliteFile).isFile()) {
-        m_db.reset();
+        close();
         throw SqlError(QStringLiteral("Could not find file '%1'.").arg(m_config.sqliteFile));
     }
     if (!m_db)
@@ -28,7 +50,7 @@ const Database &DeskPoll::connection()
 void DeskPoll::lost(const VenueError &error, Result &result)
 {
     // The connection may be broken for good (a server restarted): open a new one next time.
-    m_db.reset();
+    close();
     if (!m_notice.isEmpty())
         return;
     m_notice = QStringLiteral("The service desk cannot be reached: %1 Messages will appear when it is back.")
@@ -42,7 +64,8 @@ DeskPoll::Result DeskPoll::poll()
     Result result;
     try {
         const Database &db = connection();
-        QSqlQuery alarm = db.exec(QStringLiteral("select firealarm, fatsy from systemset order by id limit 1"));
+        QSqlQuery &alarm = kept(QStringLiteral("select firealarm, fatsy from systemset order by id limit 1"));
+        Database::run(alarm);
         if (alarm.next() && alarm.value(0).toBool()) {
             result.alarm = true;
             result.alarmText = alarm.value(1).toString();
@@ -55,7 +78,7 @@ DeskPoll::Result DeskPoll::poll()
                 // ended before a guest pressed OK.
                 QSqlQuery earlier = db.exec(QStringLiteral("select id, sendinfor from managerinfor where hjsb = true "
                                                            "and viewed = false and roomno = ? order by id"),
-                                            {m_room.current()});
+                                            {m_room.current()}); // once a run: not kept
                 while (earlier.next())
                     result.messages.append({earlier.value(0).toLongLong(), earlier.value(1).toString()});
                 earlier.finish();
@@ -64,9 +87,9 @@ DeskPoll::Result DeskPoll::poll()
                                        << "messages picked up before but not acknowledged, shown again";
             }
             QList<DeskMessage> fresh;
-            QSqlQuery unread = db.exec(
-                QStringLiteral("select id, sendinfor from managerinfor where hjsb = false and roomno = ? order by id"),
-                {m_room.current()});
+            QSqlQuery &unread = kept(
+                QStringLiteral("select id, sendinfor from managerinfor where hjsb = false and roomno = ? order by id"));
+            Database::run(unread, {m_room.current()});
             while (unread.next())
                 fresh.append({unread.value(0).toLongLong(), unread.value(1).toString()});
             unread.finish();
@@ -116,9 +139,49 @@ bool DeskPoll::acknowledge(const QList<qint64> &ids)
         for (qint64 id : ids)
             Database::run(mark, {id});
     } catch (const VenueError &e) {
-        m_db.reset();
+        close();
         qCWarning(lcServices).noquote() << "messages not acknowledged:" << e.logText();
         return false;
     }
+    return true;
+}
+
+bool DeskPoll::writeStatus(const RoomSnapshot &snapshot)
+{
+    try {
+        const Database &db = connection();
+        if (snapshot.file != m_codeFile) {
+            // A file added by path, not from the library, has no code.
+            m_code = 0;
+            if (!snapshot.file.isEmpty()) {
+                QSqlQuery &code = kept(QStringLiteral("select serial from vcdgqb where filepath = ? limit 1"));
+                Database::run(code, {snapshot.file});
+                if (code.next())
+                    m_code = code.value(0).toInt();
+                code.finish();
+            }
+            m_codeFile = snapshot.file;
+        }
+        const RoomStatus status{snapshot.file.isEmpty() ? 0 : m_code,
+                                snapshot.songName,
+                                snapshot.artist,
+                                snapshot.waiting,
+                                snapshot.paused,
+                                snapshot.alarmShown,
+                                ProgramStart::version()};
+        if (!m_status)
+            m_status = std::make_unique<RoomStatusStore>(db);
+        m_status->write(m_room.current(), status);
+    } catch (const VenueError &e) {
+        // The poll opens the connection again and says whether the library is gone.
+        close();
+        if (m_statusFailures++ == 0)
+            qCWarning(lcServices).noquote()
+                << "room status not written (tried again at the next change):" << e.logText();
+        return false;
+    }
+    if (m_statusFailures > 0)
+        qCInfo(lcServices) << "room status written again after" << m_statusFailures << "failed writes";
+    m_statusFailures = 0;
     return true;
 }

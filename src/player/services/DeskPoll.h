@@ -2,13 +2,17 @@
 #include "player/services/RoomIdentity.h"
 #include "shared/DatabaseConfig.h"
 
+#include <QHash>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 
 #include <memory>
 
 class Database;
+class RoomStatusStore;
 class VenueError;
+struct RoomSnapshot;
 
 // A message from the service desk to this room (a managerInfor row).
 struct DeskMessage {
@@ -22,7 +26,8 @@ struct DeskMessage {
 // them over. It keeps a connection of its own, opened at the first poll and
 // opened again after the library went away, so a library that is gone costs
 // one notice, not an error at every tick; the notice goes when the library
-// is back.
+// is back. Its statements are prepared once per connection and kept: on a
+// server, every poll is then one round trip per statement, planned once.
 class DeskPoll
 {
 public:
@@ -54,6 +59,12 @@ public:
     // that fails and returns false (the rows after it stay unacknowledged).
     bool acknowledge(const QList<qint64> &ids);
 
+    // Writes the room's status row (roomstatus) from what the screen shows,
+    // through the poll's connection. Never throws: a failure is logged (the
+    // first of a run of failures) and returns false. The song's code is
+    // looked up once per song.
+    bool writeStatus(const RoomSnapshot &snapshot);
+
     // True while the library cannot be reached; notice() says so in a line
     // for the screen (empty otherwise).
     bool libraryGone() const { return !m_notice.isEmpty(); }
@@ -61,11 +72,20 @@ public:
 
 private:
     const Database &connection();
+    // The statement for `sql`, prepared on the connection the first time.
+    QSqlQuery &kept(const QString &sql);
+    // Closes the connection with its kept statements; the next use opens it again.
+    void close();
     void lost(const VenueError &error, Result &result);
 
     DatabaseConfig m_config;
     RoomIdentity m_room;
     std::unique_ptr<Database> m_db;
+    QHash<QString, QSqlQuery> m_kept;          // on m_db
+    std::unique_ptr<RoomStatusStore> m_status; // on m_db
     QString m_notice;
     bool m_showUnacknowledged = true;
+    QString m_codeFile; // the file whose code m_code is
+    int m_code = 0;
+    int m_statusFailures = 0; // in a row
 };

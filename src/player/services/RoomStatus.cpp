@@ -6,14 +6,18 @@ void RoomStatusStore::write(const QString &room, const RoomStatus &status) const
 {
     // One statement, so the row is never half written and two writes of the
     // same room (an earlier run still closing) cannot both insert.
-    m_db.exec(QStringLiteral("insert into roomstatus (room, code, songname, artist, waiting, paused, alarmshown, "
-                             "version, written) values (?, ?, ?, ?, ?, ?, ?, ?, current_timestamp) "
-                             "on conflict (room) do update set code = excluded.code, songname = excluded.songname, "
-                             "artist = excluded.artist, waiting = excluded.waiting, paused = excluded.paused, "
-                             "alarmshown = excluded.alarmshown, version = excluded.version, "
-                             "written = excluded.written"),
-              {room, status.code > 0 ? QVariant(status.code) : QVariant(QMetaType::fromType<int>()), status.songName,
-               status.artist, status.waiting, status.paused, status.alarmShown, status.version});
+    if (!m_write)
+        m_write = m_db.prepare(
+            QStringLiteral("insert into roomstatus (room, code, songname, artist, waiting, paused, alarmshown, "
+                           "version, written) values (?, ?, ?, ?, ?, ?, ?, ?, current_timestamp) "
+                           "on conflict (room) do update set code = excluded.code, songname = excluded.songname, "
+                           "artist = excluded.artist, waiting = excluded.waiting, paused = excluded.paused, "
+                           "alarmshown = excluded.alarmshown, version = excluded.version, "
+                           "written = excluded.written"));
+    Database::run(*m_write,
+                  {room, status.code > 0 ? QVariant(status.code) : QVariant(QMetaType::fromType<int>()),
+                   status.songName, status.artist, status.waiting, status.paused, status.alarmShown, status.version});
+    m_write->finish();
 }
 
 QList<RoomStatusRow> RoomStatusStore::rows(double offlineAfter) const

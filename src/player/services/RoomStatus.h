@@ -1,6 +1,9 @@
 #pragma once
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
+
+#include <optional>
 
 class Database;
 
@@ -44,7 +47,8 @@ public:
         : m_db(db)
     {}
 
-    // Writes the row of `room`, made or replaced. Throws SqlError.
+    // Writes the row of `room`, made or replaced. The statement is prepared
+    // once per store and kept: a room writes every few seconds. Throws SqlError.
     void write(const QString &room, const RoomStatus &status) const;
 
     // Every room's row by name; online when it wrote within `offlineAfter`
@@ -53,4 +57,5 @@ public:
 
 private:
     const Database &m_db;
+    mutable std::optional<QSqlQuery> m_write;
 };
