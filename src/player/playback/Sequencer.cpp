@@ -285,7 +285,9 @@ void Sequencer::startEntry()
         m_isMultiStream = layout.multiStream;
         m_isProgramStream = layout.programStream;
     }
-    m_tracks.setFileKind({m_isDvd, m_isMultiStream, m_isProgramStream, m_songChannel});
+    // MIDI songs are synthesised: there is no recorded voice to cut.
+    m_tracks.setFileKind({m_isDvd, m_isMultiStream, m_isProgramStream, m_songChannel,
+                          !m_isDvd && !m_isMultiStream && !m_isProgramStream && !m_isKar});
 
     try {
         if (m_isDvd) {
