@@ -11,7 +11,9 @@
 #include "player/media/ToneBeep.h"
 #include "player/media/VideoBox.h"
 #include "player/playback/LoudnessReadAhead.h"
+#include "player/playback/PlayRecorder.h"
 #include "player/playback/Sequencer.h"
+#include "player/services/RoomIdentity.h"
 #include "player/services/ServicesConfig.h"
 #include "player/ui/BottomBar.h"
 #include "player/ui/DisplayModes.h"
@@ -122,6 +124,21 @@ void TFormMain::connectPlayback()
         box->open();
     });
     connect(&m_sequencer->audioTracks(), &AudioTracks::trackChanged, this, &TFormMain::onTrackChanged);
+    // What the room sings goes to the library's play log, through the
+    // queue file while the library is out of reach.
+    if (const Database *queueDb = m_data.queueDatabase()) {
+        try {
+            auto *outbox = new PlayOutbox(*queueDb, this);
+            outbox->setLibrary(m_data.library());
+            outbox->send(); // what an earlier run could not send
+            auto *recorder = new PlayRecorder(this);
+            recorder->setOutbox(outbox);
+            recorder->setRoom([folder = m_folder] { return RoomIdentity::fromConfig(folder).current(); });
+            recorder->follow(*m_sequencer, *m_engine);
+        } catch (const VenueError &e) {
+            qCWarning(lcPlayerUi).noquote() << "plays not recorded:" << e.logText();
+        }
+    }
     // Songs measured by the manager are brought to one loudness; the others
     // play as recorded. The values are read ahead as songs are queued, so a
     // song's start never waits on the library.
