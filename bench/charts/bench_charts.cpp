@@ -71,8 +71,9 @@ void fill(const Database &db, const Options &o)
     // A play's song: the product of two uniform numbers, so low codes are
     // sung far more often; its day: any of the last 365.
     const QString random = pg ? u"floor(random() * 1000)::int"_s : u"(abs(random()) % 1000)"_s;
-    const QString when = pg ? u"localtimestamp - (n % 365) * interval '1 day' - (n % 7) * interval '1 hour'"_s
-                            : u"datetime('now', 'localtime', '-' || (n % 365) || ' days', '-' || (n % 7) || ' hours')"_s;
+    const QString when =
+        pg ? u"localtimestamp - (n % 365) * interval '1 day' - (n % 7) * interval '1 hour'"_s
+           : u"datetime('now', 'localtime', '-' || (n % 365) || ' days', '-' || (n % 7) || ' hours')"_s;
     db.exec(u"insert into playlog (recordid, roomno, serial, filepath, playedat, seconds) "
             u"select 'b' || n, 'Room ' || (n % 60), s, '/songs/' || s || '.mpg', "_s
                 + when + u", 180 from (select n, 1 + ("_s + random + u" * "_s + random + u") % ? as s from ("_s
@@ -83,7 +84,7 @@ void fill(const Database &db, const Options &o)
             + u", roomno, serial, count(*) from playlog group by 1, 2, 3"_s);
     db.exec(u"insert into playdaily (playday, serial, plays) select playday, serial, sum(plays) from playsummary "
             u"group by 1, 2"_s);
-    db.exec(pg ? u"analyze"_s : u"analyze"_s);
+    db.exec(u"analyze"_s);
 }
 
 void report(const char *engine, const char *what, QList<double> ms)
@@ -119,20 +120,18 @@ void bench(const DatabaseConfig &config, const Options &o, const char *engine)
 
     SongCharts charts(db, u"Room 7"_s);
     int rows = 0;
-    report(engine, "Top songs, ranking read again",
-           timed(std::max(5, o.pages / 10), [&](int i) {
+    report(engine, "Top songs, ranking read again", timed(std::max(5, o.pages / 10), [&](int i) {
                charts.forget();
                rows += int(charts.page(SongCharts::List::Top, i % 3).size());
            }));
     report(engine, "Top songs, page turned", timed(o.pages, [&](int i) {
-               rows += int(charts.page(SongCharts::List::Top, i % (SongCharts::TopLength / SongCharts::PageSize)).size());
+               rows +=
+                   int(charts.page(SongCharts::List::Top, i % (SongCharts::TopLength / SongCharts::PageSize)).size());
            }));
-    report(engine, "the room's own list", timed(o.pages, [&](int i) {
-               rows += int(charts.page(SongCharts::List::Room, i % 5).size());
-           }));
-    report(engine, "New songs", timed(o.pages, [&](int i) {
-               rows += int(charts.page(SongCharts::List::New, (i * 37) % 1000).size());
-           }));
+    report(engine, "the room's own list",
+           timed(o.pages, [&](int i) { rows += int(charts.page(SongCharts::List::Room, i % 5).size()); }));
+    report(engine, "New songs",
+           timed(o.pages, [&](int i) { rows += int(charts.page(SongCharts::List::New, (i * 37) % 1000).size()); }));
     std::printf("%s: %d rows read\n", engine, rows);
 }
 
