@@ -1,6 +1,7 @@
-// The CPU cost of the key change while a song plays: the process's CPU time
-// over a real-time play (fakesink sync=true) of the same song at key 0 and at
-// key +2, as a share of one core. Target: the difference under 5 %.
+// The CPU cost of the key change and of the vocal cut while a song plays: the
+// process's CPU time over a real-time play (fakesink sync=true) of the same
+// song at key 0, at key +2 and with the vocal cut on, as a share of one
+// core. Target: each difference to key 0 under 5 %.
 //
 // Usage: bench_pitch_cpu [SECONDS]   (default 20; the song is made with ffmpeg)
 #include "player/media/GstMediaEngine.h"
@@ -35,11 +36,12 @@ double loadAverage()
 }
 
 // CPU share of one core while `file` plays for `seconds` at `key`.
-double playAt(const QString &file, int key, int seconds)
+double playAt(const QString &file, int key, int seconds, bool vocalCut = false)
 {
     GstMediaEngine engine(MediaOutputSettings::discarding());
     engine.activate();
     engine.setKeyShift(key);
+    engine.setVocalCut(vocalCut);
     engine.renderFile(file);
     const double cpuBefore = cpuSeconds();
     QElapsedTimer clock;
@@ -71,9 +73,12 @@ int main(int argc, char *argv[])
     std::printf("load average at the start %.2f; %d s of real-time play each\n", loadAverage(), seconds);
     const double atZero = playAt(file, 0, seconds);
     const double atTwo = playAt(file, 2, seconds);
+    const double cut = playAt(file, 0, seconds, true);
     std::printf("key 0:  %5.2f %% of one core\n", atZero);
     std::printf("key +2: %5.2f %% of one core\n", atTwo);
+    std::printf("vocal cut: %5.2f %% of one core\n", cut);
     std::printf("the pitch element at +2 costs %.2f %% of one core (target under 5 %%)\n", atTwo - atZero);
+    std::printf("the vocal cut costs %.2f %% of one core (target under 5 %%)\n", cut - atZero);
     std::printf("load average at the end %.2f\n", loadAverage());
     return 0;
 }

@@ -40,6 +40,13 @@ const QList<TableRights> &tableRights()
         // tell the rows apart), in one statement whose conflict clause reads
         // the row; the desk reads them.
         {QStringLiteral("roomstatus"), QStringLiteral("select, insert, update"), QStringLiteral("select")},
+        // Rooms send their plays; the log's trigger counts them in the
+        // summaries as the room (plays are only ever added, never changed).
+        // A record sent again is recognised by its identity, which the room
+        // may therefore read (and nothing else of the log).
+        {QStringLiteral("playlog"), QStringLiteral("insert, select (recordid)"), {}},
+        {QStringLiteral("playsummary"), QStringLiteral("select, insert, update"), {}},
+        {QStringLiteral("playdaily"), QStringLiteral("select, insert, update"), {}},
     };
     return rights;
 }

@@ -3,9 +3,11 @@
 // works and the song tables stay as they are; and after a rebuild by the
 // manager's role (whose table swap must carry the rights over) the same holds.
 #include "manager/DatabaseRoles.h"
+#include "player/core/PlayOutbox.h"
 #include "player/core/PlayQueue.h"
 #include "player/core/PlayerSettings.h"
 #include "player/core/SavedQueues.h"
+#include "player/core/SongCharts.h"
 #include "player/core/SongSearch.h"
 #include "player/services/DeskPoll.h"
 #include "player/services/DrinksOrder.h"
@@ -130,6 +132,25 @@ private:
             Database owner(m_library->config());
             QCOMPARE(owner.scalar(u"select count(*) from roomstatus where room = 'Room 7' and code is null"_s).toInt(),
                      1);
+        } else if (operation == u"plays and charts"_s) {
+            QTemporaryDir queueFolder;
+            Database queueDb(DatabaseConfig::queue(queueFolder.path()), Database::CreateFile);
+            SchemaInstaller::install(queueDb, SchemaInstaller::Queue);
+            PlayOutbox outbox(queueDb);
+            outbox.setLibrary(&library);
+            const PlayRecord played{PlayOutbox::newRecordId(), room.current(), u"/songs/First Song.mpg"_s,
+                                    QDateTime::currentDateTime(), 200};
+            outbox.keep(played);
+            QVERIFY(outbox.kept().isEmpty());
+            // Sent again (the room missed the answer): kept once, no error.
+            queueDb.exec(
+                u"insert into playoutbox (recordid, roomno, filepath, playedat, seconds) values (?, ?, ?, ?, ?)"_s,
+                {played.recordId, played.room, played.filePath, PlayOutbox::timeText(played.playedAt), 200});
+            QCOMPARE(outbox.send(), 1);
+            SongCharts charts(library, room.current());
+            QVERIFY(!charts.page(SongCharts::List::Top, 0).isEmpty());
+            QVERIFY(!charts.page(SongCharts::List::Room, 0).isEmpty());
+            QVERIFY(charts.page(SongCharts::List::New, 0).isEmpty());
         } else if (operation == u"settings and quit password"_s) {
             PlayerSettings settings;
             PlayerSettings::load(library, settings);
@@ -162,8 +183,8 @@ private slots:
     void room_data()
     {
         QTest::addColumn<QString>("operation");
-        for (const char *operation :
-             {"search", "saved queues", "orders", "calls", "messages", "alarm", "status", "settings and quit password"})
+        for (const char *operation : {"search", "saved queues", "orders", "calls", "messages", "alarm", "status",
+                                      "plays and charts", "settings and quit password"})
             QTest::newRow(operation) << QString::fromLatin1(operation);
     }
 
@@ -203,6 +224,9 @@ private slots:
         QTest::newRow("desk: write room status") << desk << u"update roomstatus set waiting = 0"_s;
         QTest::newRow("desk: add room status") << desk << u"insert into roomstatus (room) values ('Ghost')"_s;
         QTest::newRow("desk: change an order") << desk << u"update buymenu set quantity = 9"_s;
+        QTest::newRow("room: rewrite the play log") << room << u"update playlog set seconds = 0"_s;
+        QTest::newRow("room: erase the play log") << room << u"delete from playlog"_s;
+        QTest::newRow("desk: read the play log") << desk << u"select * from playsummary"_s;
         QTest::newRow("desk: read the quit password") << desk << u"select quitpw from systemset"_s;
         QTest::newRow("desk: read saved queues") << desk << u"select * from usergq"_s;
         QTest::newRow("desk: change the version") << desk << u"update schemainfo set version = 99"_s;

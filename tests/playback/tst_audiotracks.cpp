@@ -4,6 +4,7 @@
 // and menu ticks; the choice re-applied after every start.
 #include "playback/SequencerFixture.h"
 #include "player/playback/DvdNavigator.h"
+#include "player/playback/NowPlayingDisplay.h"
 #include "player/playback/PlaybackTexts.h"
 
 using namespace Qt::StringLiterals;
@@ -75,6 +76,81 @@ private slots:
         QCOMPARE(room.balancer.audioChannel(), AudioTracks::channelModeFor(2, channel == 2 ? u"2"_s : QString()));
         room.sequencer.audioTracks().selectTrack(track);
         QCOMPARE(room.balancer.audioChannel(), mode);
+    }
+
+    // AUDIO passes through the vocal cut only on a song of one stereo
+    // track without a karaoke channel; the engine cuts while it is chosen.
+    void vocalCutOffered_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("channel");
+        QTest::addColumn<bool>("multiStream");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("one stereo track, no channel") << u"a.mp3"_s << 0 << false << true;
+        QTest::newRow("karaoke channel") << u"a.mp3"_s << 1 << false << false;
+        QTest::newRow("second channel") << u"a.mp3"_s << 2 << false << false;
+        QTest::newRow("several streams") << u"a.mkv"_s << 0 << true << false;
+    }
+
+    void vocalCutOffered()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, channel);
+        QFETCH(bool, multiStream);
+        QFETCH(bool, offered);
+        SequencerRoom room(false);
+        ScriptedMediaEngine::Script streams;
+        streams.audioStreams = multiStream ? 2 : 1;
+        room.engine.setDefaultScript(streams);
+        room.sequencer.setClassifier([multiStream](const QString &) {
+            MediaLayout layout;
+            layout.multiStream = multiStream;
+            return layout;
+        });
+        room.add(file, 85, channel);
+        QVERIFY(room.settle());
+        AudioTracks &tracks = room.sequencer.audioTracks();
+        QCOMPARE(tracks.offersVocalCut(), offered);
+        QVERIFY(!room.engine.vocalCut()); // off by default
+        tracks.cycle();                   // Track 3
+        tracks.cycle();
+        QCOMPARE(tracks.tickedTrack(), offered ? AudioTracks::VocalCutTrack : 1);
+        QCOMPARE(room.engine.vocalCut(), offered);
+        if (offered) {
+            QCOMPARE(tracks.caption(), PlaybackTexts::VocalCutCaption);
+            QCOMPARE(tracks.hint(), u"V"_s);
+            QCOMPARE(room.balancer.audioChannel(), AudioChannel::Stereo);
+            tracks.cycle();
+            QCOMPARE(tracks.tickedTrack(), 1);
+            QVERIFY(!room.engine.vocalCut());
+        }
+        tracks.selectTrack(AudioTracks::VocalCutTrack); // refused where not offered
+        QCOMPARE(room.engine.vocalCut(), offered);
+    }
+
+    // A song with a karaoke channel between two of one track plays its
+    // karaoke track; the next song of one track has its voice cut again.
+    void vocalCutHintOutlivesKaraokeSong()
+    {
+        SequencerRoom room(false);
+        room.sequencer.setClassifier([](const QString &) { return MediaLayout{}; });
+        room.add(u"a.mp3"_s, 85, 0);
+        room.add(u"b.mp3"_s, 85, 1);
+        room.add(u"c.mp3"_s, 85, 0);
+        QVERIFY(room.settle());
+        AudioTracks &tracks = room.sequencer.audioTracks();
+        tracks.selectTrack(AudioTracks::VocalCutTrack);
+        QVERIFY(room.engine.vocalCut());
+        const QList<std::pair<bool, int>> expected{{false, 2}, {true, AudioTracks::VocalCutTrack}};
+        for (int song = 0; song < 2; ++song) {
+            room.engine.complete();
+            QVERIFY(QTest::qWaitFor([&] { return room.engine.runs.size() == song + 2; }, 5000));
+            QVERIFY(room.settle());
+            QCOMPARE(room.engine.vocalCut(), expected[song].first);
+            QCOMPARE(tracks.tickedTrack(), expected[song].second);
+            QCOMPARE(tracks.hint(), u"V"_s);
+        }
+        QCOMPARE(NowPlayingDisplay::trackWords(AudioTracks::VocalCutTrack), u"Vocal cut"_s);
     }
 
     // On a file with several streams the choice is a stream, and it is

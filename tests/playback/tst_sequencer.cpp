@@ -2,6 +2,7 @@
 // order, what the queue holds afterwards, beeps and the idle state, for both
 // play modes and every way a song ends or fails.
 #include "playback/SequencerFixture.h"
+#include "player/media/KeyShift.h"
 #include "player/media/OutputLevel.h"
 #include "player/playback/PlaybackTexts.h"
 
@@ -320,6 +321,34 @@ private slots:
         QCOMPARE(room.sequencer.title(), u"Room 7  "_s + PlaybackTexts::EndOfQueue);
         room.add(QStringLiteral("c.mp3"));
         QCOMPARE(room.sequencer.title(), u"Room 7  "_s + PlaybackTexts::NextSongLabel + u" c.mp3"_s);
+    }
+
+    // Each song starts in its entry's key; a key chosen while a song plays
+    // stays with its entry, and the same song queued again later in the
+    // evening starts in it too.
+    void keyPerEntryAndSong()
+    {
+        SequencerRoom room(false);
+        room.add(QStringLiteral("a.mp3"));
+        room.add(QStringLiteral("b.mp3"));
+        room.add(QStringLiteral("a.mp3"));
+        QVERIFY(room.settle());
+        QCOMPARE(room.sequencer.key(), 0);
+        room.sequencer.keyUp();
+        room.sequencer.keyUp();
+        QCOMPARE(room.queue.entries().first().key, 2);
+        QVERIFY(room.sequencer.title().endsWith(KeyShift::caption(2)));
+        const QList<int> expected{0, 2}; // b in its own key, then a again
+        for (int i = 0; i < 2; ++i) {
+            room.engine.complete();
+            QVERIFY(QTest::qWaitFor([&] { return room.engine.runs.size() == i + 2; }, 5000));
+            QVERIFY(room.settle());
+            QCOMPARE(room.sequencer.key(), expected[i]);
+        }
+        QCOMPARE(room.queue.entries().at(1).key, 0);
+        QCOMPARE(room.queue.entries().at(2).key, 0); // offered, not chosen
+        room.sequencer.keyDown();                    // chosen for this entry
+        QCOMPARE(room.queue.entries().at(2).key, 1);
     }
 
     // The end logo plays when the queue ends, and its end starts nothing.

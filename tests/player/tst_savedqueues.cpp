@@ -184,6 +184,121 @@ private slots:
         }
     }
 
+    // A key chosen while an entry played stays with that entry through
+    // moves, goes with the saved list and comes back on load; the list
+    // itself is stored exactly as before.
+    void keysKeptAcrossMovesSavedAndLoaded()
+    {
+        QueueTestDatabase dbs;
+        PlayQueue queue(dbs.queueDb());
+        queue.open();
+        for (const QString &name : {u"One"_s, u"Two"_s, u"Three"_s})
+            queue.addSong(song(name, u"A"_s, 1, 85));
+        queue.setPlayingEntry(1);
+        queue.setPlayingEntryKey(2);
+        queue.clearPlayingEntry();
+        queue.setPlayingEntry(3);
+        queue.setPlayingEntryKey(-3);
+        queue.clearPlayingEntry();
+        queue.setPlayingEntryKey(5); // no entry plays: nothing changes
+        QCOMPARE(queue.move(PlayQueue::Top, 3), 1);
+        QCOMPARE(queue.move(PlayQueue::Bottom, 2), 3); // "One" goes last
+        const auto namesAndKeys = [&queue] {
+            QList<std::pair<QString, int>> result;
+            for (const QueueEntry &e : queue.entries())
+                result.append({e.songName, e.key});
+            return result;
+        };
+        const QList<std::pair<QString, int>> expected{{u"Three"_s, -3}, {u"Two"_s, 0}, {u"One"_s, 2}};
+        QCOMPARE(namesAndKeys(), expected);
+
+        SavedQueues lists(dbs.libraryDb(), queue);
+        QCOMPARE(lists.save(u"55512"_s), SavedQueues::Result::Saved);
+        QSqlQuery row = dbs.libraryDb().exec(u"select list, keys from usergq"_s);
+        QVERIFY(row.next());
+        QCOMPARE(MyWideMemoField::fromStored(row.value(0)), u"Three|A|/media/Three.mpg|1|85|Two|A|/media/Two.mpg|1|85|"
+                                                            u"One|A|/media/One.mpg|1|85|"_s);
+        QVERIFY(row.value(1).toString().endsWith(u":-3,0,2"_s));
+        queue.clear();
+        QCOMPARE(lists.load(u"55512"_s), SavedQueues::Result::Loaded);
+        QCOMPARE(namesAndKeys(), expected);
+    }
+
+    // Keys that do not belong to the list stored beside them are not applied.
+    void keysOnlyForTheirOwnList_data()
+    {
+        QTest::addColumn<QString>("keys"); // "<sum>" stands for the list's checksum
+        QTest::addColumn<QList<int>>("loaded");
+        QTest::newRow("none (saved by an older program)") << QString() << QList<int>{0, 0};
+        QTest::newRow("its own") << u"<sum>:4,-1"_s << QList<int>{4, -1};
+        QTest::newRow("another list's (saved again by an older program)")
+            << u"0123456789abcdef:4,-1"_s << QList<int>{0, 0};
+        QTest::newRow("one key too few") << u"<sum>:4"_s << QList<int>{0, 0};
+        QTest::newRow("no checksum") << u"4,-1"_s << QList<int>{0, 0};
+    }
+
+    void keysOnlyForTheirOwnList()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QList<int>, loaded);
+        const QString list = u"A|a|/a|1|85|B|b|/b|2|90|"_s;
+        const QList<QueueEntry> entries = SavedQueues::parse(list);
+        QList<QueueEntry> keyed = entries;
+        keyed[0].key = 1;
+        const QString sum = SavedQueues::keysText(list, keyed).section(u':', 0, 0);
+        QCOMPARE(SavedQueues::keysText(list, entries), QString()); // no key, nothing stored
+        keys.replace(u"<sum>"_s, sum);
+
+        QueueTestDatabase dbs;
+        dbs.libraryDb().exec(u"insert into usergq (usertel, list, keys) values ('55512', ?, ?)"_s,
+                             {MyWideMemoField::toStored(list),
+                              keys.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(keys)});
+        PlayQueue queue(dbs.queueDb());
+        queue.open();
+        SavedQueues lists(dbs.libraryDb(), queue);
+        QCOMPARE(lists.load(u"55512"_s), SavedQueues::Result::Loaded);
+        QList<int> got;
+        for (const QueueEntry &e : queue.entries())
+            got << e.key;
+        QCOMPARE(got, loaded);
+    }
+
+    // The key the room last sang a song in is offered to the song's next
+    // entry until six in the morning; an entry's own key comes first.
+    void eveningKey_data()
+    {
+        QTest::addColumn<QDateTime>("later");
+        QTest::addColumn<int>("ownKey");
+        QTest::addColumn<int>("offered");
+        const QDateTime sung(QDate(2026, 12, 12), QTime(23, 30));
+        QTest::newRow("same evening") << sung.addSecs(3600) << 0 << 3;
+        QTest::newRow("05:59 next morning") << QDateTime(QDate(2026, 12, 13), QTime(5, 59)) << 0 << 3;
+        QTest::newRow("06:00 next morning") << QDateTime(QDate(2026, 12, 13), QTime(6, 0)) << 0 << 0;
+        QTest::newRow("the entry's own key") << sung.addSecs(60) << -2 << -2;
+    }
+
+    void eveningKey()
+    {
+        QFETCH(QDateTime, later);
+        QFETCH(int, ownKey);
+        QFETCH(int, offered);
+        QueueTestDatabase dbs;
+        PlayQueue queue(dbs.queueDb());
+        QDateTime now(QDate(2026, 12, 12), QTime(23, 30));
+        queue.setClock([&now] { return now; });
+        queue.open();
+        queue.addSong(song(u"Stay"_s, u"A"_s, 1, 85));
+        queue.addSong(song(u"Other"_s, u"A"_s, 1, 85));
+        queue.setPlayingEntry(1);
+        queue.setPlayingEntryKey(3);
+        queue.clearPlayingEntry();
+        now = later;
+        QueueEntry again = queue.entries().first();
+        again.key = ownKey;
+        QCOMPARE(queue.startKey(again), offered);
+        QCOMPARE(queue.startKey(queue.entries().last()), 0); // another song
+    }
+
     void wideMemoBytes()
     {
         // An odd trailing byte is no code unit; a surrogate pair is two.

@@ -9,6 +9,8 @@ create table tmp_musiclist (
   channel integer,
   volume integer,
   pxh integer not null default 9,
-  id integer primary key
+  id integer primary key,
+  -- the key chosen while the entry played; added after the first files
+  keyshift integer not null default 0
 );
 create index tmp_musiclist_xh on tmp_musiclist (xh, pxh);

@@ -127,6 +127,8 @@ QString SongBook::fieldText(const BookSongRow &song, const QString &field, const
         return song.artist;
     if (field.compare(SongField::Language, Qt::CaseInsensitive) == 0)
         return song.language;
+    if (field.compare(SongField::Plays, Qt::CaseInsensitive) == 0)
+        return formatValue(song.plays, format);
     return {};
 }
 

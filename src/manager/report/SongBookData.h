@@ -14,7 +14,8 @@ struct BookSongRow {
     QString songName;
     QString songExplain;
     QString artist;
-    QString language; // the name of the song's language, empty when its row is missing
+    QString language;    // the name of the song's language, empty when its row is missing
+    QVariant plays = {}; // how often it was sung, in a play statistics book; null in a song book
 };
 
 namespace SongBookData {

@@ -52,6 +52,8 @@ inline const QString SongName = QStringLiteral("SongName");
 inline const QString SongExplain = QStringLiteral("SongExplain");
 inline const QString Name = QStringLiteral("Name");
 inline const QString Language = QStringLiteral("Language");
+// The plays of a play statistics book.
+inline const QString Plays = QStringLiteral("Plays");
 QStringList all();
 } // namespace SongField
 

@@ -88,6 +88,8 @@ void SongBookExport::writeXlsx(const SongBook &book, const QString &path)
             const bool edited = book.edits().contains(SongBook::editKey(PageObject{PageObject::Cell, 0, c, row}));
             if (cells.at(c).field == SongField::Serial && numeric && !song.serial.isNull() && !edited)
                 worksheet_write_number(sheet, sheetRow, lxw_col_t(c), number, cellFormats.at(c));
+            else if (cells.at(c).field == SongField::Plays && !song.plays.isNull() && !edited)
+                worksheet_write_number(sheet, sheetRow, lxw_col_t(c), song.plays.toDouble(), cellFormats.at(c));
             else
                 worksheet_write_string(sheet, sheetRow, lxw_col_t(c), utf8(book.cellText(row, c)).constData(),
                                        cellFormats.at(c));

@@ -1,6 +1,7 @@
 #include "manager/ui/MainWindow.h"
 
 #include "manager/core/ManagerConfig.h"
+#include "manager/report/PlayStatisticsWindow.h"
 #include "manager/report/ReportWindow.h"
 #include "manager/ui/GeneratorPage.h"
 #include "manager/ui/LibraryTab.h"
@@ -81,6 +82,10 @@ void TForm_Auto::buildMenus()
         system->addAction(QStringLiteral("ADMIN Password Change"), this, &TForm_Auto::Menu_PasswordChangeClick);
     passwordChange->setEnabled(!m_data.isReadOnly());
     system->addAction(QStringLiteral("Print Songs List"), this, &TForm_Auto::Menu_PrintClick);
+    system->addAction(QStringLiteral("Play Statistics"), this, [this] {
+        PlayStatisticsWindow statistics([this]() -> const Database & { return m_data.open(); }, this);
+        statistics.exec();
+    });
     system->addSeparator();
     system->addAction(QStringLiteral("Quit"), this, &QWidget::close);
 

@@ -6,13 +6,14 @@
 #include "shared/VenueAssert.h"
 
 #include <QFileInfo>
+#include <QSqlRecord>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString EntryColumns = u"xh, songname, artist, filepath, channel, volume"_s;
+const QString EntryColumns = u"xh, songname, artist, filepath, channel, volume, keyshift"_s;
 
 // The view's order; ID only breaks ties that renumbering has not settled yet.
 const QString ViewOrder = u" order by xh, pxh, id"_s;
@@ -26,6 +27,7 @@ QueueEntry entryOf(const QSqlQuery &query)
     entry.filePath = query.value(3).toString();
     entry.channel = query.value(4).toInt();
     entry.volume = query.value(5).toInt();
+    entry.key = query.value(6).toInt();
     return entry;
 }
 
@@ -45,11 +47,16 @@ PlayQueue::PlayQueue(const Database &queueDb, PlaybackControl *playback, QObject
     : QObject(parent)
     , m_db(queueDb)
     , m_playback(playback)
+    , m_now([] { return QDateTime::currentDateTime(); })
 {}
 
 void PlayQueue::open()
 {
     VENUE_ASSERT_UI_THREAD();
+    // The key of each entry came after the first queue files: an older file
+    // gets its column (at the end, where older programs do not look).
+    if (m_db.exec(u"select * from tmp_musiclist where 1 = 0"_s).record().indexOf(u"keyshift"_s) < 0)
+        m_db.exec(u"alter table tmp_musiclist add column keyshift integer not null default 0"_s);
     const int rows = count();
     m_nextXH = rows + 1;
     m_playXH = 1;
@@ -283,6 +290,39 @@ void PlayQueue::followPlayingEntry(int before)
         m_playXH += after - before;
 }
 
+QDate PlayQueue::eveningOf(const QDateTime &time) const
+{
+    // A night that goes on past midnight is still the evening it began.
+    return time.addSecs(-EveningEndsAtHour * 3600).date();
+}
+
+void PlayQueue::setPlayingEntryKey(int semitones)
+{
+    if (!m_playingId.isValid())
+        return;
+    m_db.exec(u"update tmp_musiclist set keyshift = ? where id = ?"_s, {semitones, m_playingId});
+    const QVariant file = m_db.scalar(u"select filepath from tmp_musiclist where id = ?"_s, {m_playingId});
+    if (!file.isValid())
+        return;
+    const QDate evening = eveningOf(m_now());
+    if (evening != m_evening) {
+        m_eveningKeys.clear();
+        m_evening = evening;
+    }
+    m_eveningKeys.insert(file.toString(), semitones);
+}
+
+int PlayQueue::startKey(const QueueEntry &entry) const
+{
+    if (entry.key != 0)
+        return entry.key;
+    if (eveningOf(m_now()) != m_evening) {
+        m_eveningKeys.clear();
+        return 0;
+    }
+    return m_eveningKeys.value(entry.filePath, 0);
+}
+
 void PlayQueue::lockForAlarm()
 {
     VENUE_ASSERT_UI_THREAD();
@@ -329,11 +369,12 @@ void PlayQueue::replaceAll(const QList<QueueEntry> &newEntries)
     {
         WriteTransaction transaction(m_db);
         m_db.exec(u"delete from tmp_musiclist"_s);
-        QSqlQuery insert = m_db.prepare(
-            u"insert into tmp_musiclist (xh, songname, artist, filepath, channel, volume) values (?, ?, ?, ?, ?, ?)"_s);
+        QSqlQuery insert = m_db.prepare(u"insert into tmp_musiclist (xh, songname, artist, filepath, channel, volume, "
+                                        u"keyshift) values (?, ?, ?, ?, ?, ?, ?)"_s);
         int xh = 1;
         for (const QueueEntry &entry : newEntries)
-            Database::run(insert, {xh++, entry.songName, entry.artist, entry.filePath, entry.channel, entry.volume});
+            Database::run(insert,
+                          {xh++, entry.songName, entry.artist, entry.filePath, entry.channel, entry.volume, entry.key});
         transaction.commit();
     }
     m_playingId = QVariant();

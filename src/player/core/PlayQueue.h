@@ -3,10 +3,13 @@
 #include "player/core/SongRow.h"
 #include "shared/VenueError.h"
 
+#include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class Database;
@@ -77,6 +80,18 @@ public:
     // The first XH a waiting entry may take: after the playing entry; with
     // none, PlayXH between two songs of keep mode, else 1.
     int firstWaitingXh() const;
+
+    // The key the guest chose while the playing entry plays: kept with the
+    // entry (moves keep it, a saved list stores it) and remembered for the
+    // song's file for the rest of the evening. Nothing while no entry plays.
+    void setPlayingEntryKey(int semitones);
+    // The key to start `entry` in: its own, else the one this room last sang
+    // its song in this evening, else 0. The evening ends at EveningEndsAt
+    // (local time) or when the program ends.
+    int startKey(const QueueEntry &entry) const;
+    static constexpr int EveningEndsAtHour = 6;
+    // The clock of the evening (tests set their own).
+    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 
     // The fire alarm: NextXH is 0 and nothing is added any more (songs,
     // files, saved lists) until the program ends.
@@ -149,4 +164,9 @@ private:
     QVariant m_playingId; // row identity of the entry the sequencer plays
     bool m_sequencerIdle = true;
     bool m_locked = false;
+    std::function<QDateTime()> m_now;
+    // Keys sung this evening, by file; the evening they belong to.
+    mutable QHash<QString, int> m_eveningKeys;
+    mutable QDate m_evening;
+    QDate eveningOf(const QDateTime &time) const;
 };

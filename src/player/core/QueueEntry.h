@@ -10,6 +10,7 @@ struct QueueEntry {
     QString filePath;
     int channel = 1;
     int volume = 85;
+    int key = 0; // semitones the guest chose while it played (0: as recorded)
 
     bool operator==(const QueueEntry &other) const = default;
 };

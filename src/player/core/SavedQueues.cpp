@@ -5,6 +5,8 @@
 #include "player/core/PlayerCoreLog.h"
 #include "shared/Database.h"
 
+#include <QCryptographicHash>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -23,7 +25,40 @@ QString unescaped(QString value)
 {
     return value.replace(EscapedSeparator, Separator);
 }
+
+// Ties the keys to the list they were saved with.
+QString checksum(const QString &list)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(list.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+}
 } // namespace
+
+QString SavedQueues::keysText(const QString &list, const QList<QueueEntry> &entries)
+{
+    QStringList keys;
+    bool any = false;
+    for (const QueueEntry &entry : entries) {
+        keys << QString::number(entry.key);
+        any = any || entry.key != 0;
+    }
+    if (!any)
+        return {};
+    return checksum(list) + u':' + keys.join(u',');
+}
+
+QList<int> SavedQueues::keysOf(const QString &keys, const QString &list, qsizetype entries)
+{
+    QList<int> result(entries, 0);
+    const qsizetype colon = keys.indexOf(u':');
+    if (colon < 0 || keys.left(colon) != checksum(list))
+        return result;
+    const QStringList values = keys.mid(colon + 1).split(u',');
+    if (values.size() != entries)
+        return result;
+    for (qsizetype i = 0; i < entries; ++i)
+        result[i] = values[i].toInt();
+    return result;
+}
 
 SavedQueues::SavedQueues(const Database &library, PlayQueue &queue)
     : m_library(library)
@@ -94,16 +129,19 @@ SavedQueues::Result SavedQueues::save(const QString &typedCode) const
     const QString code = typedCode.trimmed();
     if (code.size() < MinCodeLength)
         return Result::CodeTooShort;
-    const QString text = serialise(m_queue.entries());
+    const QList<QueueEntry> entries = m_queue.entries();
+    const QString text = serialise(entries);
     if (text.size() <= 4)
         return Result::NothingSaved;
 
     const QVariant stored = MyWideMemoField::toStored(text);
+    const QString keys = keysText(text, entries);
+    const QVariant storedKeys = keys.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(keys);
     WriteTransaction transaction(m_library);
     if (m_library.scalar(u"select usertel from usergq where usertel = ?"_s, {code}).isValid())
-        m_library.exec(u"update usergq set list = ? where usertel = ?"_s, {stored, code});
+        m_library.exec(u"update usergq set list = ?, keys = ? where usertel = ?"_s, {stored, storedKeys, code});
     else
-        m_library.exec(u"insert into usergq (usertel, list) values (?, ?)"_s, {code, stored});
+        m_library.exec(u"insert into usergq (usertel, list, keys) values (?, ?, ?)"_s, {code, stored, storedKeys});
     transaction.commit();
     qCInfo(lcPlayerCore) << "saved a list of" << m_queue.count() << "entries under a customer code";
     return Result::Saved;
@@ -114,14 +152,17 @@ SavedQueues::Result SavedQueues::load(const QString &typedCode) const
     const QString code = typedCode.trimmed();
     if (code.size() < MinCodeLength)
         return Result::CodeTooShort;
-    QSqlQuery query = m_library.exec(u"select list from usergq where usertel = ?"_s, {code});
+    QSqlQuery query = m_library.exec(u"select list, keys from usergq where usertel = ?"_s, {code});
     if (!query.next())
         return Result::NoSavedList;
-    QList<QueueEntry> entries = parse(MyWideMemoField::fromStored(query.value(0)));
+    const QString text = MyWideMemoField::fromStored(query.value(0));
+    QList<QueueEntry> entries = parse(text);
+    const QList<int> keys = keysOf(query.value(1).toString(), text, entries.size());
     // A loaded list plays every entry on channel 1 at the usual level.
-    for (QueueEntry &entry : entries) {
-        entry.channel = DefaultQueueChannel;
-        entry.volume = DefaultQueueVolume;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        entries[i].channel = DefaultQueueChannel;
+        entries[i].volume = DefaultQueueVolume;
+        entries[i].key = keys[i];
     }
     m_queue.replaceAll(entries);
     return Result::Loaded;

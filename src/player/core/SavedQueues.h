@@ -13,6 +13,12 @@ class PlayQueue;
 // with nothing in between. A "|" inside a field is written as U+FDD0 (a
 // character that is never text) and read back as "|", so names holding one
 // survive; everything else is stored exactly as written.
+//
+// The key each entry was sung in is kept beside the list, in usergq.keys
+// ("<checksum of the list>:k1,k2,...", nothing when every key is 0), so
+// that programs which know only the list read it as before. A list saved
+// again by such a program no longer matches the checksum, and its keys are
+// then not applied.
 class SavedQueues
 {
 public:
@@ -36,7 +42,7 @@ public:
     Result save(const QString &typedCode) const;
 
     // Replaces the queue by the list saved under `typedCode`; every entry
-    // gets channel 1 and volume 85. The queue is untouched unless the list
+    // gets channel 1 and volume 85, and the key it was saved with. The queue is untouched unless the list
     // was found and read. Throws QueueFullError when the list holds more
     // entries than the queue can number (queue untouched).
     Result load(const QString &typedCode) const;
@@ -46,6 +52,12 @@ public:
 
     // The stored text of `entries`, in their order.
     static QString serialise(const QList<QueueEntry> &entries);
+
+    // The keys text stored beside `list` for `entries` (empty: all 0), and
+    // the keys it gives the entries of `list` (all 0 when it does not
+    // belong to that list).
+    static QString keysText(const QString &list, const QList<QueueEntry> &entries);
+    static QList<int> keysOf(const QString &keys, const QString &list, qsizetype entries);
 
     // The entries of a stored text, numbered from 1, with the channel and
     // volume they were saved with. Reading ends at the first incomplete

@@ -4,15 +4,16 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
 // The columns of a song-list row, in SongRow's order.
-const QString RowColumns = u"a.gqid, a.serial, a.songname, a.filepath, a.py, a.channel, a.volume, a.swanid, a.yyid, "
-                           u"b.name as gxname, c.name as yyname"_s;
+const QString SongSearch::RowColumns =
+    u"a.gqid, a.serial, a.songname, a.filepath, a.py, a.channel, a.volume, a.swanid, a.yyid, "
+    u"b.name as gxname, c.name as yyname"_s;
 
 // What the page takes of each song before the joins.
-const QString PageColumns = u"a.gqid, a.serial, a.songname, a.filepath, a.py, a.channel, a.volume, a.swanid, a.yyid"_s;
+const QString SongSearch::PageColumns =
+    u"a.gqid, a.serial, a.songname, a.filepath, a.py, a.channel, a.volume, a.swanid, a.yyid"_s;
 
-SongRow rowOf(const QSqlQuery &query)
+SongRow SongSearch::rowOf(const QSqlQuery &query)
 {
     SongRow row;
     row.gqid = query.value(0).toInt();
@@ -28,6 +29,8 @@ SongRow rowOf(const QSqlQuery &query)
     row.languageName = query.value(10).toString();
     return row;
 }
+
+namespace {
 
 struct Condition {
     QString where;

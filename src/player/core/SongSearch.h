@@ -58,6 +58,12 @@ public:
     // Throws SqlError.
     void warmUp() const;
 
+    // The columns of a song-list row ("a" the song, "b" its artist, "c" its
+    // language), the song's own of them, and the row they make.
+    static const QString RowColumns;
+    static const QString PageColumns;
+    static SongRow rowOf(const QSqlQuery &query);
+
     // The statement rows() runs (for the benchmark and for logging).
     Statement statement(const SongFilter &filter, int offset, int limit) const;
 

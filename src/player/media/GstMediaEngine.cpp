@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <gst/base/gstbasetransform.h>
 #include <gst/video/colorbalance.h>
 #include <gst/video/videooverlay.h>
 
@@ -142,6 +143,7 @@ void GstMediaEngine::deactivate()
     m_playbin = nullptr;
     m_levelElement = nullptr;
     m_keyElement = nullptr;
+    m_vocalCutElement = nullptr;
     for (GstComponentFilter *component : m_inserted)
         component->removeFromPipeline();
     m_inserted.clear();
@@ -404,6 +406,19 @@ void GstMediaEngine::applyKeyShift()
         g_object_set(m_keyElement, "pitch", gfloat(KeyShift::pitchRatio(keyShift())), nullptr);
 }
 
+// Off, the element passes the samples through untouched. On, each side
+// loses what the other carries (the centre) and gets back the centre's bass
+// below the voice, band-passed around VocalCutBassHz.
+void GstMediaEngine::applyVocalCut()
+{
+    constexpr float VocalCutBassHz = 80;
+    if (!m_vocalCutElement)
+        return;
+    const gfloat level = vocalCut() ? 1.0f : 0.0f;
+    g_object_set(m_vocalCutElement, "level", level, "mono-level", level, "filter-band", VocalCutBassHz, nullptr);
+    gst_base_transform_set_passthrough(GST_BASE_TRANSFORM(m_vocalCutElement), !vocalCut());
+}
+
 void GstMediaEngine::setVideoWindow(WId window)
 {
     m_windowId.store(guintptr(window));
@@ -461,10 +476,17 @@ GstElement *GstMediaEngine::buildAudioOutput(GstElement *filter)
     // Other layouts become two interleaved channels before the filter; after
     // it the key, the level and whatever the sink needs. The key comes after
     // the filter so that the filter sees the file's own sample format.
-    GstElement *chain[] = {makeElement("audioconvert", "filter-input"),   filter,
-                           makeElement("audioconvert", "level-input"),    makeElement("pitch", "key-shift"),
-                           makeElement("volume", "output-level"),         makeElement("audioconvert", "sink-input"),
-                           makeElement("audioresample", "sink-resample"), sink};
+    // The vocal cut sits before the key: it needs the two channels as the
+    // file has them.
+    GstElement *chain[] = {makeElement("audioconvert", "filter-input"),
+                           filter,
+                           makeElement("audioconvert", "level-input"),
+                           makeElement("audiokaraoke", "vocal-cut"),
+                           makeElement("pitch", "key-shift"),
+                           makeElement("volume", "output-level"),
+                           makeElement("audioconvert", "sink-input"),
+                           makeElement("audioresample", "sink-resample"),
+                           sink};
     GstElement *previous = nullptr;
     for (GstElement *element : chain) {
         if (!element)
@@ -474,8 +496,10 @@ GstElement *GstMediaEngine::buildAudioOutput(GstElement *filter)
             qCWarning(lcMedia) << "cannot link" << GST_ELEMENT_NAME(previous) << "to" << GST_ELEMENT_NAME(element);
         previous = element;
     }
-    m_keyElement = chain[3];
-    m_levelElement = chain[4];
+    m_vocalCutElement = chain[3];
+    m_keyElement = chain[4];
+    m_levelElement = chain[5];
+    applyVocalCut();
     applyKeyShift();
     GstPad *input = gst_element_get_static_pad(chain[0], "sink");
     gst_element_add_pad(bin, gst_ghost_pad_new("sink", input));

@@ -65,6 +65,8 @@ public:
 
     // The pitch element ("key-shift") in the audio output; null while inactive.
     GstElement *keyShiftElement() const { return m_keyElement; }
+    // The centre-removing element ("vocal-cut"); null while inactive.
+    GstElement *vocalCutElement() const { return m_vocalCutElement; }
 
     void setVideoWindow(WId window) override;
     void exposeVideo() override;
@@ -82,6 +84,7 @@ public:
 protected:
     void applyKeyShift() override;
     void applyLoudnessGain() override { applyOutputLevel(); }
+    void applyVocalCut() override;
 
 private:
     static GstBusSyncReply onBusMessage(GstBus *bus, GstMessage *message, gpointer engine);
@@ -110,8 +113,9 @@ private:
     Mode m_mode = Mode::File;
     State m_state = State::NotInitialised;
     GstElement *m_playbin = nullptr;
-    GstElement *m_levelElement = nullptr; // owned by the pipeline
-    GstElement *m_keyElement = nullptr;   // owned by the pipeline
+    GstElement *m_levelElement = nullptr;    // owned by the pipeline
+    GstElement *m_keyElement = nullptr;      // owned by the pipeline
+    GstElement *m_vocalCutElement = nullptr; // owned by the pipeline
     std::vector<ComponentFilter *> m_attached;
     std::vector<GstComponentFilter *> m_inserted;
     int m_outputLevel = 65535;

@@ -49,6 +49,12 @@ void MediaEngine::setKeyShift(int semitones)
     applyKeyShift();
 }
 
+void MediaEngine::setVocalCut(bool on)
+{
+    m_vocalCut = on;
+    applyVocalCut();
+}
+
 void MediaEngine::setLoudnessGainDb(double gainDb)
 {
     m_loudnessGainDb = gainDb;

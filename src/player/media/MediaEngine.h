@@ -94,6 +94,12 @@ public:
     void setLoudnessGainDb(double gainDb);
     double loudnessGainDb() const { return m_loudnessGainDb; }
 
+    // Vocal cut: what both channels carry alike (the centred voice) is
+    // taken out, the bass below it kept; for songs with one stereo track
+    // and no karaoke channel. Off by default.
+    void setVocalCut(bool on);
+    bool vocalCut() const { return m_vocalCut; }
+
     // Video output: the native window the video is drawn into (0 for the
     // sink's own window), a repaint request after the window changed size,
     // and the colour settings.
@@ -122,8 +128,10 @@ protected:
     // Hand the stored key or loudness correction to the pipeline, if any.
     virtual void applyKeyShift() {}
     virtual void applyLoudnessGain() {}
+    virtual void applyVocalCut() {}
 
 private:
     int m_keyShift = 0;
     double m_loudnessGainDb = 0;
+    bool m_vocalCut = false;
 };

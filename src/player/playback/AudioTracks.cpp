@@ -15,6 +15,8 @@ AudioTracks::AudioTracks(MediaEngine &engine, Balancer *channelFilter, QObject *
 
 QString AudioTracks::caption() const
 {
+    if (m_captionTrack == VocalCutTrack)
+        return PlaybackTexts::VocalCutCaption;
     return PlaybackTexts::TrackCaptions.at(m_captionTrack - 1);
 }
 
@@ -38,6 +40,8 @@ QString AudioTracks::hintFor(int track)
         return QStringLiteral("L");
     case 3:
         return QStringLiteral("R");
+    case VocalCutTrack:
+        return QStringLiteral("V");
     default:
         return QStringLiteral("S");
     }
@@ -51,29 +55,46 @@ int AudioTracks::trackForHint(const QString &hint)
         return 2;
     if (hint == QLatin1String("R"))
         return 3;
+    if (hint == QLatin1String("V"))
+        return VocalCutTrack;
     return 0;
+}
+
+bool AudioTracks::offersVocalCut() const
+{
+    return m_file.oneStereoTrack && !m_file.dvd && !m_file.multiStream && !m_file.programStream
+           && m_file.songChannel.isEmpty();
 }
 
 void AudioTracks::selectTrack(int track)
 {
-    if (track < 1 || track > 3)
+    if (track < 1 || track > VocalCutTrack || (track == VocalCutTrack && !offersVocalCut()))
         return;
+    m_hint = hintFor(track);
+    apply(track);
+}
+
+void AudioTracks::apply(int track)
+{
+    m_engine.setVocalCut(track == VocalCutTrack && offersVocalCut());
+    // Without the vocal cut the song plays its karaoke track.
+    const int played = track == VocalCutTrack ? (offersVocalCut() ? 1 : 2) : track;
     if (m_file.dvd) {
         if (m_dvd && m_engine.isActive())
-            m_dvd->selectDvdAudioStream(track - 1);
+            m_dvd->selectDvdAudioStream(played - 1);
     } else if (m_file.multiStream || m_file.programStream) {
         // The demuxer offers the file's audio streams by index; one that
         // does not exist is ignored and the stream playing stays.
         if (m_engine.isActive())
-            m_engine.enableAudioStream(track - 1);
+            m_engine.enableAudioStream(played - 1);
     } else if (m_channelFilter) {
-        m_channelFilter->setAudioChannel(channelModeFor(track, m_file.songChannel));
+        m_channelFilter->setAudioChannel(channelModeFor(played, m_file.songChannel));
     }
-    m_hint = hintFor(track);
-    m_ticked = track;
-    m_captionTrack = track;
-    qCDebug(lcPlayback) << "audio track" << track;
-    emit trackChanged(track, caption(), m_hint);
+    const int shown = track == VocalCutTrack && !offersVocalCut() ? played : track;
+    m_ticked = shown;
+    m_captionTrack = shown;
+    qCDebug(lcPlayback) << "audio track" << shown;
+    emit trackChanged(shown, caption(), m_hint);
 }
 
 void AudioTracks::cycle()
@@ -81,14 +102,17 @@ void AudioTracks::cycle()
     const int current = trackForHint(m_hint);
     if (current == 0)
         return;
-    selectTrack(current % 3 + 1);
+    if (current == 3 && offersVocalCut())
+        selectTrack(VocalCutTrack);
+    else
+        selectTrack(current >= 3 ? 1 : current + 1);
 }
 
 void AudioTracks::reapply()
 {
     try {
         if (const int track = trackForHint(m_hint))
-            selectTrack(track);
+            apply(track);
     } catch (const VenueError &error) {
         qCInfo(lcPlayback) << "audio track not re-applied:" << error.logText();
     }

@@ -16,6 +16,11 @@ class MediaEngine;
 // The choice is kept as the AUDIO button's hint ("S" Track 1, "L" Track 2,
 // "R" Track 3) and starts as "L", so the first song plays in karaoke mode,
 // while the menu starts with Track 1 ticked. It lives until the program ends.
+//
+// A song with one stereo track and no karaoke channel (its Channel empty)
+// also offers the vocal cut (track 4, hint "V"), after Track 3 on AUDIO. A
+// song that has a karaoke track plays that one while the hint stays, so the
+// next song of one track has its voice cut again.
 // Threading: user-interface thread only.
 class AudioTracks : public QObject
 {
@@ -24,9 +29,10 @@ public:
     // What the track choice needs to know of the file playing.
     struct FileKind {
         bool dvd = false;
-        bool multiStream = false;   // AVI, Matroska, transport stream
-        bool programStream = false; // MPEG program stream with several audio streams, or MPEG-2
-        QString songChannel;        // the entry's Channel as text ("2": sides swapped)
+        bool multiStream = false;    // AVI, Matroska, transport stream
+        bool programStream = false;  // MPEG program stream with several audio streams, or MPEG-2
+        QString songChannel;         // the entry's Channel as text ("2": sides swapped)
+        bool oneStereoTrack = false; // a plain audio or video file with one stereo stream
     };
 
     // `channelFilter` may be null (no channel filter on this player).
@@ -36,8 +42,13 @@ public:
     void setFileKind(const FileKind &kind) { m_file = kind; }
     const FileKind &fileKind() const { return m_file; }
 
-    // Track 1, 2 or 3 (Menu_StereoClick, Menu_AudioLClick, Menu_AudioRClick).
+    static constexpr int VocalCutTrack = 4;
+
+    // Track 1, 2 or 3 (Menu_StereoClick, Menu_AudioLClick, Menu_AudioRClick),
+    // or the vocal cut where the song offers it.
     void selectTrack(int track);
+    // The song playing has no second track for the accompaniment.
+    bool offersVocalCut() const;
     // AUDIO (Btn_ChannelClick): Track 1 -> 2 -> 3 -> 1.
     void cycle();
     // After every start: the track of the hint again. Never throws.
@@ -60,6 +71,8 @@ signals:
     void trackChanged(int track, const QString &caption, const QString &hint);
 
 private:
+    void apply(int track);
+
     MediaEngine &m_engine;
     Balancer *m_channelFilter;
     DvdNavigator *m_dvd = nullptr;

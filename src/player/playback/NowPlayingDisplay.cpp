@@ -81,6 +81,8 @@ QString NowPlayingDisplay::trackWords(int track)
         return u"Accompaniment"_s;
     case 3:
         return u"Track 3"_s;
+    case 4:
+        return u"Vocal cut"_s;
     default:
         return {};
     }

@@ -49,7 +49,7 @@ public:
     // (either -1 when unknown).
     Frame frame(qint64 now, qint64 positionMs, qint64 durationMs) const;
 
-    // "Vocal", "Accompaniment", "Track 3"; empty for no track.
+    // "Vocal", "Accompaniment", "Track 3", "Vocal cut"; empty for no track.
     static QString trackWords(int track);
     // "3:05 left" (seconds rounded up; hours when there are any); empty when
     // the length or the position is unknown.

@@ -11,6 +11,8 @@ inline const QString NextSongLabel = QStringLiteral("Next Song:");
 inline const QString EndOfQueue = QStringLiteral("End of the play list");
 inline const std::array<QString, 3> TrackCaptions{QStringLiteral("Track 1"), QStringLiteral("Karaoke"),
                                                   QStringLiteral("Track 3")};
+// AUDIO's caption while the voice is cut out of a song of one track.
+inline const QString VocalCutCaption = QStringLiteral("Vocal cut");
 // The captions of the pop-up menu's three track items.
 inline const std::array<QString, 3> TrackMenuItems{QStringLiteral("Track 1"), QStringLiteral("Track 2 (Karaoke mode)"),
                                                    QStringLiteral("Track 3")};

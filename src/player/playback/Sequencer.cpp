@@ -132,6 +132,19 @@ void Sequencer::setLoudnessLookup(std::function<double(const QString &)> gainDbF
 void Sequencer::setKey(int semitones)
 {
     VENUE_ASSERT_UI_THREAD();
+    applyKey(semitones);
+    // The guest's key stays with the entry and the song for the evening.
+    if (m_songInPipeline || m_step == Step::Loading) {
+        try {
+            m_queue.setPlayingEntryKey(m_engine.keyShift());
+        } catch (const VenueError &error) {
+            qCWarning(lcPlayback) << "key not kept with the entry:" << error.logText();
+        }
+    }
+}
+
+void Sequencer::applyKey(int semitones)
+{
     const int key = KeyShift::clamped(semitones);
     if (key == m_engine.keyShift())
         return;
@@ -191,7 +204,7 @@ void Sequencer::Timer1Timer()
     m_engine.clear();
     m_engine.deactivate();
     // The next song starts in its own key and at its own loudness.
-    setKey(0);
+    applyKey(0);
     m_engine.setLoudnessGainDb(0);
     m_settle.start();
 }
@@ -260,6 +273,8 @@ void Sequencer::startEntry()
     }
     m_currentFile = entry->filePath;
     m_songVolume = entry->volume;
+    // The key this entry was sung in, or the song's key earlier this evening.
+    applyKey(m_queue.startKey(*entry));
     m_songChannel = entry->channel == 0 ? QString() : QString::number(entry->channel);
 
     if (m_currentFile.isEmpty()) {
@@ -287,7 +302,9 @@ void Sequencer::startEntry()
         m_isMultiStream = layout.multiStream;
         m_isProgramStream = layout.programStream;
     }
-    m_tracks.setFileKind({m_isDvd, m_isMultiStream, m_isProgramStream, m_songChannel});
+    // MIDI songs are synthesised: there is no recorded voice to cut.
+    m_tracks.setFileKind({m_isDvd, m_isMultiStream, m_isProgramStream, m_songChannel,
+                          !m_isDvd && !m_isMultiStream && !m_isProgramStream && !m_isKar});
 
     try {
         if (m_isDvd) {
@@ -652,7 +669,7 @@ void Sequencer::stopAll()
     m_isDvd = m_isCdg = m_isLrc = m_isKar = m_isMultiStream = m_isProgramStream = false;
     m_engine.stop();
     m_engine.clear();
-    setKey(0);
+    applyKey(0);
     m_engine.setLoudnessGainDb(0);
     m_queue.clearPlayingEntry();
     setIdle(true);

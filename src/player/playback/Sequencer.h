@@ -107,8 +107,10 @@ public:
     // The level for the bar and the song: bar x song volume / 100, halves to even.
     int outputLevel() const;
 
-    // The key of the song playing, in semitones (-6..6). Every song starts
-    // at 0; the title line shows the key while it is not 0.
+    // The key of the song playing, in semitones (-6..6). A song starts in
+    // the key its entry was last sung in, else in the key the room sang the
+    // song in earlier this evening, else at 0; a change is kept with the
+    // entry. The title line shows the key while it is not 0.
     void keyUp() { setKey(m_engine.keyShift() + 1); }
     void keyDown() { setKey(m_engine.keyShift() - 1); }
     void setKey(int semitones);
@@ -177,6 +179,7 @@ private:
     void TrackBar2Timer(int position, int maximum);
     bool stalled();
 
+    void applyKey(int semitones);
     void armAdvance();
     bool advancePending() const;
     void cancelLoad();

@@ -1,12 +1,14 @@
 #include "player/session/RoomSession.h"
 
 #include "player/core/CodePad.h"
+#include "player/core/PlayOutbox.h"
 #include "player/core/PlayQueue.h"
 #include "player/dvd/GstDvdNavigator.h"
 #include "player/media/GstMediaEngine.h"
 #include "player/media/MediaError.h"
 #include "player/phone/PhoneServer.h"
 #include "player/playback/LoudnessReadAhead.h"
+#include "player/playback/PlayRecorder.h"
 #include "player/playback/Sequencer.h"
 #include "player/services/ServiceTexts.h"
 #include "player/session/SessionLog.h"
@@ -112,6 +114,7 @@ void RoomSession::makeSequencer()
         qCInfo(lcPlayerSession).noquote() << "playing" << file;
     });
     connect(m_sequencer.get(), &Sequencer::queueEnded, this, [] { qCInfo(lcPlayerSession) << "the play queue ended"; });
+    recordPlays();
 
     // Songs measured by the manager are brought to one loudness; the others
     // play as recorded. The values are read ahead as songs are queued, so a
@@ -143,6 +146,24 @@ void RoomSession::makeSequencer()
     });
 }
 
+void RoomSession::recordPlays()
+{
+    const Database *queueDb = m_data.queueDatabase();
+    if (!queueDb)
+        return;
+    try {
+        m_playOutbox = std::make_unique<PlayOutbox>(*queueDb);
+        m_playOutbox->setLibrary(m_data.library());
+        m_playOutbox->send(); // what an earlier run could not send
+        m_playRecorder = std::make_unique<PlayRecorder>();
+        m_playRecorder->setOutbox(m_playOutbox.get());
+        m_playRecorder->setRoom([folder = m_folder] { return RoomIdentity::fromConfig(folder).current(); });
+        m_playRecorder->follow(*m_sequencer, *m_engine);
+    } catch (const VenueError &e) {
+        qCWarning(lcPlayerSession).noquote() << "plays not recorded:" << e.logText();
+    }
+}
+
 bool RoomSession::close()
 {
     m_data.emptyQueue();
@@ -167,8 +188,10 @@ void RoomSession::release()
         m_sequencer->takeOver();
         if (m_data.queue())
             m_data.queue()->setPlaybackControl(nullptr);
+        m_playRecorder.reset();
         m_sequencer.reset();
     }
+    m_playOutbox.reset();
     m_loudness.reset();
     m_data.release();
 }

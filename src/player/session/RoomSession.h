@@ -19,6 +19,8 @@
 #include <vector>
 
 class LoudnessReadAhead;
+class PlayOutbox;
+class PlayRecorder;
 class PhoneServer;
 class Sequencer;
 
@@ -129,6 +131,7 @@ signals:
 
 private:
     void makeSequencer();
+    void recordPlays();
     void applyPoll(const DeskPoll::Result &result, const QString &notice);
     std::optional<VenueError> startPhonePage();
 
@@ -142,7 +145,10 @@ private:
     ToneBeep m_beep;
     std::unique_ptr<LoudnessReadAhead> m_loudness; // the queue's songs' loudness, read off this thread
     std::unique_ptr<Sequencer> m_sequencer;
-    QString m_pendingVideo; // a logo or alarm video loading outside the queue
+    // What the room sings, to the library's play log through the queue file.
+    std::unique_ptr<PlayOutbox> m_playOutbox;
+    std::unique_ptr<PlayRecorder> m_playRecorder; // follows the sequencer
+    QString m_pendingVideo;                       // a logo or alarm video loading outside the queue
 
     RoomIdentity m_room;
     DeskPollRunner m_deskPoll;

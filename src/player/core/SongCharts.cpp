@@ -1,0 +1,151 @@
+#include "player/core/SongCharts.h"
+
+#include "player/core/SongSearch.h"
+#include "shared/Database.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// The flag column of a curated list; names of ours, never typed in.
+QString flagOf(SongCharts::List list)
+{
+    switch (list) {
+    case SongCharts::List::New:
+        return u"newsong"_s;
+    case SongCharts::List::Love:
+        return u"lovesong"_s;
+    case SongCharts::List::Disco:
+        return u"disco"_s;
+    case SongCharts::List::Top:
+    case SongCharts::List::Room:
+        break;
+    }
+    return {};
+}
+} // namespace
+
+SongCharts::SongCharts(const Database &library, QString room)
+    : m_db(library)
+    , m_room(std::move(room))
+    , m_now([] { return QDateTime::currentDateTime(); })
+{}
+
+QString SongCharts::firstDay() const
+{
+    // Today and the 29 days before it.
+    return m_now().date().addDays(1 - Days).toString(Qt::ISODate);
+}
+
+const QList<SongCharts::Ranked> &SongCharts::venueRanking() const
+{
+    const QString from = firstDay();
+    const QDateTime now = m_now();
+    if (m_rankedAt.isValid() && from == m_rankedFrom && m_rankedAt.secsTo(now) < RefreshSeconds)
+        return m_ranking;
+    QSqlQuery query = m_db.exec(u"select serial, sum(plays) as n from playdaily where playday >= ? "
+                                u"group by serial order by n desc, serial limit ?"_s,
+                                {from, TopLength});
+    m_ranking.clear();
+    while (query.next())
+        m_ranking.append({query.value(0).toInt(), query.value(1).toInt()});
+    m_rankedAt = now;
+    m_rankedFrom = from;
+    return m_ranking;
+}
+
+QList<SongCharts::Ranked> SongCharts::roomRanking(int offset, int limit) const
+{
+    QSqlQuery query = m_db.exec(u"select serial, sum(plays) as n from playsummary where roomno = ? and playday >= ? "
+                                u"group by serial order by n desc, serial limit ? offset ?"_s,
+                                {m_room, firstDay(), limit, offset});
+    QList<Ranked> ranked;
+    while (query.next())
+        ranked.append({query.value(0).toInt(), query.value(1).toInt()});
+    return ranked;
+}
+
+QList<ChartRow> SongCharts::songsOf(const QList<Ranked> &ranked) const
+{
+    if (ranked.isEmpty())
+        return {};
+    QStringList marks;
+    QVariantList serials;
+    for (const Ranked &r : ranked) {
+        marks << u"?"_s;
+        serials << r.serial;
+    }
+    QSqlQuery query = m_db.exec(u"select "_s + SongSearch::RowColumns
+                                    + u" from vcdgqb a left join gxflb b on a.swanid = b.swanid"
+                                      u" left join yyflb c on a.yyid = c.yyid where a.serial in ("_s
+                                    + marks.join(u", "_s) + u") order by a.gqid"_s,
+                                serials);
+    // A code held by two songs (which a rebuild never gives) shows the first.
+    QHash<int, SongRow> songs;
+    while (query.next()) {
+        const SongRow row = SongSearch::rowOf(query);
+        if (!songs.contains(row.serial))
+            songs.insert(row.serial, row);
+    }
+    QList<ChartRow> rows;
+    for (const Ranked &r : ranked) {
+        // A song removed from the library since it was sung drops out.
+        const auto found = songs.constFind(r.serial);
+        if (found != songs.constEnd())
+            rows.append({*found, r.plays});
+    }
+    return rows;
+}
+
+QList<ChartRow> SongCharts::curated(List list, int offset) const
+{
+    const QString flag = flagOf(list);
+    QSqlQuery query = m_db.exec(u"select "_s + SongSearch::RowColumns + u" from (select "_s + SongSearch::PageColumns
+                                    + u" from vcdgqb a where a."_s + flag
+                                    + u" order by a.serial limit ? offset ?) a left join gxflb b on a.swanid = b.swanid"
+                                      u" left join yyflb c on a.yyid = c.yyid order by a.serial"_s,
+                                {PageSize, offset});
+    QList<ChartRow> rows;
+    while (query.next())
+        rows.append({SongSearch::rowOf(query), 0});
+    return rows;
+}
+
+QList<ChartRow> SongCharts::page(List list, int page) const
+{
+    const int offset = std::max(0, page) * PageSize;
+    switch (list) {
+    case List::Top: {
+        const QList<Ranked> &ranking = venueRanking();
+        return songsOf(ranking.mid(offset, PageSize));
+    }
+    case List::Room:
+        return songsOf(roomRanking(offset, PageSize));
+    case List::New:
+    case List::Love:
+    case List::Disco:
+        return curated(list, offset);
+    }
+    return {};
+}
+
+int SongCharts::count(List list) const
+{
+    switch (list) {
+    case List::Top:
+        return int(venueRanking().size());
+    case List::Room:
+        return m_db
+            .scalar(u"select count(distinct serial) from playsummary where roomno = ? and playday >= ?"_s,
+                    {m_room, firstDay()})
+            .toInt();
+    case List::New:
+    case List::Love:
+    case List::Disco:
+        return m_db.scalar(u"select count(*) from vcdgqb where "_s + flagOf(list)).toInt();
+    }
+    return 0;
+}
