@@ -142,6 +142,52 @@ private slots:
         QVERIFY(outbox.kept().isEmpty());
     }
 
+    // With the score on, a song played to its end is recorded with its score,
+    // whichever of the two comes first; a song left early has none.
+    void scoreKeptWithThePlay()
+    {
+        QueueTestDatabase dbs;
+        addSongs(dbs.libraryDb(), 4);
+        PlayOutbox outbox(dbs.queueDb());
+        outbox.setLibrary(&dbs.libraryDb());
+        PlayRecorder recorder;
+        recorder.setOutbox(&outbox);
+        recorder.setRoom([] { return u"Room 7"_s; });
+        recorder.setClock([] { return Evening; });
+        recorder.awaitScores(true);
+
+        recorder.songStarted(fileOf(1));
+        recorder.progress(200, 200);
+        recorder.reachedEnd();
+        QCOMPARE(logged(dbs.libraryDb()), 0); // waits for its score
+        recorder.setScore(fileOf(2), 12);     // another song's: not this one's
+        recorder.setScore(fileOf(1), 87);
+        QCOMPARE(logged(dbs.libraryDb()), 1);
+
+        recorder.songStarted(fileOf(2));
+        recorder.progress(100, 100);
+        recorder.setScore(fileOf(2), 55); // the score before the engine's end
+        recorder.reachedEnd();
+        QCOMPARE(logged(dbs.libraryDb()), 2);
+
+        recorder.songStarted(fileOf(3));
+        recorder.progress(40, 200);
+        recorder.songStarted(fileOf(4)); // NEXT: no score, recorded all the same
+        recorder.progress(200, 200);
+        recorder.reachedEnd();
+        recorder.songLeft(); // the player went idle without a score
+        QSqlQuery q = dbs.libraryDb().exec(u"select serial, score from playlog order by serial"_s);
+        const QList<QPair<int, QVariant>> expected{{1, 87}, {2, 55}, {3, QVariant()}, {4, QVariant()}};
+        for (const auto &[serial, score] : expected) {
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), serial);
+            QCOMPARE(q.value(1).isNull(), score.isNull());
+            if (!score.isNull())
+                QCOMPARE(q.value(1).toInt(), score.toInt());
+        }
+        QVERIFY(!q.next());
+    }
+
     void keptWhileTheLibraryIsAwayAndSentOnce()
     {
         QueueTestDatabase dbs;

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QVariant>
 
 class Database;
 
@@ -16,6 +17,7 @@ struct PlayRecord {
     QString filePath;
     QDateTime playedAt; // when the song started, local time
     int seconds = 0;    // how long it played
+    int score = -1;     // the singer's score, 0..100 (-1: not scored)
 
     bool operator==(const PlayRecord &other) const = default;
 };
@@ -58,6 +60,8 @@ public:
 
     // The text form of a play time in the log ("2026-12-13 21:05:00").
     static QString timeText(const QDateTime &time);
+    // A score as stored: null when the song was not scored.
+    static QVariant scoreValue(int score);
 
 private:
     const Database &m_queueDb;

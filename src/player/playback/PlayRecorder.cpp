@@ -31,6 +31,7 @@ void PlayRecorder::songStarted(const QString &file)
     m_startedAt = m_now();
     m_seconds = 0;
     m_toEnd = false;
+    m_score = -1;
 }
 
 void PlayRecorder::progress(int positionSeconds, int durationSeconds)
@@ -47,7 +48,18 @@ void PlayRecorder::reachedEnd()
     if (m_file.isEmpty())
         return;
     m_toEnd = true;
-    songLeft();
+    // The score is worked out at the same end: it may come just after.
+    if (!m_awaitScore || m_score >= 0)
+        songLeft();
+}
+
+void PlayRecorder::setScore(const QString &file, int score)
+{
+    if (m_file.isEmpty() || file != m_file)
+        return;
+    m_score = score;
+    if (m_toEnd)
+        songLeft();
 }
 
 void PlayRecorder::songLeft()
@@ -61,7 +73,8 @@ void PlayRecorder::songLeft()
 
 void PlayRecorder::record()
 {
-    const PlayRecord record{PlayOutbox::newRecordId(), m_room ? m_room() : QString(), m_file, m_startedAt, m_seconds};
+    const PlayRecord record{
+        PlayOutbox::newRecordId(), m_room ? m_room() : QString(), m_file, m_startedAt, m_seconds, m_score};
     if (m_outbox) {
         try {
             m_outbox->keep(record);

@@ -39,6 +39,12 @@ public:
     // ticks, the engine's end of file, the queue's end and the player going idle.
     void follow(Sequencer &sequencer, MediaEngine &engine);
 
+    // With the singing score on, a song played to its end waits for its
+    // score (or the next song, or the player going idle) before it is recorded.
+    void awaitScores(bool on) { m_awaitScore = on; }
+    // The score of `file` as sung; kept with its record if it is still the song's.
+    void setScore(const QString &file, int score);
+
     void songStarted(const QString &file);
     void progress(int positionSeconds, int durationSeconds);
     void reachedEnd();
@@ -57,4 +63,6 @@ private:
     QDateTime m_startedAt;
     int m_seconds = 0;
     bool m_toEnd = false;
+    bool m_awaitScore = false;
+    int m_score = -1;
 };

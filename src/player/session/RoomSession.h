@@ -109,6 +109,7 @@ public:
     DvdNavigator *dvdNavigator() const { return m_dvd.get(); }
     Sequencer *sequencer() const { return m_sequencer.get(); }
     LoudnessReadAhead *loudness() const { return m_loudness.get(); }
+    PlayRecorder *playRecorder() const { return m_playRecorder.get(); }
     ToneBeep &beep() { return m_beep; }
     PhoneServer *phoneServer() const { return m_phone.get(); }
     const RoomIdentity &room() const { return m_room; }

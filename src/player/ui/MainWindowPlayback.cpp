@@ -11,7 +11,9 @@
 #include "player/media/ToneBeep.h"
 #include "player/media/VideoBox.h"
 #include "player/playback/LoudnessReadAhead.h"
+#include "player/playback/PlayRecorder.h"
 #include "player/playback/Sequencer.h"
+#include "player/score/SingingScore.h"
 #include "player/services/ServicesConfig.h"
 #include "player/session/PlayerTexts.h"
 #include "player/ui/BottomBar.h"
@@ -96,7 +98,14 @@ void TFormMain::connectPlayback()
     m_nowPlaying->volumeChanged(TrackBar1->value());
     m_nowPlaying->applyLayout(m_layout);
     connect(TrackBar1, &QSlider::valueChanged, m_nowPlaying, &NowPlayingOverlay::volumeChanged);
-    RoomScore::create(*sequencer, m_session->engine(), m_folder, this); // when the venue scores its singers
+    // When the venue scores its singers, each song's score goes with its play record.
+    if (RoomScore *score = RoomScore::create(*sequencer, m_session->engine(), m_folder, this)) {
+        if (PlayRecorder *recorder = m_session->playRecorder()) {
+            recorder->awaitScores(true);
+            connect(&score->score(), &SingingScore::scored, recorder,
+                    [recorder](const SongScore &song) { recorder->setScore(song.file, song.total); });
+        }
+    }
 }
 
 void TFormMain::showWarning(const QString &text)

@@ -9,7 +9,8 @@ create table playlog (
   serial integer,
   filepath text,
   playedat text not null,
-  seconds integer not null
+  seconds integer not null,
+  score integer
 );
 create index playlog_playedat on playlog (playedat);
 create table playsummary (
