@@ -1,17 +1,22 @@
 #include "player/karaoke/KaraokeSource.h"
 
+#include "player/karaoke/AssSubtitles.h"
 #include "player/karaoke/CdgDecoder.h"
 #include "player/karaoke/KarLyrics.h"
 #include "player/karaoke/KaraokeLog.h"
+#include "player/karaoke/KaraokeText.h"
 #include "player/karaoke/LrcLyrics.h"
 #include "player/karaoke/LyricsRenderer.h"
 #include "player/karaoke/MidiFile.h"
 #include "player/karaoke/SongFileError.h"
+#include "player/karaoke/UltraStarRenderer.h"
 #include "shared/DecodedAudio.h"
+#include "shared/UltraStarSong.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QUrl>
 
 #include <gst/app/gstappsrc.h>
@@ -112,6 +117,65 @@ private:
     LyricsRenderer m_renderer;
     GstBuffer *m_picture = nullptr;
     QPair<int, int> m_key;
+};
+
+// An audio file's ASS/SSA script over the lyric screen's background.
+class AssFrames : public FrameMaker
+{
+public:
+    explicit AssFrames(const QString &script)
+        : m_subtitles(script)
+    {}
+    int width() const override { return LyricsRenderer::Width; }
+    int height() const override { return LyricsRenderer::Height; }
+    qint64 frameCount() const override { return -1; }
+    GstBuffer *frame(qint64 index) override
+    {
+        QImage image(width(), height(), QImage::Format_RGBA8888);
+        {
+            QPainter painter(&image);
+            LyricsRenderer::paintBackground(painter, image.rect());
+        }
+        m_subtitles.drawOnto(image, qint64(index * FrameDuration / GST_MSECOND));
+        return gst_buffer_new_memdup(image.constBits(), gsize(image.sizeInBytes()));
+    }
+
+private:
+    AssSubtitles m_subtitles;
+};
+
+class UltraStarFrames : public FrameMaker
+{
+public:
+    explicit UltraStarFrames(UltraStarSong song)
+        : m_renderer(std::move(song))
+    {}
+    ~UltraStarFrames() override
+    {
+        if (m_picture)
+            gst_buffer_unref(m_picture);
+    }
+    int width() const override { return UltraStarRenderer::Width; }
+    int height() const override { return UltraStarRenderer::Height; }
+    qint64 frameCount() const override { return -1; }
+    GstBuffer *frame(qint64 index) override
+    {
+        const qint64 ms = qint64(index * FrameDuration / GST_MSECOND);
+        const QList<qint64> key = m_renderer.keyAt(ms);
+        if (!m_picture || key != m_key) {
+            const QImage image = m_renderer.render(ms);
+            if (m_picture)
+                gst_buffer_unref(m_picture);
+            m_picture = gst_buffer_new_memdup(image.constBits(), gsize(image.sizeInBytes()));
+            m_key = key;
+        }
+        return gst_buffer_copy(m_picture);
+    }
+
+private:
+    UltraStarRenderer m_renderer;
+    GstBuffer *m_picture = nullptr;
+    QList<qint64> m_key;
 };
 
 // What one source instance plays; guarded by `mutex` where the streaming
@@ -247,26 +311,43 @@ void build(KaraokeSrc *self)
     GstBin *bin = GST_BIN(self);
     QString audioFile = state->path;
     try {
-        const QByteArray data = readSongFile(state->path);
-        switch (state->kind) {
-        case KaraokeSource::Kind::Cdg:
-            state->frames = std::make_unique<CdgFrames>(data);
-            break;
-        case KaraokeSource::Kind::Lrc:
-            state->frames = std::make_unique<LyricFrames>(LrcLyrics::parse(data));
-            break;
-        case KaraokeSource::Kind::Kar:
-            state->frames = std::make_unique<LyricFrames>(KarLyrics::parse(data));
-            state->midi = MidiFile::withSteadyTempo(data);
-            break;
-        case KaraokeSource::Kind::None:
-            throw SongFileError(u"%1 is not a karaoke file."_s.arg(state->path));
-        }
-        if (state->kind != KaraokeSource::Kind::Kar) {
+        const auto beside = [&] {
             audioFile = KaraokeSource::companionAudio(state->path);
             if (audioFile.isEmpty())
                 throw SongFileError(u"There is no audio file beside %1."_s.arg(state->path),
                                     u"looked for: "_s + KaraokeSource::companionExtensions().join(u' '));
+        };
+        switch (state->kind) {
+        case KaraokeSource::Kind::Cdg:
+            state->frames = std::make_unique<CdgFrames>(readSongFile(state->path));
+            beside();
+            break;
+        case KaraokeSource::Kind::Lrc:
+            state->frames = std::make_unique<LyricFrames>(LrcLyrics::read(state->path));
+            beside();
+            break;
+        case KaraokeSource::Kind::Kar: {
+            const QByteArray data = readSongFile(state->path);
+            state->frames = std::make_unique<LyricFrames>(KarLyrics::parse(data));
+            state->midi = MidiFile::withSteadyTempo(data);
+            break;
+        }
+        case KaraokeSource::Kind::Ass:
+            state->frames = std::make_unique<AssFrames>(AssSubtitles::readScript(AssSubtitles::scriptFor(state->path)));
+            break;
+        case KaraokeSource::Kind::UltraStar: {
+            std::optional<UltraStarSong> song = KaraokeSource::readUltraStar(state->path);
+            if (!song)
+                throw SongFileError(u"%1 is not an UltraStar song."_s.arg(state->path));
+            audioFile = song->soundPath(state->path);
+            if (audioFile.isEmpty())
+                throw SongFileError(u"The audio file of %1 is not there."_s.arg(state->path),
+                                    song->audioFile.isEmpty() ? song->videoFile : song->audioFile);
+            state->frames = std::make_unique<UltraStarFrames>(std::move(*song));
+            break;
+        }
+        case KaraokeSource::Kind::None:
+            throw SongFileError(u"%1 is not a karaoke file."_s.arg(state->path));
         }
     } catch (const SongFileError &error) {
         state->failure = error.userText();
@@ -476,7 +557,20 @@ Kind kindOf(const QString &path)
         return Kind::Lrc;
     if (suffix == "kar"_L1)
         return Kind::Kar;
+    if (suffix == "txt"_L1) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && UltraStarSong::looksLikeSong(file.read(4096)))
+            return Kind::UltraStar;
+        return Kind::None;
+    }
+    if (companionExtensions().contains(suffix) && !AssSubtitles::scriptFor(path).isEmpty())
+        return Kind::Ass;
     return Kind::None;
+}
+
+std::optional<UltraStarSong> readUltraStar(const QString &path)
+{
+    return UltraStarSong::parse(decodeKaraokeText(readSongFile(path, 4 * 1024 * 1024)));
 }
 
 QStringList companionExtensions()
