@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const Lyrics lyrics = KarLyrics::parse(bytes);
+    const Lyrics lyrics = KarLyrics::parse(bytes, 0x0804);
     for (const LyricLine &line : lyrics.lines)
         if (line.words.isEmpty() || line.startMs < 0)
             std::abort();
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const MidiFile again = MidiFile::parse(steady);
         if (!again.isValid() || again.tempoChanges() != 1)
             std::abort();
-        (void)KarLyrics::parse(steady);
+        (void)KarLyrics::parse(steady, 0x0804);
     }
     return 0;
 }

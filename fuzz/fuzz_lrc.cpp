@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const Lyrics lyrics = LrcLyrics::parse(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const Lyrics lyrics = LrcLyrics::parse(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), 0x0804);
     for (qsizetype i = 0; i < lyrics.lines.size(); ++i) {
         const LyricLine &line = lyrics.lines.at(i);
         if (line.words.isEmpty() || line.startMs < 0)

@@ -10,6 +10,7 @@
 #include "player/karaoke/LyricsRenderer.h"
 #include "player/karaoke/UltraStarRenderer.h"
 #include "player/media/GstMediaEngine.h"
+#include "shared/SystemLanguage.h"
 
 #include <QFile>
 #include <QImage>
@@ -220,7 +221,8 @@ private slots:
         QFile source(path(file));
         QVERIFY(source.open(QIODevice::ReadOnly));
         const QByteArray data = source.readAll();
-        const LyricsRenderer renderer(file.endsWith(u".lrc"_s) ? LrcLyrics::parse(data) : KarLyrics::parse(data));
+        const LyricsRenderer renderer(file.endsWith(u".lrc"_s) ? LrcLyrics::parse(data, SystemLanguage::current())
+                                                               : KarLyrics::parse(data, SystemLanguage::current()));
         const QMap<qint64, QImage> frames = framesAt(path(file), times);
         for (int i = 0; i < times.size(); ++i) {
             const qint64 ms = times.at(i);

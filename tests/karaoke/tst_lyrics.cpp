@@ -1,16 +1,21 @@
 // The lyric readers: LRC stamps, tags, offsets and per-word times; MIDI text
-// and lyric events with tempo changes; the steady-tempo rewrite; and damaged
-// files, which give what can be read and never fail.
+// and lyric events with tempo changes; the steady-tempo rewrite; damaged
+// files, which give what can be read and never fail; and both formats in the
+// character sets lyric files come in.
 #include "karaoke/KaraokeFiles.h"
 #include "player/karaoke/KarLyrics.h"
 #include "player/karaoke/LrcLyrics.h"
 #include "player/karaoke/MidiFile.h"
 
+#include <QStringEncoder>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The venue's language where a test does not choose: short GBK lines read as GBK.
+constexpr quint16 Mainland = 0x0804;
 
 // "start:text|start:text" for each line, words as "text@start".
 QString describe(const Lyrics &lyrics)
@@ -64,12 +69,12 @@ private slots:
     {
         QFETCH(QByteArray, file);
         QFETCH(QString, lines);
-        QCOMPARE(describe(LrcLyrics::parse(file)), lines);
+        QCOMPARE(describe(LrcLyrics::parse(file, Mainland)), lines);
     }
 
     void lrcTags()
     {
-        const Lyrics lyrics = LrcLyrics::parse(KaraokeFiles::lrcSong());
+        const Lyrics lyrics = LrcLyrics::parse(KaraokeFiles::lrcSong(), Mainland);
         QCOMPARE(lyrics.title, u"Test song"_s);
         QCOMPARE(lyrics.artist, u"Test singer"_s);
         QCOMPARE(lyrics.lineAt(0), 0);
@@ -119,9 +124,72 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QString, lines);
         QFETCH(QString, title);
-        const Lyrics lyrics = KarLyrics::parse(file);
+        const Lyrics lyrics = KarLyrics::parse(file, Mainland);
         QCOMPARE(describe(lyrics), lines);
         QCOMPARE(lyrics.title, title);
+    }
+
+    // LRC lines, and MIDI text events of one syllable each (too little to
+    // tell a character set by), in each character set; the venue's code page
+    // is one that would read them wrongly, unless the text is too short.
+    void characterSets_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("mark");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("languageId");
+        const QStringList simplified = {u"甜蜜蜜你笑得甜蜜蜜"_s, u"好像花儿开在春风里"_s, u"开在春风里"_s};
+        const QStringList traditional = {u"甜蜜蜜你笑得甜蜜蜜"_s, u"好像花兒開在春風裡"_s, u"開在春風裡"_s};
+        const QStringList japanese = {u"さくら さくら"_s, u"弥生の空は"_s, u"見わたす限り"_s};
+        const QStringList korean = {u"아리랑 아리랑 아라리요"_s, u"아리랑 고개로"_s, u"넘어간다"_s};
+        const QStringList french = {u"Où est la fête?"_s, u"Ça va très bien"_s, u"déjà vu"_s};
+        QTest::newRow("UTF-8, Taiwan venue") << "UTF-8"_ba << QByteArray() << simplified << 0x0404;
+        QTest::newRow("GB18030, Taiwan venue") << "GB18030"_ba << QByteArray() << simplified << 0x0404;
+        QTest::newRow("Big5, mainland venue") << "Big5"_ba << QByteArray() << traditional << 0x0804;
+        QTest::newRow("Shift_JIS, mainland venue") << "Shift_JIS"_ba << QByteArray() << japanese << 0x0804;
+        QTest::newRow("EUC-KR, English venue") << "EUC-KR"_ba << QByteArray() << korean << 0x0409;
+        QTest::newRow("Windows-1252, mainland venue") << "windows-1252"_ba << QByteArray() << french << 0x0804;
+        QTest::newRow("LRC with a UTF-8 mark, mainland venue") << "UTF-8"_ba
+                                                               << "\xEF\xBB\xBF"_ba << korean << 0x0804;
+        QTest::newRow("short Big5, Taiwan venue: its code page")
+            << "Big5"_ba << QByteArray() << QStringList{u"我愛你"_s} << 0x0404;
+    }
+    void characterSets()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, mark);
+        QFETCH(QStringList, lines);
+        QFETCH(int, languageId);
+        auto encode = [&](const QString &text) {
+            QStringEncoder encoder(encoding.constData());
+            return QByteArray(encoder.encode(text));
+        };
+        QString lrcText;
+        MidiWriter kar(96);
+        QList<MidiWriter::Event> events{MidiWriter::tempo(0, 1000000)};
+        quint32 tick = 0;
+        QStringList expected;
+        for (int i = 0; i < lines.size(); ++i) {
+            lrcText += u"[00:%1.00]%2\n"_s.arg(i + 1, 2, 10, QLatin1Char('0')).arg(lines.at(i));
+            for (int c = 0; c < lines.at(i).size(); ++c) {
+                const QString syllable = (c == 0 ? u"/"_s : QString()) + lines.at(i).at(c);
+                events.append(MidiWriter::text(tick += 48, encode(syllable)));
+            }
+            expected << u"%1:%2"_s.arg((i + 1) * 1000).arg(lines.at(i));
+        }
+        kar.addTrack(events);
+        auto texts = [](const Lyrics &lyrics) {
+            QStringList out;
+            for (const LyricLine &line : lyrics.lines)
+                out << u"%1:%2"_s.arg(line.startMs).arg(line.text());
+            return out;
+        };
+        const QStringList fromLrc = texts(LrcLyrics::parse(mark + encode(lrcText), quint16(languageId)));
+        QCOMPARE(fromLrc, expected);
+        QStringList fromKar;
+        for (const LyricLine &line : KarLyrics::parse(kar.data(), quint16(languageId)).lines)
+            fromKar << line.text();
+        QCOMPARE(fromKar, lines);
     }
 
     // The steady-tempo rewrite keeps every event's time and leaves one tempo.
@@ -149,7 +217,7 @@ private slots:
                 QVERIFY(std::abs(b[i].first - a[i].first) <= 1);
             }
         }
-        QCOMPARE(describe(KarLyrics::parse(steady)), describe(KarLyrics::parse(original)));
+        QCOMPARE(describe(KarLyrics::parse(steady, Mainland)), describe(KarLyrics::parse(original, Mainland)));
         // One tempo only: nothing to rewrite.
         const QByteArray plain = KaraokeFiles::karArrangement();
         QCOMPARE(MidiFile::withSteadyTempo(plain), plain);

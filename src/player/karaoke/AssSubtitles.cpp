@@ -1,8 +1,9 @@
 #include "player/karaoke/AssSubtitles.h"
 
 #include "player/karaoke/KaraokeLog.h"
-#include "player/karaoke/KaraokeText.h"
 #include "player/karaoke/SongFileError.h"
+#include "shared/LyricsEncoding.h"
+#include "shared/SystemLanguage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -115,7 +116,41 @@ AssSubtitles::~AssSubtitles()
 
 QString AssSubtitles::readScript(const QString &path)
 {
-    return decodeKaraokeText(readSongFile(path, 16 * 1024 * 1024));
+    const QByteArray bytes = readSongFile(path, 16 * 1024 * 1024);
+    return LyricsEncoding::decodeText(bytes, declaredEncoding(bytes), SystemLanguage::current());
+}
+
+QByteArray AssSubtitles::declaredEncoding(const QByteArray &bytes)
+{
+    // A style's Encoding column is a Windows character-set number; 0 and 1
+    // say nothing (editors write them into UTF-8 scripts too).
+    qsizetype column = -1;
+    bool inStyles = false;
+    for (const QByteArray &raw : bytes.split('\n')) {
+        const QByteArray row = raw.trimmed();
+        if (row.startsWith('[')) {
+            inStyles = row.toLower().contains("styles");
+            continue;
+        }
+        const qsizetype colon = row.indexOf(':');
+        if (!inStyles || colon < 0)
+            continue;
+        const QByteArray key = row.left(colon).trimmed().toLower();
+        const QList<QByteArray> fields = row.mid(colon + 1).split(',');
+        if (key == "format") {
+            column = -1;
+            for (qsizetype i = 0; i < fields.size(); ++i)
+                if (fields.at(i).trimmed().toLower() == "encoding")
+                    column = i;
+        } else if (key == "style" && column >= 0 && column < fields.size()) {
+            bool ok = false;
+            const int charset = fields.at(column).trimmed().toInt(&ok);
+            if (const QByteArray name = ok ? LyricsEncoding::fromWindowsCharset(charset) : QByteArray();
+                !name.isEmpty())
+                return name;
+        }
+    }
+    return {};
 }
 
 bool AssSubtitles::isScriptName(const QString &path)

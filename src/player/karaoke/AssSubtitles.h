@@ -22,8 +22,13 @@ public:
     AssSubtitles(const AssSubtitles &) = delete;
     AssSubtitles &operator=(const AssSubtitles &) = delete;
 
-    // Reads and decodes the file; throws SongFileError when it cannot be read.
+    // Reads and decodes the file (its byte-order mark, else the character
+    // set its styles name, else detection, else the venue's code page);
+    // throws SongFileError when it cannot be read.
     static QString readScript(const QString &path);
+    // The character set a script's styles name (their Encoding column), or
+    // empty.
+    static QByteArray declaredEncoding(const QByteArray &bytes);
     // The .ass or .ssa file beside `mediaPath` with the same base name
     // (compared without regard to case), or an empty string.
     static QString scriptFor(const QString &mediaPath);

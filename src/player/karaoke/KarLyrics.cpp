@@ -1,8 +1,8 @@
 #include "player/karaoke/KarLyrics.h"
 
-#include "player/karaoke/KaraokeText.h"
 #include "player/karaoke/MidiFile.h"
 #include "player/karaoke/SongFileError.h"
+#include "shared/LyricsEncoding.h"
 
 #include <algorithm>
 #include <map>
@@ -22,7 +22,7 @@ struct TextEvent {
 
 } // namespace
 
-Lyrics KarLyrics::parse(const QByteArray &data)
+Lyrics KarLyrics::parse(const QByteArray &data, quint16 languageId)
 {
     Lyrics lyrics;
     const MidiFile file = MidiFile::parse(data);
@@ -57,6 +57,12 @@ Lyrics KarLyrics::parse(const QByteArray &data)
         return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
     });
 
+    QByteArray allText;
+    for (const TextEvent &event : chosen)
+        allText += event.bytes + '\n';
+    LyricsEncoding encoding = LyricsEncoding::of(allText, {}, languageId);
+    encoding.bomLength = 0; // a mark belongs to its own event, dropped from the decoded text below
+
     LyricLine line;
     auto closeLine = [&] {
         if (!line.words.isEmpty() && !line.text().trimmed().isEmpty())
@@ -64,7 +70,9 @@ Lyrics KarLyrics::parse(const QByteArray &data)
         line = LyricLine();
     };
     for (const TextEvent &event : chosen) {
-        QString text = decodeKaraokeText(event.bytes);
+        QString text = encoding.decode(event.bytes);
+        if (text.startsWith(QChar::ByteOrderMark))
+            text.remove(0, 1);
         const qint64 ms = file.msAt(event.tick);
         if (!useLyricEvents && text.startsWith(u'@')) {
             // Header tags: @T title (the first one), @K, @L, @I information.
@@ -98,7 +106,7 @@ Lyrics KarLyrics::parse(const QByteArray &data)
     return lyrics;
 }
 
-Lyrics KarLyrics::read(const QString &path)
+Lyrics KarLyrics::read(const QString &path, quint16 languageId)
 {
-    return parse(readSongFile(path));
+    return parse(readSongFile(path), languageId);
 }

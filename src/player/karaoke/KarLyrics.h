@@ -11,7 +11,9 @@
 class KarLyrics
 {
 public:
-    static Lyrics parse(const QByteArray &data);
+    // The character set is found once for all the text events together (one
+    // syllable is too little to tell), as LyricsEncoding says.
+    static Lyrics parse(const QByteArray &data, quint16 languageId);
     // Throws SongFileError when the file cannot be read.
-    static Lyrics read(const QString &path);
+    static Lyrics read(const QString &path, quint16 languageId);
 };

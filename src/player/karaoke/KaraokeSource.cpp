@@ -4,13 +4,14 @@
 #include "player/karaoke/CdgDecoder.h"
 #include "player/karaoke/KarLyrics.h"
 #include "player/karaoke/KaraokeLog.h"
-#include "player/karaoke/KaraokeText.h"
 #include "player/karaoke/LrcLyrics.h"
 #include "player/karaoke/LyricsRenderer.h"
 #include "player/karaoke/MidiFile.h"
 #include "player/karaoke/SongFileError.h"
 #include "player/karaoke/UltraStarRenderer.h"
 #include "shared/DecodedAudio.h"
+#include "shared/LyricsEncoding.h"
+#include "shared/SystemLanguage.h"
 #include "shared/UltraStarSong.h"
 
 #include <QDir>
@@ -323,12 +324,12 @@ void build(KaraokeSrc *self)
             beside();
             break;
         case KaraokeSource::Kind::Lrc:
-            state->frames = std::make_unique<LyricFrames>(LrcLyrics::read(state->path));
+            state->frames = std::make_unique<LyricFrames>(LrcLyrics::read(state->path, SystemLanguage::current()));
             beside();
             break;
         case KaraokeSource::Kind::Kar: {
             const QByteArray data = readSongFile(state->path);
-            state->frames = std::make_unique<LyricFrames>(KarLyrics::parse(data));
+            state->frames = std::make_unique<LyricFrames>(KarLyrics::parse(data, SystemLanguage::current()));
             state->midi = MidiFile::withSteadyTempo(data);
             break;
         }
@@ -570,7 +571,9 @@ Kind kindOf(const QString &path)
 
 std::optional<UltraStarSong> readUltraStar(const QString &path)
 {
-    return UltraStarSong::parse(decodeKaraokeText(readSongFile(path, 4 * 1024 * 1024)));
+    const QByteArray bytes = readSongFile(path, 4 * 1024 * 1024);
+    return UltraStarSong::parse(
+        LyricsEncoding::decodeText(bytes, UltraStarSong::declaredEncoding(bytes), SystemLanguage::current()));
 }
 
 QStringList companionExtensions()

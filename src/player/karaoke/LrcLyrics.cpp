@@ -1,7 +1,7 @@
 #include "player/karaoke/LrcLyrics.h"
 
-#include "player/karaoke/KaraokeText.h"
 #include "player/karaoke/SongFileError.h"
+#include "shared/LyricsEncoding.h"
 
 #include <QFile>
 
@@ -75,11 +75,11 @@ QList<LyricWord> parseWords(QStringView text, qint64 lineStart)
 
 } // namespace
 
-Lyrics LrcLyrics::parse(const QByteArray &data)
+Lyrics LrcLyrics::parse(const QByteArray &data, quint16 languageId)
 {
     Lyrics lyrics;
     qint64 offset = 0;
-    const QString text = decodeKaraokeText(data);
+    const QString text = LyricsEncoding::decodeText(data, {}, languageId);
     for (QStringView line : QStringView(text).split(u'\n')) {
         line = line.trimmed();
         QList<qint64> stamps;
@@ -125,7 +125,7 @@ Lyrics LrcLyrics::parse(const QByteArray &data)
     return lyrics;
 }
 
-Lyrics LrcLyrics::read(const QString &path)
+Lyrics LrcLyrics::read(const QString &path, quint16 languageId)
 {
-    return parse(readSongFile(path));
+    return parse(readSongFile(path), languageId);
 }

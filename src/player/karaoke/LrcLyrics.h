@@ -11,8 +11,9 @@
 class LrcLyrics
 {
 public:
-    // UTF-8 (with or without a byte-order mark), else GB18030.
-    static Lyrics parse(const QByteArray &data);
+    // The text's character set is found as LyricsEncoding says; `languageId`
+    // names the code page of files too short to tell.
+    static Lyrics parse(const QByteArray &data, quint16 languageId);
     // Reads the file; throws SongFileError when it cannot be read.
-    static Lyrics read(const QString &path);
+    static Lyrics read(const QString &path, quint16 languageId);
 };

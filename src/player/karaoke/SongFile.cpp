@@ -1,8 +1,6 @@
-#include "player/karaoke/KaraokeText.h"
 #include "player/karaoke/SongFileError.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
 
@@ -17,23 +15,4 @@ QByteArray readSongFile(const QString &path, qint64 limit)
     if (file.error() != QFileDevice::NoError)
         throw SongFileError(u"Could not read the song file %1."_s.arg(path), file.errorString());
     return data;
-}
-
-QString decodeKaraokeText(const QByteArray &bytes)
-{
-    thread_local QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    utf8.resetState();
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) {
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        return text;
-    }
-    // Made once a thread: opening the converter costs more than a lyric.
-    thread_local QStringDecoder gb("GB18030", QStringDecoder::Flag::Stateless);
-    if (gb.isValid()) {
-        gb.resetState();
-        return gb.decode(bytes);
-    }
-    return QString::fromLatin1(bytes);
 }
