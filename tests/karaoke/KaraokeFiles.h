@@ -3,7 +3,6 @@
 #include "karaoke/MidiWriter.h"
 
 #include <QByteArray>
-#include <QRgb>
 
 // The karaoke files the tests play and the fuzzing corpus starts from. Times
 // are part of the tests' contract.
@@ -94,10 +93,10 @@ inline QByteArray karArrangement()
 
 namespace KaraokeFiles {
 
-// Colours of the ASS song's style (the script writes them &HBBGGRR).
-inline constexpr QRgb AssSung = 0xFFFFFF00;   // primary: yellow
-inline constexpr QRgb AssUnsung = 0xFF0080FF; // secondary: azure
-inline constexpr QRgb AssOutline = 0xFF00C000;
+// Colours of the ASS song's style as 0xAARRGGBB (the script writes them &HBBGGRR).
+inline constexpr quint32 AssSung = 0xFFFFFF00;   // primary: yellow
+inline constexpr quint32 AssUnsung = 0xFF0080FF; // secondary: azure
+inline constexpr quint32 AssOutline = 0xFF00C000;
 
 // ASS, drawn on a 640×360 play area: three lines from 0.5 s to 2.9 s, top to
 // bottom. "{\k50}MMMM{\k100}MMMM" at y 20: the left half sung from 0.5 s, the
