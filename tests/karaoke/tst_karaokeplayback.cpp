@@ -33,22 +33,10 @@ void writeFile(const QString &path, const QByteArray &data)
     QCOMPARE(file.write(data), data.size());
 }
 
-// The video frames shown at `timesMs`, taken from a playbin that plays the
-// file as fast as it can decode.
-QMap<qint64, QImage> framesAt(const QString &path, QList<qint64> timesMs)
+// The RGBA frames an appsink receives, the one shown at each of `timesMs`.
+QMap<qint64, QImage> pullFrames(GstElement *appsink, QList<qint64> timesMs)
 {
     QMap<qint64, QImage> frames;
-    GstElement *playbin = gst_element_factory_make("playbin", nullptr);
-    GstElement *appsink = gst_element_factory_make("appsink", nullptr);
-    GstCaps *caps = gst_caps_from_string("video/x-raw,format=RGBA");
-    // In real time: the pictures end with the sound.
-    g_object_set(appsink, "caps", caps, "sync", TRUE, nullptr);
-    gst_caps_unref(caps);
-    const QByteArray uri = KaraokeSource::uriFor(path);
-    GstElement *audioSink = gst_element_factory_make("fakesink", nullptr);
-    g_object_set(audioSink, "sync", TRUE, nullptr);
-    g_object_set(playbin, "uri", uri.constData(), "video-sink", appsink, "audio-sink", audioSink, nullptr);
-    gst_element_set_state(playbin, GST_STATE_PLAYING);
     std::sort(timesMs.begin(), timesMs.end());
     QImage previous;
     qint64 previousMs = -1;
@@ -79,9 +67,63 @@ QMap<qint64, QImage> framesAt(const QString &path, QList<qint64> timesMs)
     for (qint64 t : std::as_const(timesMs)) // after the last frame
         if (previousMs >= 0)
             frames.insert(t, previous);
+    return frames;
+}
+
+// The video frames shown at `timesMs`, taken from a playbin that plays the
+// file through the karaoke source.
+QMap<qint64, QImage> framesAt(const QString &path, const QList<qint64> &timesMs)
+{
+    GstElement *playbin = gst_element_factory_make("playbin", nullptr);
+    GstElement *appsink = gst_element_factory_make("appsink", nullptr);
+    GstCaps *caps = gst_caps_from_string("video/x-raw,format=RGBA");
+    // In real time: the pictures end with the sound.
+    g_object_set(appsink, "caps", caps, "sync", TRUE, nullptr);
+    gst_caps_unref(caps);
+    const QByteArray uri = KaraokeSource::uriFor(path);
+    GstElement *audioSink = gst_element_factory_make("fakesink", nullptr);
+    g_object_set(audioSink, "sync", TRUE, nullptr);
+    g_object_set(playbin, "uri", uri.constData(), "video-sink", appsink, "audio-sink", audioSink, nullptr);
+    gst_element_set_state(playbin, GST_STATE_PLAYING);
+    const QMap<qint64, QImage> frames = pullFrames(appsink, timesMs);
     gst_element_set_state(playbin, GST_STATE_NULL);
     gst_object_unref(playbin);
     return frames;
+}
+
+// The frames of a file played by the player's engine, taken after its video
+// output's input (where a video's subtitles are drawn).
+QMap<qint64, QImage> engineFramesAt(const QString &path, const QList<qint64> &timesMs)
+{
+    GstMediaEngine engine(
+        {u"videoconvert ! video/x-raw,format=RGBA ! appsink name=frames sync=true"_s, u"fakesink sync=true"_s});
+    engine.activate();
+    engine.renderFile(path);
+    GstElement *appsink = gst_bin_get_by_name(GST_BIN(engine.pipeline()), "frames");
+    if (!appsink)
+        return {};
+    engine.run();
+    const QMap<qint64, QImage> frames = pullFrames(appsink, timesMs);
+    gst_object_unref(appsink);
+    engine.stop();
+    return frames;
+}
+
+// Pixels of the band rows [top, bottom) in the left or right half that the
+// subtitles changed from the plain frame to about `colour`.
+int drawnNear(const QImage &subtitled, const QImage &plain, int top, int bottom, bool left, QRgb colour)
+{
+    int count = 0;
+    const int middle = subtitled.width() / 2;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left ? 0 : middle; x < (left ? middle : subtitled.width()); ++x) {
+            const QRgb p = subtitled.pixel(x, y), q = plain.pixel(x, y);
+            const int change =
+                std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            count += change > 90 && std::abs(qRed(p) - qRed(colour)) < 90 && std::abs(qGreen(p) - qGreen(colour)) < 90
+                     && std::abs(qBlue(p) - qBlue(colour)) < 90;
+        }
+    return count;
 }
 
 int pixelsOf(const QImage &image, QRgb colour)
@@ -293,6 +335,42 @@ private slots:
         };
         QVERIFY2(half(expected.at(0), band.sungLeft, band.unsungLeft, band.outlineLeft), qPrintable(context));
         QVERIFY2(half(expected.at(1), band.sungRight, band.unsungRight, band.outlineRight), qPrintable(context));
+    }
+
+    // A video's ASS script drawn on its frames by the engine, at the
+    // frames' own times: the \\k line (rows 15..45 of the 160×120 video)
+    // against the same frames of the video without a script.
+    void assOverVideo()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(testMedia(u"stereo.mp4"_s), dir.filePath(u"Clip.mp4"_s)));
+        QVERIFY(QFile::copy(testMedia(u"stereo.mp4"_s), dir.filePath(u"Plain.mp4"_s)));
+        writeFile(dir.filePath(u"Clip.ass"_s), KaraokeFiles::assSong(160, 120, 20));
+        const QList<qint64> times{300, 700, 1700};
+        const QMap<qint64, QImage> subtitled = engineFramesAt(dir.filePath(u"Clip.mp4"_s), times);
+        const QMap<qint64, QImage> plain = engineFramesAt(dir.filePath(u"Plain.mp4"_s), times);
+        for (qint64 ms : times) {
+            QVERIFY2(subtitled.contains(ms) && plain.contains(ms), qPrintable(u"no frame at %1 ms"_s.arg(ms)));
+            QCOMPARE(subtitled.value(ms).size(), QSize(160, 120));
+        }
+        const auto count = [&](qint64 ms, bool left, QRgb colour) {
+            return drawnNear(subtitled.value(ms), plain.value(ms), 15, 45, left, colour);
+        };
+        const QString counts =
+            u"sung %1|%2 unsung %3|%4 at 0.7 s; sung %5|%6 at 1.7 s"_s.arg(count(700, true, KaraokeFiles::AssSung))
+                .arg(count(700, false, KaraokeFiles::AssSung))
+                .arg(count(700, true, KaraokeFiles::AssUnsung))
+                .arg(count(700, false, KaraokeFiles::AssUnsung))
+                .arg(count(1700, true, KaraokeFiles::AssSung))
+                .arg(count(1700, false, KaraokeFiles::AssSung));
+        QCOMPARE(subtitled.value(300), plain.value(300)); // before the lines' time
+        // The halves meet mid-letter, where colours bleed in the video's
+        // half-resolution colour planes: a few sung pixels right of the middle.
+        QVERIFY2(count(700, true, KaraokeFiles::AssSung) > 200, qPrintable(counts));
+        QVERIFY2(count(700, false, KaraokeFiles::AssUnsung) > 200, qPrintable(counts));
+        QVERIFY2(count(700, false, KaraokeFiles::AssSung) * 4 < count(700, false, KaraokeFiles::AssUnsung),
+                 qPrintable(counts));
+        QVERIFY2(count(1700, false, KaraokeFiles::AssSung) > 200, qPrintable(counts));
     }
 
     // The UltraStar duet's screen in the video at its times, equal to what
