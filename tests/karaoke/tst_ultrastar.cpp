@@ -2,10 +2,14 @@
 // relative beats, duets, every note kind), texts that are not songs, the
 // headers, and the screen drawn from the notes at chosen times.
 #include "karaoke/KaraokeFiles.h"
+#include "player/karaoke/AssSubtitles.h"
+#include "player/karaoke/KaraokeSource.h"
 #include "player/karaoke/UltraStarRenderer.h"
 #include "shared/UltraStarSong.h"
 #include "support/Pixels.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -117,6 +121,56 @@ private slots:
         QCOMPARE(UltraStarSong::declaredEncoding("#TITLE:A\n: 0 1 0 a\n#ENCODING:UTF8\n"), QByteArray());
         QVERIFY(UltraStarSong::looksLikeSong(file));
         QVERIFY(!UltraStarSong::looksLikeSong("#TITLE:only a title\nsome text\n"));
+    }
+
+    // Song texts and subtitle scripts read in their own character set: a
+    // byte-order mark, else the label they carry (#ENCODING, a style's
+    // Encoding code page) even where the bytes read as UTF-8 too.
+    void decoding_data()
+    {
+        const QByteArray style = "[V4+ Styles]\nFormat: Name, Fontname, Fontsize, Encoding\nStyle: A,Arial,20,";
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text"); // the song's title, or a text the script holds
+        QTest::newRow("UltraStar, #ENCODING:CP1252 over UTF-8-looking bytes")
+            << u"a.txt"_s
+            << QByteArray("#TITLE:Caf\xC3\xA9\n#ARTIST:B\n#ENCODING:CP1252\n#MP3:a.mp3\n#BPM:100\n: 0 1 0 a\n")
+            << u"CafÃ©"_s;
+        QTest::newRow("UltraStar in UTF-8 without a label")
+            << u"b.txt"_s << QByteArray("#TITLE:Caf\xC3\xA9\n#ARTIST:B\n#MP3:a.mp3\n#BPM:100\n: 0 1 0 a\n")
+            << u"Café"_s;
+        QTest::newRow("UltraStar in UTF-16 with its byte-order mark")
+            << u"c.txt"_s
+            << QByteArray("\xFF\xFE")
+                   + QByteArray(
+                       reinterpret_cast<const char *>(u"#TITLE:\u6B4C\n#ARTIST:B\n#MP3:a.mp3\n#BPM:100\n: 0 1 0 a\n"),
+                       2 * 49)
+            << u"歌"_s;
+        QTest::newRow("ASS, a style in Shift_JIS (128)")
+            << u"d.ass"_s << style + "128\n[Events]\nDialogue: x\x89\xCCx\n"
+            << u"x歌x"_s;
+        QTest::newRow("ASS, a style in GBK (134)")
+            << u"e.ass"_s << style + "0\nStyle: B,Arial,20,134\n[Events]\nDialogue: x\xB8\xE8x\n"
+            << u"x歌x"_s;
+    }
+    void decoding()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        QFile out(dir.filePath(file));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        if (file.endsWith(u".txt"_s)) {
+            const std::optional<UltraStarSong> song = KaraokeSource::readUltraStar(out.fileName());
+            QVERIFY(song);
+            QCOMPARE(song->title, text);
+        } else {
+            const QString script = AssSubtitles::readScript(out.fileName());
+            QVERIFY2(script.contains(text), qPrintable(script));
+        }
     }
 
     // The duet's screen: which line and syllables each singer is at, and
