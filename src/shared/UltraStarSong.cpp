@@ -80,6 +80,14 @@ std::optional<int> singerSwitch(QStringView line)
 
 } // namespace
 
+qint64 UltraStarLine::endMs() const
+{
+    qint64 end = 0;
+    for (const UltraStarNote &note : notes)
+        end = std::max(end, note.endMs());
+    return notes.isEmpty() ? 0 : end;
+}
+
 QString UltraStarLine::text() const
 {
     QString joined;
@@ -211,6 +219,10 @@ std::optional<UltraStarSong> UltraStarSong::parse(QStringView text)
             song.lines.last().notes.append(note);
         }
     }
+    // A line's notes in time order, whatever order the file wrote them in.
+    for (UltraStarLine &l : song.lines)
+        std::stable_sort(l.notes.begin(), l.notes.end(),
+                         [](const UltraStarNote &a, const UltraStarNote &b) { return a.startMs < b.startMs; });
     return song;
 }
 

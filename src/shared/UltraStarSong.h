@@ -27,8 +27,10 @@ struct UltraStarLine {
     int singer = 0;
     QList<UltraStarNote> notes;
 
+    // Notes are in time order: the line starts with the first and ends
+    // with the one that ends last.
     qint64 startMs() const { return notes.isEmpty() ? 0 : notes.first().startMs; }
-    qint64 endMs() const { return notes.isEmpty() ? 0 : notes.last().endMs(); }
+    qint64 endMs() const;
     QString text() const;
 };
 

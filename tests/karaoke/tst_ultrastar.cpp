@@ -67,6 +67,9 @@ private slots:
         QTest::newRow("P3 notes belong to both singers")
             << QByteArray("#TITLE:A\n#ARTIST:B\n#MP3:a.mp3\n#BPM:150\nP1\n: 0 1 1 a\nP2\n: 2 1 2 b\nP3\n: 4 1 3 c\n")
             << u"0::'a'@0+100^1|0::'c'@400+100^3|1::'b'@200+100^2|1::'c'@400+100^3"_s;
+        QTest::newRow("a line's notes written out of order are read in time order")
+            << QByteArray("#TITLE:A\n#ARTIST:B\n#MP3:a.mp3\n#BPM:150\n: 4 1 0 b\n: 0 1 0 a\n")
+            << u"0::'a'@0+100^0 :'b'@400+100^0"_s;
         QTest::newRow("damaged note lines are skipped, the rest read")
             << QByteArray("#TITLE:A\n#ARTIST:B\n#MP3:a.mp3\n#BPM:150\n: x 1 0 a\n: 0 1\n* 99999999999 1 0 b\n"
                           ": 1 1 0 ok\nno note\n")

@@ -85,19 +85,22 @@ private:
     qint64 m_decoded = 0;
 };
 
-class LyricFrames : public FrameMaker
+// A screen drawn by `Renderer` (Width, Height, keyAt(ms), render(ms)): the
+// picture is drawn again only when its key changes, and frames of the same
+// picture share its memory.
+template <typename Renderer> class RenderedFrames : public FrameMaker
 {
 public:
-    explicit LyricFrames(Lyrics lyrics)
-        : m_renderer(std::move(lyrics))
+    template <typename Source> explicit RenderedFrames(Source source)
+        : m_renderer(std::move(source))
     {}
-    ~LyricFrames() override
+    ~RenderedFrames() override
     {
         if (m_picture)
             gst_buffer_unref(m_picture);
     }
-    int width() const override { return LyricsRenderer::Width; }
-    int height() const override { return LyricsRenderer::Height; }
+    int width() const override { return Renderer::Width; }
+    int height() const override { return Renderer::Height; }
     qint64 frameCount() const override { return -1; }
     GstBuffer *frame(qint64 index) override
     {
@@ -110,15 +113,17 @@ public:
             m_picture = gst_buffer_new_memdup(image.constBits(), gsize(image.sizeInBytes()));
             m_key = key;
         }
-        // Frames of the same picture share its memory.
         return gst_buffer_copy(m_picture);
     }
 
 private:
-    LyricsRenderer m_renderer;
+    Renderer m_renderer;
     GstBuffer *m_picture = nullptr;
-    QPair<int, int> m_key;
+    decltype(std::declval<const Renderer &>().keyAt(0)) m_key{};
 };
+
+using LyricFrames = RenderedFrames<LyricsRenderer>;
+using UltraStarFrames = RenderedFrames<UltraStarRenderer>;
 
 // An audio file's ASS/SSA script over the lyric screen's background.
 class AssFrames : public FrameMaker
@@ -143,40 +148,6 @@ public:
 
 private:
     AssSubtitles m_subtitles;
-};
-
-class UltraStarFrames : public FrameMaker
-{
-public:
-    explicit UltraStarFrames(UltraStarSong song)
-        : m_renderer(std::move(song))
-    {}
-    ~UltraStarFrames() override
-    {
-        if (m_picture)
-            gst_buffer_unref(m_picture);
-    }
-    int width() const override { return UltraStarRenderer::Width; }
-    int height() const override { return UltraStarRenderer::Height; }
-    qint64 frameCount() const override { return -1; }
-    GstBuffer *frame(qint64 index) override
-    {
-        const qint64 ms = qint64(index * FrameDuration / GST_MSECOND);
-        const QList<qint64> key = m_renderer.keyAt(ms);
-        if (!m_picture || key != m_key) {
-            const QImage image = m_renderer.render(ms);
-            if (m_picture)
-                gst_buffer_unref(m_picture);
-            m_picture = gst_buffer_new_memdup(image.constBits(), gsize(image.sizeInBytes()));
-            m_key = key;
-        }
-        return gst_buffer_copy(m_picture);
-    }
-
-private:
-    UltraStarRenderer m_renderer;
-    GstBuffer *m_picture = nullptr;
-    QList<qint64> m_key;
 };
 
 // What one source instance plays; guarded by `mutex` where the streaming
