@@ -3,9 +3,9 @@
 // songs as before. An UltraStar .TXT file is a song under its headers' title
 // and artist, and the files it names give no rows; subtitle scripts give
 // none either. On the engine of this run.
+#include "karaoke/KaraokeFiles.h"
 #include "manager/LibraryGenerator.h"
 #include "shared/Database.h"
-#include "karaoke/KaraokeFiles.h"
 #include "support/MediaTree.h"
 #include "support/TestDatabases.h"
 
@@ -83,8 +83,8 @@ private slots:
         QTest::newRow("a text file that is no song, filtered: none as before")
             << QStringList{u"Notes.txt"_s, u"Plain.mp3"_s} << txtFilter << QStringList{u"Plain.mp3|Plain|Star"_s};
         QTest::newRow("subtitle scripts give no row")
-            << QStringList{u"Video.mp4"_s, u"Video.ass"_s, u"Song.mp3"_s, u"SONG.SSA"_s, u"Lone.ass"_s}
-            << QStringList{} << QStringList{u"Song.mp3|Song|Star"_s, u"Video.mp4|Video|Star"_s};
+            << QStringList{u"Video.mp4"_s, u"Video.ass"_s, u"Song.mp3"_s, u"SONG.SSA"_s, u"Lone.ass"_s} << QStringList{}
+            << QStringList{u"Song.mp3|Song|Star"_s, u"Video.mp4|Video|Star"_s};
     }
     void ultraStarAndScripts()
     {
