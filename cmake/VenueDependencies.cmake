@@ -38,6 +38,8 @@ pkg_check_modules(UCHARDET REQUIRED IMPORTED_TARGET uchardet)
 # GStreamer through a gio memory stream.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+# ASS/SSA karaoke scripts, drawn over the picture.
+pkg_check_modules(LIBASS REQUIRED IMPORTED_TARGET libass)
 # The singing score's pitch tracker (YIN).
 pkg_check_modules(AUBIO REQUIRED IMPORTED_TARGET aubio)
 

@@ -129,8 +129,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    for (const QString &sub :
-         {u"cdg"_s, u"lrc"_s, u"kar"_s, u"ini"_s, u"keymap"_s, u"savedqueue"_s, u"phrases"_s, u"zip"_s})
+    for (const QString &sub : {u"cdg"_s, u"lrc"_s, u"kar"_s, u"ini"_s, u"keymap"_s, u"savedqueue"_s, u"phrases"_s,
+                               u"zip"_s, u"ass"_s, u"ultrastar"_s})
         if (!out.mkpath(sub))
             return 1;
     const QDir cdg(out.filePath(u"cdg"_s)), lrc(out.filePath(u"lrc"_s)), kar(out.filePath(u"kar"_s));
@@ -158,6 +158,19 @@ int main(int argc, char **argv)
     ok = ok && put(kar, u"song.kar"_s, KaraokeFiles::karSong())
          && put(kar, u"arrangement.kar"_s, KaraokeFiles::karArrangement())
          && put(kar, u"lyric-events.mid"_s, lyricEvents.data());
+    const QDir ass(out.filePath(u"ass"_s)), ultraStar(out.filePath(u"ultrastar"_s));
+    ok = ok && put(ass, u"karaoke.ass"_s, KaraokeFiles::assSong())
+         && put(ass, u"old.ssa"_s,
+                "[Script Info]\nScriptType: v4.00\n\n[V4 Styles]\nFormat: Name, Fontname, Fontsize, "
+                "PrimaryColour, SecondaryColour, TertiaryColour, BackColour, Bold, Italic, BorderStyle, Outline, "
+                "Shadow, Alignment, MarginL, MarginR, MarginV, AlphaLevel, Encoding\nStyle: D,Arial,20,65535,"
+                "16711680,0,0,0,0,1,1,0,2,10,10,10,0,134\n\n[Events]\nFormat: Marked, Start, End, Style, Name, "
+                "MarginL, MarginR, MarginV, Effect, Text\nDialogue: Marked=0,0:00:00.20,0:00:01.80,D,,0,0,0,,"
+                "{\\ko40}a{\\kf60}b{\\k30}c\\Nd\n");
+    ok = ok && put(ultraStar, u"duet.txt"_s, KaraokeFiles::ultraStarDuet())
+         && put(ultraStar, u"plain.txt"_s,
+                "#TITLE:A\n#ARTIST:B\n#MP3:a.mp3\n#BPM:300\n#GAP:0\n#ENCODING:CP1252\n: 0 2 0 a\n"
+                "R 2 2 -3 b\n- 5\nG 6 1 12 c\nE\n");
     ok = ok && iniSeeds(QDir(out.filePath(u"ini"_s))) && keyMapSeeds(QDir(out.filePath(u"keymap"_s)))
          && savedQueueSeeds(QDir(out.filePath(u"savedqueue"_s))) && phraseSeeds(QDir(out.filePath(u"phrases"_s)))
          && zipSeeds(QDir(out.filePath(u"zip"_s)));

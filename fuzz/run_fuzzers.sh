@@ -5,7 +5,7 @@
 # Usage: fuzz/run_fuzzers.sh [SECONDS_EACH] [BUILD_FOLDER] [TARGET...]
 #   SECONDS_EACH  default 30 (CI runs 20); a long run: 3600
 #   BUILD_FOLDER  default build-fuzz beside this folder
-#   TARGET        cdg lrc kar ini keymap savedqueue phrases zip (default: all)
+#   TARGET        cdg lrc kar ini keymap savedqueue phrases zip ass ultrastar (default: all)
 #   FUZZ_RUNS     in the environment: stop a target after so many inputs
 #                 (a long run: FUZZ_RUNS=10000000 fuzz/run_fuzzers.sh 3600)
 # Findings land in BUILD_FOLDER/findings; each target's corpus grows in
@@ -18,7 +18,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source=$(dirname "$here")
 build=${2:-$source/build-fuzz}
 [ $# -gt 2 ] && shift 2 || set --
-targets=${*:-cdg lrc kar ini keymap savedqueue phrases zip}
+targets=${*:-cdg lrc kar ini keymap savedqueue phrases zip ass ultrastar}
 
 cmake -S "$source" -B "$build" -G Ninja -DVENUE_FUZZ=ON -DVENUE_BUILD_TESTS=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
@@ -44,6 +44,10 @@ max_len() {
     *) echo 4096 ;;
     esac
 }
+
+# fontconfig, under libass, keeps some of its pattern memory to the end.
+LSAN_OPTIONS=suppressions=$here/lsan_suppressions.txt
+export LSAN_OPTIONS
 
 status=0
 for target in $targets; do

@@ -6,11 +6,14 @@
 #include "manager/core/ManagerConfig.h"
 #include "manager/text/TextKeys.h"
 #include "shared/Database.h"
+#include "shared/LyricsEncoding.h"
 #include "shared/PlayerLink.h"
 #include "shared/ProgramFolder.h"
+#include "shared/UltraStarSong.h"
 #include "shared/ZippedSong.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSet>
@@ -34,6 +37,9 @@ QVariant nullInt()
 {
     return QVariant(QMetaType::fromType<int>());
 }
+
+// Song text files are a few kilobytes; a larger .TXT is not read.
+constexpr qint64 UltraStarFileLimit = 4 * 1024 * 1024;
 
 // A main folder as the file system knows it: links resolved, no trailing separator.
 QString canonicalFolder(const QString &folder)
@@ -436,6 +442,12 @@ void LibraryGenerator::scanMainFolder(int index, const QString &folder)
 int LibraryGenerator::artistId(const QString &folderName)
 {
     const ArtistName artist = parseArtistFolder(folderName);
+    return artistIdByName(artist.name, artist.male, artist.group);
+}
+
+int LibraryGenerator::artistIdByName(const QString &name, bool male, bool group)
+{
+    const ArtistName artist{name, male, group};
     // Names are compared without regard to case: Star1 and star1 are one artist.
     const QString key = artist.name.toCaseFolded();
     const auto known = m_artists.constFind(key);
@@ -533,6 +545,42 @@ bool LibraryGenerator::isCompanionAudio(const QString &upperExtension)
     return audio.contains(upperExtension);
 }
 
+struct LibraryGenerator::UltraStarSongs {
+    struct Song {
+        QString title;
+        QString artist;
+    };
+    QHash<QString, Song> songs; // by file name
+    QSet<QString> companions;   // upper-case file names
+};
+
+// An UltraStar song is a .TXT file whose headers make it one and whose sound
+// file is there; the .TXT filter entry (for read-me files) does not hide it.
+// Any other text file is left to the filter as before.
+LibraryGenerator::UltraStarSongs LibraryGenerator::ultraStarSongs(const QString &base, const QStringList &files) const
+{
+    UltraStarSongs found;
+    for (const QString &file : files) {
+        if (!file.endsWith(QLatin1String(".TXT"), Qt::CaseInsensitive))
+            continue;
+        QFile text(base + file);
+        if (text.size() > UltraStarFileLimit || !text.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = text.readAll();
+        if (!UltraStarSong::looksLikeSong(bytes.left(4096)))
+            continue;
+        const std::optional<UltraStarSong> song = UltraStarSong::parse(
+            LyricsEncoding::decodeText(bytes, UltraStarSong::declaredEncoding(bytes), m_settings.languageId));
+        if (!song || song->soundPath(base + file).isEmpty())
+            continue;
+        found.songs.insert(file, {song->title, song->artist});
+        for (const QString &named : {song->audioFile, song->videoFile})
+            if (!named.isEmpty())
+                found.companions.insert(named.toUpper());
+    }
+    return found;
+}
+
 bool LibraryGenerator::scanSongFolder(const QString &path, const QStringList &files, int artistId, int channel)
 {
     checkCancel();
@@ -552,13 +600,24 @@ bool LibraryGenerator::scanSongFolder(const QString &path, const QStringList &fi
         }
     } else {
         const QSet<QString> lyricSongs = karaokeSongNames(files);
+        const UltraStarSongs ultraStar = ultraStarSongs(base, files);
         for (const QString &file : files) {
+            if (const auto song = ultraStar.songs.constFind(file); song != ultraStar.songs.constEnd()) {
+                writeSong(song->title, base + file, markers, artistIdByName(song->artist, false, false), channel,
+                          false);
+                continue;
+            }
             const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
             const QString extension = dot >= 0 ? file.mid(dot).toUpper() : QString();
             if (!extension.isEmpty() && m_skippedExtensions.contains(extension))
                 continue;
-            // The sound of a .CDG/.LRC song is played with it, not listed again.
+            // The sound of a .CDG/.LRC song is played with it, not listed again;
+            // so are the files an UltraStar song names, and subtitle scripts,
+            // which the player draws over the file of their base name.
             if (dot >= 0 && isCompanionAudio(extension) && lyricSongs.contains(file.left(dot).toUpper()))
+                continue;
+            if (ultraStar.companions.contains(file.toUpper()) || extension == QLatin1String(".ASS")
+                || extension == QLatin1String(".SSA"))
                 continue;
             // A zip file is a song only when it holds one CD+G song and nothing else.
             if (extension == QLatin1String(".ZIP")) {

@@ -116,6 +116,12 @@ private:
     // extension (upper case, with its dot) is one of their companion audio files.
     QSet<QString> karaokeSongNames(const QStringList &files) const;
     static bool isCompanionAudio(const QString &upperExtension);
+    // A folder's UltraStar songs (by file name) with the title and artist of
+    // their headers, and the upper-case names of the sound and video files
+    // they name.
+    struct UltraStarSongs;
+    UltraStarSongs ultraStarSongs(const QString &base, const QStringList &files) const;
+    int artistIdByName(const QString &name, bool male, bool group);
     void noteUndecodable(const QString &dir, const QStringList &names);
     Markers readMarkers(const QStringList &files) const;
     void writeSong(const QString &songName, const QString &filePath, const Markers &markers, int artistId, int channel,

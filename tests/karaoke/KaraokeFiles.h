@@ -90,3 +90,52 @@ inline QByteArray karArrangement()
 }
 
 } // namespace KaraokeFiles
+
+namespace KaraokeFiles {
+
+// Colours of the ASS song's style as 0xAARRGGBB (the script writes them &HBBGGRR).
+inline constexpr quint32 AssSung = 0xFFFFFF00;   // primary: yellow
+inline constexpr quint32 AssUnsung = 0xFF0080FF; // secondary: azure
+inline constexpr quint32 AssOutline = 0xFF00C000;
+
+// ASS, drawn on a 640×360 play area: three lines from 0.5 s to 2.9 s, top to
+// bottom. "{\k50}MMMM{\k100}MMMM" at y 20: the left half sung from 0.5 s, the
+// right half from 1.0 s. "{\kf100}MMMMMMMM" at y 140: the fill sweeps left to
+// right from 0.5 s to 1.5 s. "{\ko100}MMMM{\ko100}MMMM" at y 260, outlined:
+// each half's outline appears at its start (0.5 s, 1.5 s).
+inline QByteArray assSong(int playResX = 640, int playResY = 360, int fontSize = 64)
+{
+    QByteArray script = "[Script Info]\nScriptType: v4.00+\nPlayResX: %X\nPlayResY: %Y\nWrapStyle: 2\n"
+                        "ScaledBorderAndShadow: yes\n\n[V4+ Styles]\n"
+                        "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, BackColour, "
+                        "Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, Outline, "
+                        "Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\n"
+                        "Style: Sing,DejaVu Sans,%F,&H0000FFFF,&H00FF8000,&H0000C000,&H00000000,-1,0,0,0,100,100,0,"
+                        "0,1,0,0,8,10,10,20,1\n"
+                        "Style: Ring,DejaVu Sans,%F,&H0000FFFF,&H00FF8000,&H0000C000,&H00000000,-1,0,0,0,100,100,0,"
+                        "0,1,4,0,8,10,10,20,1\n\n[Events]\n"
+                        "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+                        "Dialogue: 0,0:00:00.50,0:00:02.90,Sing,,0,0,0,,{\\k50}MMMM{\\k100}MMMM\n"
+                        "Dialogue: 0,0:00:00.50,0:00:02.90,Sing,,0,0,%M1,,{\\kf100}MMMMMMMM\n"
+                        "Dialogue: 0,0:00:00.50,0:00:02.90,Ring,,0,0,%M2,,{\\ko100}MMMM{\\ko100}MMMM\n";
+    script.replace("%X", QByteArray::number(playResX)).replace("%Y", QByteArray::number(playResY));
+    script.replace("%F", QByteArray::number(fontSize));
+    script.replace("%M1", QByteArray::number(playResY * 140 / 360));
+    script.replace("%M2", QByteArray::number(playResY * 260 / 360));
+    return script;
+}
+
+// UltraStar duet, relative beats, 150 BPM (a beat of the file is 100 ms),
+// 500 ms gap; its sound is "Two Voices.wav". Singer 1: "Hel" 0.5-0.9 s
+// (pitch 60), golden "lo" 0.9-1.3 s (62), after a line break the freestyle
+// " free" 1.5-1.9 s (64) and "dom" 1.9-2.3 s (57). Singer 2: "Two" 0.7-1.1 s
+// (55), " voi" 1.1-1.5 s (59), "ces" 1.5-1.7 s (57).
+inline QByteArray ultraStarDuet()
+{
+    return QByteArray("#TITLE:Two Voices\r\n#ARTIST:Test Pair\r\n#MP3:Two Voices.wav\r\n#BPM:150,00\r\n#GAP:500\r\n"
+                      "#RELATIVE:YES\r\n#COVER:cover.jpg\r\n"
+                      "P1\r\n: 0 4 60 Hel\r\n* 4 4 62 lo\r\n- 8 10\r\nF 0 4 64  free\r\n: 4 4 57 dom\r\n"
+                      "P2\r\n: 2 4 55 Two\r\n: 6 4 59  voi\r\n: 10 2 57 ces\r\nE\r\nignored after the end\r\n");
+}
+
+} // namespace KaraokeFiles

@@ -8,6 +8,7 @@
 #include "player/karaoke/KaraokeSource.h"
 #include "player/karaoke/LrcLyrics.h"
 #include "player/karaoke/LyricsRenderer.h"
+#include "player/karaoke/UltraStarRenderer.h"
 #include "player/media/GstMediaEngine.h"
 #include "shared/SystemLanguage.h"
 #include "support/ZipWriter.h"
@@ -33,22 +34,10 @@ void writeFile(const QString &path, const QByteArray &data)
     QCOMPARE(file.write(data), data.size());
 }
 
-// The video frames shown at `timesMs`, taken from a playbin that plays the
-// file as fast as it can decode.
-QMap<qint64, QImage> framesAt(const QString &path, QList<qint64> timesMs)
+// The RGBA frames an appsink receives, the one shown at each of `timesMs`.
+QMap<qint64, QImage> pullFrames(GstElement *appsink, QList<qint64> timesMs)
 {
     QMap<qint64, QImage> frames;
-    GstElement *playbin = gst_element_factory_make("playbin", nullptr);
-    GstElement *appsink = gst_element_factory_make("appsink", nullptr);
-    GstCaps *caps = gst_caps_from_string("video/x-raw,format=RGBA");
-    // In real time: the pictures end with the sound.
-    g_object_set(appsink, "caps", caps, "sync", TRUE, nullptr);
-    gst_caps_unref(caps);
-    const QByteArray uri = KaraokeSource::uriFor(path);
-    GstElement *audioSink = gst_element_factory_make("fakesink", nullptr);
-    g_object_set(audioSink, "sync", TRUE, nullptr);
-    g_object_set(playbin, "uri", uri.constData(), "video-sink", appsink, "audio-sink", audioSink, nullptr);
-    gst_element_set_state(playbin, GST_STATE_PLAYING);
     std::sort(timesMs.begin(), timesMs.end());
     QImage previous;
     qint64 previousMs = -1;
@@ -79,9 +68,63 @@ QMap<qint64, QImage> framesAt(const QString &path, QList<qint64> timesMs)
     for (qint64 t : std::as_const(timesMs)) // after the last frame
         if (previousMs >= 0)
             frames.insert(t, previous);
+    return frames;
+}
+
+// The video frames shown at `timesMs`, taken from a playbin that plays the
+// file through the karaoke source.
+QMap<qint64, QImage> framesAt(const QString &path, const QList<qint64> &timesMs)
+{
+    GstElement *playbin = gst_element_factory_make("playbin", nullptr);
+    GstElement *appsink = gst_element_factory_make("appsink", nullptr);
+    GstCaps *caps = gst_caps_from_string("video/x-raw,format=RGBA");
+    // In real time: the pictures end with the sound.
+    g_object_set(appsink, "caps", caps, "sync", TRUE, nullptr);
+    gst_caps_unref(caps);
+    const QByteArray uri = KaraokeSource::uriFor(path);
+    GstElement *audioSink = gst_element_factory_make("fakesink", nullptr);
+    g_object_set(audioSink, "sync", TRUE, nullptr);
+    g_object_set(playbin, "uri", uri.constData(), "video-sink", appsink, "audio-sink", audioSink, nullptr);
+    gst_element_set_state(playbin, GST_STATE_PLAYING);
+    const QMap<qint64, QImage> frames = pullFrames(appsink, timesMs);
     gst_element_set_state(playbin, GST_STATE_NULL);
     gst_object_unref(playbin);
     return frames;
+}
+
+// The frames of a file played by the player's engine, taken after its video
+// output's input (where a video's subtitles are drawn).
+QMap<qint64, QImage> engineFramesAt(const QString &path, const QList<qint64> &timesMs)
+{
+    GstMediaEngine engine(
+        {u"videoconvert ! video/x-raw,format=RGBA ! appsink name=frames sync=true"_s, u"fakesink sync=true"_s});
+    engine.activate();
+    engine.renderFile(path);
+    GstElement *appsink = gst_bin_get_by_name(GST_BIN(engine.pipeline()), "frames");
+    if (!appsink)
+        return {};
+    engine.run();
+    const QMap<qint64, QImage> frames = pullFrames(appsink, timesMs);
+    gst_object_unref(appsink);
+    engine.stop();
+    return frames;
+}
+
+// Pixels of the band rows [top, bottom) in the left or right half that the
+// subtitles changed from the plain frame to about `colour`.
+int drawnNear(const QImage &subtitled, const QImage &plain, int top, int bottom, bool left, QRgb colour)
+{
+    int count = 0;
+    const int middle = subtitled.width() / 2;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left ? 0 : middle; x < (left ? middle : subtitled.width()); ++x) {
+            const QRgb p = subtitled.pixel(x, y), q = plain.pixel(x, y);
+            const int change =
+                std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            count += change > 90 && std::abs(qRed(p) - qRed(colour)) < 90 && std::abs(qGreen(p) - qGreen(colour)) < 90
+                     && std::abs(qBlue(p) - qBlue(colour)) < 90;
+        }
+    return count;
 }
 
 int pixelsOf(const QImage &image, QRgb colour)
@@ -91,6 +134,45 @@ int pixelsOf(const QImage &image, QRgb colour)
         for (int x = 0; x < image.width(); ++x)
             count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
     return count;
+}
+
+// What the ASS song shows in one of its three lines (a band of the frame):
+// pixels of each colour left and right of the middle, and how far along the
+// text the sung colour reaches (0..1).
+struct AssBand {
+    int sungLeft = 0, sungRight = 0, unsungLeft = 0, unsungRight = 0, outlineLeft = 0, outlineRight = 0;
+    double sungReach = 0;
+};
+
+AssBand assBand(const QImage &frame, int top, int bottom)
+{
+    AssBand band;
+    const auto near = [](QRgb p, QRgb c) {
+        return std::abs(qRed(p) - qRed(c)) < 40 && std::abs(qGreen(p) - qGreen(c)) < 40
+               && std::abs(qBlue(p) - qBlue(c)) < 40;
+    };
+    int textLeft = frame.width(), textRight = -1, sungRight = -1;
+    const int middle = frame.width() / 2;
+    for (int y = std::max(0, top); y < std::min(frame.height(), bottom); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const QRgb p = frame.pixel(x, y);
+            const bool left = x < middle;
+            if (near(p, KaraokeFiles::AssSung)) {
+                ++(left ? band.sungLeft : band.sungRight);
+                sungRight = std::max(sungRight, x);
+            } else if (near(p, KaraokeFiles::AssUnsung)) {
+                ++(left ? band.unsungLeft : band.unsungRight);
+            } else if (near(p, KaraokeFiles::AssOutline)) {
+                ++(left ? band.outlineLeft : band.outlineRight);
+            } else {
+                continue;
+            }
+            textLeft = std::min(textLeft, x);
+            textRight = std::max(textRight, x);
+        }
+    if (sungRight >= 0 && textRight > textLeft)
+        band.sungReach = double(sungRight - textLeft) / (textRight - textLeft);
+    return band;
 }
 
 struct Played {
@@ -109,6 +191,7 @@ class KaraokePlaybackTest : public QObject
 private:
     QTemporaryDir m_dir;
     QMap<QString, QMap<qint64, QImage>> m_cdgFrames; // one playback a file for all its rows
+    QMap<qint64, QImage> m_assFrames;
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
 private slots:
@@ -127,6 +210,10 @@ private slots:
         zip.add("Zipped song.cdg", KaraokeFiles::cdgSong());
         zip.add("Zipped song.mp3", mp3.readAll());
         writeFile(path(u"Zipped song.zip"_s), zip.data());
+        QVERIFY(QFile::copy(testMedia(u"stereo.wav"_s), path(u"Subtitled.wav"_s)));
+        writeFile(path(u"Subtitled.ass"_s), KaraokeFiles::assSong());
+        QVERIFY(QFile::copy(testMedia(u"stereo.wav"_s), path(u"Two Voices.wav"_s)));
+        writeFile(path(u"Two Voices.txt"_s), KaraokeFiles::ultraStarDuet());
     }
 
     // The CD+G picture at known times: memory preset, tile, XOR, scroll.
@@ -209,6 +296,121 @@ private slots:
         }
     }
 
+    // An audio file's ASS script over the lyric background, at chosen
+    // times: \k turns a syllable from the secondary to the primary colour
+    // at its start, \kf sweeps the primary colour across it, \ko shows its
+    // outline from its start; nothing before or after the lines' times.
+    void assKaraoke_data()
+    {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<int>("line"); // 0 \k, 1 \kf, 2 \ko
+        QTest::addColumn<QString>("expected");
+        // left/right halves: S sung colour only, U unsung only, - nothing; for \ko O outline, - none;
+        // for \kf the sung colour's reach along the text in tenths.
+        QTest::newRow("0.3 s \\k: not yet shown") << qint64(300) << 0 << u"--"_s;
+        QTest::newRow("0.7 s \\k: first syllable sung") << qint64(700) << 0 << u"SU"_s;
+        QTest::newRow("1.2 s \\k: both sung") << qint64(1200) << 0 << u"SS"_s;
+        QTest::newRow("2.95 s \\k: over") << qint64(2950) << 0 << u"--"_s;
+        QTest::newRow("0.7 s \\kf: fifth of the sweep") << qint64(700) << 1 << u"2"_s;
+        QTest::newRow("1.2 s \\kf: seven tenths") << qint64(1200) << 1 << u"7"_s;
+        QTest::newRow("1.7 s \\kf: all sung") << qint64(1700) << 1 << u"10"_s;
+        QTest::newRow("0.7 s \\ko: first outline") << qint64(700) << 2 << u"O-"_s;
+        QTest::newRow("1.7 s \\ko: both outlines") << qint64(1700) << 2 << u"OO"_s;
+    }
+    void assKaraoke()
+    {
+        QFETCH(qint64, ms);
+        QFETCH(int, line);
+        QFETCH(QString, expected);
+        if (m_assFrames.isEmpty())
+            m_assFrames = framesAt(path(u"Subtitled.wav"_s), {300, 700, 1200, 1700, 2950});
+        const QImage frame = m_assFrames.value(ms);
+        QCOMPARE(frame.size(), QSize(640, 360));
+        const int tops[] = {10, 130, 250};
+        const AssBand band = assBand(frame, tops[line], tops[line] + 100);
+        const int frameStart = int(ms / 40 * 40);
+        const QString context = u"at %1 ms: sung %2|%3 unsung %4|%5 outline %6|%7 reach %8"_s.arg(frameStart)
+                                    .arg(band.sungLeft)
+                                    .arg(band.sungRight)
+                                    .arg(band.unsungLeft)
+                                    .arg(band.unsungRight)
+                                    .arg(band.outlineLeft)
+                                    .arg(band.outlineRight)
+                                    .arg(band.sungReach);
+        if (line == 1) {
+            const double reach = expected.toInt() / 10.0;
+            QVERIFY2(std::abs(band.sungReach - reach) < 0.08, qPrintable(context));
+            return;
+        }
+        const auto half = [&](QChar code, int sung, int unsung, int outline) {
+            switch (code.unicode()) {
+            case 'S':
+                return sung > 300 && unsung < 20;
+            case 'U':
+                return unsung > 300 && sung < 20;
+            case 'O':
+                return outline > 300;
+            default:
+                return line == 2 ? outline < 20 : sung + unsung < 20;
+            }
+        };
+        QVERIFY2(half(expected.at(0), band.sungLeft, band.unsungLeft, band.outlineLeft), qPrintable(context));
+        QVERIFY2(half(expected.at(1), band.sungRight, band.unsungRight, band.outlineRight), qPrintable(context));
+    }
+
+    // A video's ASS script drawn on its frames by the engine, at the
+    // frames' own times: the \\k line (rows 15..45 of the 160×120 video)
+    // against the same frames of the video without a script.
+    void assOverVideo()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QFile::copy(testMedia(u"stereo.mp4"_s), dir.filePath(u"Clip.mp4"_s)));
+        QVERIFY(QFile::copy(testMedia(u"stereo.mp4"_s), dir.filePath(u"Plain.mp4"_s)));
+        writeFile(dir.filePath(u"Clip.ass"_s), KaraokeFiles::assSong(160, 120, 20));
+        const QList<qint64> times{300, 700, 1700};
+        const QMap<qint64, QImage> subtitled = engineFramesAt(dir.filePath(u"Clip.mp4"_s), times);
+        const QMap<qint64, QImage> plain = engineFramesAt(dir.filePath(u"Plain.mp4"_s), times);
+        for (qint64 ms : times) {
+            QVERIFY2(subtitled.contains(ms) && plain.contains(ms), qPrintable(u"no frame at %1 ms"_s.arg(ms)));
+            QCOMPARE(subtitled.value(ms).size(), QSize(160, 120));
+        }
+        const auto count = [&](qint64 ms, bool left, QRgb colour) {
+            return drawnNear(subtitled.value(ms), plain.value(ms), 15, 45, left, colour);
+        };
+        const QString counts =
+            u"sung %1|%2 unsung %3|%4 at 0.7 s; sung %5|%6 at 1.7 s"_s.arg(count(700, true, KaraokeFiles::AssSung))
+                .arg(count(700, false, KaraokeFiles::AssSung))
+                .arg(count(700, true, KaraokeFiles::AssUnsung))
+                .arg(count(700, false, KaraokeFiles::AssUnsung))
+                .arg(count(1700, true, KaraokeFiles::AssSung))
+                .arg(count(1700, false, KaraokeFiles::AssSung));
+        QCOMPARE(subtitled.value(300), plain.value(300)); // before the lines' time
+        // The halves meet mid-letter, where colours bleed in the video's
+        // half-resolution colour planes: a few sung pixels right of the middle.
+        QVERIFY2(count(700, true, KaraokeFiles::AssSung) > 200, qPrintable(counts));
+        QVERIFY2(count(700, false, KaraokeFiles::AssUnsung) > 200, qPrintable(counts));
+        QVERIFY2(count(700, false, KaraokeFiles::AssSung) * 4 < count(700, false, KaraokeFiles::AssUnsung),
+                 qPrintable(counts));
+        QVERIFY2(count(1700, false, KaraokeFiles::AssSung) > 200, qPrintable(counts));
+    }
+
+    // The UltraStar duet's screen in the video at its times, equal to what
+    // the renderer draws for that moment (whose bars and syllables the
+    // UltraStar test checks).
+    void ultraStarScreens()
+    {
+        const QList<qint64> times{300, 800, 1000, 1250, 1800, 2200, 2600};
+        const std::optional<UltraStarSong> song = KaraokeSource::readUltraStar(path(u"Two Voices.txt"_s));
+        QVERIFY(song);
+        const UltraStarRenderer renderer(*song);
+        const QMap<qint64, QImage> frames = framesAt(path(u"Two Voices.txt"_s), times);
+        for (qint64 ms : times) {
+            QVERIFY2(frames.contains(ms), qPrintable(u"no frame at %1 ms"_s.arg(ms)));
+            QCOMPARE(frames.value(ms), renderer.render(ms / 40 * 40));
+        }
+        QVERIFY(frames.value(800) != frames.value(1000));
+    }
+
     // Each file plays through the player's engine to its end, with the
     // length of its sound; the channel filter is never in the pipeline.
     void playsToTheEnd_data()
@@ -219,6 +421,8 @@ private slots:
         QTest::newRow("zipped CD+G and .MP3") << u"Zipped song.zip"_s << qint64(3000);
         QTest::newRow("LRC") << u"Lyric song.lrc"_s << qint64(3000);
         QTest::newRow("KAR") << u"Midi song.kar"_s << qint64(2250);
+        QTest::newRow("audio with an ASS script") << u"Subtitled.wav"_s << qint64(3000);
+        QTest::newRow("UltraStar duet") << u"Two Voices.txt"_s << qint64(3000);
     }
     void playsToTheEnd()
     {

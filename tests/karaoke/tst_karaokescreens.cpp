@@ -1,10 +1,11 @@
 // Karaoke pictures on a real display (run under Xvfb): a CD+G frame, an LRC
-// and a KAR lyric screen played through the player's engine into its video
-// window, checked by their colours and saved as screenshots to
-// KARAOKE_SCREENSHOT_DIR (default: the working folder).
+// and a KAR lyric screen, an ASS script and an UltraStar duet played through
+// the player's engine into its video window, checked by their colours and
+// saved as screenshots to KARAOKE_SCREENSHOT_DIR (default: the working folder).
 #include "karaoke/KaraokeFiles.h"
 #include "media/TestMedia.h"
 #include "player/karaoke/LyricsRenderer.h"
+#include "player/karaoke/UltraStarRenderer.h"
 #include "player/media/GstMediaEngine.h"
 #include "player/media/VideoBox.h"
 #include "support/Pixels.h"
@@ -45,6 +46,10 @@ private slots:
         writeFile(m_dir.filePath(u"Song.cdg"_s), KaraokeFiles::cdgSong());
         writeFile(m_dir.filePath(u"Lyric song.lrc"_s), KaraokeFiles::lrcSong());
         writeFile(m_dir.filePath(u"Midi song.kar"_s), KaraokeFiles::karSong());
+        QVERIFY(QFile::copy(testMedia(u"stereo.wav"_s), m_dir.filePath(u"Subtitled.wav"_s)));
+        writeFile(m_dir.filePath(u"Subtitled.ass"_s), KaraokeFiles::assSong());
+        QVERIFY(QFile::copy(testMedia(u"stereo.wav"_s), m_dir.filePath(u"Two Voices.wav"_s)));
+        writeFile(m_dir.filePath(u"Two Voices.txt"_s), KaraokeFiles::ultraStarDuet());
     }
 
     void screens_data()
@@ -63,6 +68,12 @@ private slots:
                              << LyricsRenderer::Sung << u"karaoke-lrc.png"_s;
         QTest::newRow("KAR") << u"Midi song.kar"_s << u"ximagesink"_s << QSize(640, 360) << qint64(600)
                              << LyricsRenderer::Sung << u"karaoke-kar.png"_s;
+        // An audio file's ASS script at 1.2 s: \\k line sung, \\kf line part sung.
+        QTest::newRow("ASS") << u"Subtitled.wav"_s << u"ximagesink"_s << QSize(640, 360) << qint64(1200)
+                             << QRgb(KaraokeFiles::AssSung) << u"karaoke-ass.png"_s;
+        // The UltraStar duet at 1 s: both singers' lines, the golden note filling.
+        QTest::newRow("UltraStar duet") << u"Two Voices.txt"_s << u"ximagesink"_s << QSize(640, 360) << qint64(1000)
+                                        << UltraStarRenderer::SingerColours[1] << u"karaoke-ultrastar-duet.png"_s;
     }
     void screens()
     {

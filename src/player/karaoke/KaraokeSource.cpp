@@ -1,5 +1,6 @@
 #include "player/karaoke/KaraokeSource.h"
 
+#include "player/karaoke/AssSubtitles.h"
 #include "player/karaoke/CdgDecoder.h"
 #include "player/karaoke/KarLyrics.h"
 #include "player/karaoke/KaraokeLog.h"
@@ -7,13 +8,17 @@
 #include "player/karaoke/LyricsRenderer.h"
 #include "player/karaoke/MidiFile.h"
 #include "player/karaoke/SongFileError.h"
+#include "player/karaoke/UltraStarRenderer.h"
 #include "shared/DecodedAudio.h"
+#include "shared/LyricsEncoding.h"
 #include "shared/SystemLanguage.h"
+#include "shared/UltraStarSong.h"
 #include "shared/ZippedSong.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QUrl>
 
 #include <gst/app/gstappsrc.h>
@@ -83,19 +88,22 @@ private:
     qint64 m_decoded = 0;
 };
 
-class LyricFrames : public FrameMaker
+// A screen drawn by `Renderer` (Width, Height, keyAt(ms), render(ms)): the
+// picture is drawn again only when its key changes, and frames of the same
+// picture share its memory.
+template <typename Renderer> class RenderedFrames : public FrameMaker
 {
 public:
-    explicit LyricFrames(Lyrics lyrics)
-        : m_renderer(std::move(lyrics))
+    template <typename Source> explicit RenderedFrames(Source source)
+        : m_renderer(std::move(source))
     {}
-    ~LyricFrames() override
+    ~RenderedFrames() override
     {
         if (m_picture)
             gst_buffer_unref(m_picture);
     }
-    int width() const override { return LyricsRenderer::Width; }
-    int height() const override { return LyricsRenderer::Height; }
+    int width() const override { return Renderer::Width; }
+    int height() const override { return Renderer::Height; }
     qint64 frameCount() const override { return -1; }
     GstBuffer *frame(qint64 index) override
     {
@@ -108,14 +116,41 @@ public:
             m_picture = gst_buffer_new_memdup(image.constBits(), gsize(image.sizeInBytes()));
             m_key = key;
         }
-        // Frames of the same picture share its memory.
         return gst_buffer_copy(m_picture);
     }
 
 private:
-    LyricsRenderer m_renderer;
+    Renderer m_renderer;
     GstBuffer *m_picture = nullptr;
-    QPair<int, int> m_key;
+    decltype(std::declval<const Renderer &>().keyAt(0)) m_key{};
+};
+
+using LyricFrames = RenderedFrames<LyricsRenderer>;
+using UltraStarFrames = RenderedFrames<UltraStarRenderer>;
+
+// An audio file's ASS/SSA script over the lyric screen's background.
+class AssFrames : public FrameMaker
+{
+public:
+    explicit AssFrames(const QString &script)
+        : m_subtitles(script)
+    {}
+    int width() const override { return LyricsRenderer::Width; }
+    int height() const override { return LyricsRenderer::Height; }
+    qint64 frameCount() const override { return -1; }
+    GstBuffer *frame(qint64 index) override
+    {
+        QImage image(width(), height(), QImage::Format_RGBA8888);
+        {
+            QPainter painter(&image);
+            LyricsRenderer::paintBackground(painter, image.rect());
+        }
+        m_subtitles.drawOnto(image, qint64(index * FrameDuration / GST_MSECOND));
+        return gst_buffer_new_memdup(image.constBits(), gsize(image.sizeInBytes()));
+    }
+
+private:
+    AssSubtitles m_subtitles;
 };
 
 // What one source instance plays; guarded by `mutex` where the streaming
@@ -252,18 +287,27 @@ void build(KaraokeSrc *self)
     GstBin *bin = GST_BIN(self);
     QString audioFile = state->path;
     try {
-        const QByteArray data = readSongFile(state->path);
+        const auto beside = [&] {
+            audioFile = KaraokeSource::companionAudio(state->path);
+            if (audioFile.isEmpty())
+                throw SongFileError(u"There is no audio file beside %1."_s.arg(state->path),
+                                    u"looked for: "_s + KaraokeSource::companionExtensions().join(u' '));
+        };
         switch (state->kind) {
         case KaraokeSource::Kind::Cdg:
-            state->frames = std::make_unique<CdgFrames>(data);
+            state->frames = std::make_unique<CdgFrames>(readSongFile(state->path));
+            beside();
             break;
         case KaraokeSource::Kind::Lrc:
-            state->frames = std::make_unique<LyricFrames>(LrcLyrics::parse(data, SystemLanguage::current()));
+            state->frames = std::make_unique<LyricFrames>(LrcLyrics::read(state->path, SystemLanguage::current()));
+            beside();
             break;
-        case KaraokeSource::Kind::Kar:
+        case KaraokeSource::Kind::Kar: {
+            const QByteArray data = readSongFile(state->path);
             state->frames = std::make_unique<LyricFrames>(KarLyrics::parse(data, SystemLanguage::current()));
             state->midi = MidiFile::withSteadyTempo(data);
             break;
+        }
         case KaraokeSource::Kind::ZippedCdg: {
             const ZippedSong song = ZippedSong::inspect(state->path);
             if (!song.isSong())
@@ -272,14 +316,22 @@ void build(KaraokeSrc *self)
             state->zippedAudio = song.readAudio(state->path);
             break;
         }
+        case KaraokeSource::Kind::Ass:
+            state->frames = std::make_unique<AssFrames>(AssSubtitles::readScript(AssSubtitles::scriptFor(state->path)));
+            break;
+        case KaraokeSource::Kind::UltraStar: {
+            std::optional<UltraStarSong> song = KaraokeSource::readUltraStar(state->path);
+            if (!song)
+                throw SongFileError(u"%1 is not an UltraStar song."_s.arg(state->path));
+            audioFile = song->soundPath(state->path);
+            if (audioFile.isEmpty())
+                throw SongFileError(u"The audio file of %1 is not there."_s.arg(state->path),
+                                    song->audioFile.isEmpty() ? song->videoFile : song->audioFile);
+            state->frames = std::make_unique<UltraStarFrames>(std::move(*song));
+            break;
+        }
         case KaraokeSource::Kind::None:
             throw SongFileError(u"%1 is not a karaoke file."_s.arg(state->path));
-        }
-        if (state->kind == KaraokeSource::Kind::Cdg || state->kind == KaraokeSource::Kind::Lrc) {
-            audioFile = KaraokeSource::companionAudio(state->path);
-            if (audioFile.isEmpty())
-                throw SongFileError(u"There is no audio file beside %1."_s.arg(state->path),
-                                    u"looked for: "_s + KaraokeSource::companionExtensions().join(u' '));
         }
     } catch (const VenueError &error) {
         state->failure = error.userText();
@@ -503,7 +555,22 @@ Kind kindOf(const QString &path)
         return Kind::Kar;
     if (suffix == "zip"_L1)
         return Kind::ZippedCdg;
+    if (suffix == "txt"_L1) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && UltraStarSong::looksLikeSong(file.read(4096)))
+            return Kind::UltraStar;
+        return Kind::None;
+    }
+    if (companionExtensions().contains(suffix) && !AssSubtitles::scriptFor(path).isEmpty())
+        return Kind::Ass;
     return Kind::None;
+}
+
+std::optional<UltraStarSong> readUltraStar(const QString &path)
+{
+    const QByteArray bytes = readSongFile(path, 4 * 1024 * 1024);
+    return UltraStarSong::parse(
+        LyricsEncoding::decodeText(bytes, UltraStarSong::declaredEncoding(bytes), SystemLanguage::current()));
 }
 
 QStringList companionExtensions()

@@ -22,8 +22,9 @@ QFont lyricFont(int pixelSize)
     return font;
 }
 
-// A font size at which `text` fits the width, from `largest` down.
-QFont fittingFont(const QString &text, int largest, int width)
+} // namespace
+
+QFont LyricsRenderer::fittingFont(const QString &text, int largest, int width)
 {
     QFont font = lyricFont(largest);
     for (int size = largest; size > 12; size -= 2) {
@@ -34,7 +35,13 @@ QFont fittingFont(const QString &text, int largest, int width)
     return font;
 }
 
-} // namespace
+void LyricsRenderer::paintBackground(QPainter &painter, const QRect &area)
+{
+    QLinearGradient background(0, area.top(), 0, area.bottom() + 1);
+    background.setColorAt(0, QColor(0x10, 0x18, 0x40));
+    background.setColorAt(1, QColor(0x04, 0x04, 0x10));
+    painter.fillRect(area, background);
+}
 
 LyricsRenderer::LyricsRenderer(Lyrics lyrics)
     : m_lyrics(std::move(lyrics))
@@ -50,10 +57,7 @@ QImage LyricsRenderer::render(qint64 ms) const
 {
     QImage image(Width, Height, QImage::Format_RGBA8888);
     QPainter painter(&image);
-    QLinearGradient background(0, 0, 0, Height);
-    background.setColorAt(0, QColor(0x10, 0x18, 0x40));
-    background.setColorAt(1, QColor(0x04, 0x04, 0x10));
-    painter.fillRect(image.rect(), background);
+    paintBackground(painter, image.rect());
     painter.setRenderHint(QPainter::TextAntialiasing);
 
     const int margin = 24;

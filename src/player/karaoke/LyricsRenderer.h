@@ -1,7 +1,10 @@
 #pragma once
 #include "player/karaoke/Lyrics.h"
 
+#include <QFont>
 #include <QImage>
+
+class QPainter;
 
 // Draws the lyric screen of a moment: the line being sung in large type, the
 // words already sung in the highlight colour, and the next line below it,
@@ -24,6 +27,12 @@ public:
     QPair<int, int> keyAt(qint64 ms) const;
     // The screen at `ms`, Format_RGBA8888, Width × Height.
     QImage render(qint64 ms) const;
+
+    // The lyric screens' own look, shared by the other karaoke screens: the
+    // background, and a bold face with Chinese glyphs at the largest size up
+    // to `largest` pixels at which `text` fits `width`.
+    static void paintBackground(QPainter &painter, const QRect &area);
+    static QFont fittingFont(const QString &text, int largest, int width);
 
 private:
     Lyrics m_lyrics;

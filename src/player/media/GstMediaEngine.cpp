@@ -113,8 +113,10 @@ void GstMediaEngine::activate()
 
     if (GstElement *audio = buildAudioOutput(audioFilter))
         g_object_set(m_playbin, "audio-sink", audio, nullptr);
-    if (GstElement *video = buildVideoOutput())
+    if (GstElement *video = buildVideoOutput()) {
+        m_subtitles.attach(video);
         g_object_set(m_playbin, "video-sink", video, nullptr);
+    }
 
     g_signal_connect(m_playbin, "source-setup", G_CALLBACK(&GstMediaEngine::onSourceSetup), this);
 
@@ -220,17 +222,23 @@ void GstMediaEngine::renderFileAsync(const QString &path)
     if (!beginRender(Mode::File, QStringLiteral("Files are not played in DVD mode.")))
         return;
 
-    // Karaoke files (CD+G, LRC, KAR) open through our own source, which
-    // brings their sound and draws their pictures or lyrics.
-    startRender(KaraokeSource::kindOf(path) != KaraokeSource::Kind::None
-                    ? KaraokeSource::uriFor(path)
-                    : QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
+    // Karaoke files (CD+G, LRC, KAR, UltraStar, audio with a subtitle
+    // script) open through our own source, which brings their sound and
+    // draws their pictures or lyrics; a video's script is drawn on its frames.
+    const bool karaoke = KaraokeSource::kindOf(path) != KaraokeSource::Kind::None;
+    if (karaoke)
+        m_subtitles.clear();
+    else
+        m_subtitles.load(path);
+    startRender(karaoke ? KaraokeSource::uriFor(path)
+                        : QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded());
 }
 
 void GstMediaEngine::renderDvdAsync(const QString &discFolder)
 {
     if (!beginRender(Mode::Dvd, QStringLiteral("Discs are played in DVD mode only.")))
         return;
+    m_subtitles.clear();
     {
         std::lock_guard lock(m_errorMutex);
         m_dvdDevice = QFile::encodeName(discFolder);

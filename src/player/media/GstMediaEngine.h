@@ -1,4 +1,5 @@
 #pragma once
+#include "player/karaoke/SubtitleOverlay.h"
 #include "player/media/MediaEngine.h"
 #include "player/media/MediaError.h"
 #include "player/media/MediaOutput.h"
@@ -120,6 +121,7 @@ private:
     std::vector<GstComponentFilter *> m_inserted;
     int m_outputLevel = 65535;
     ColourControls m_colour;
+    SubtitleOverlay m_subtitles; // a video's ASS/SSA script, drawn on its frames
     std::atomic<guintptr> m_windowId{0};
 
     // Messages carry the generation they were posted in; a new render or a
