@@ -12,8 +12,9 @@
 //              in a program folder of its own beside this benchmark, and kept
 //   --outputs  the folder's own video and sound outputs instead of fakesinks
 #include "LoadLibrary.h"
+#include "player/session/PlayerStartup.h"
+#include "player/session/RoomSession.h"
 #include "player/ui/MainWindow.h"
-#include "player/ui/PlayerStartup.h"
 #include "shared/Database.h"
 #include "shared/OpenFileLimit.h"
 #include "shared/ProgramFolder.h"
@@ -81,7 +82,7 @@ int runOnce(const QString &folder, bool ownOutputs)
     mark();
     // The outputs are looked up as at every start; the benchmark plays into fakesinks unless told otherwise.
     const MediaOutputSettings outputs = PlayerStartup::mediaOutputs(folder);
-    TFormMain window(folder, ownOutputs ? outputs : MediaOutputSettings::discarding());
+    TFormMain window(RoomSession::gstreamer(folder, ownOutputs ? outputs : MediaOutputSettings::discarding()));
     mark();
     window.showFullScreen();
     mark();

@@ -2,6 +2,7 @@
 
 #include "player/karaoke/KarLyrics.h"
 #include "player/karaoke/MidiFile.h"
+#include "shared/SystemLanguage.h"
 
 #include <algorithm>
 #include <limits>
@@ -50,7 +51,8 @@ std::map<Voice, QList<NoteReference::Note>> notesByVoice(const MidiFile &file)
 std::optional<NoteReference> read(const QByteArray &midiData)
 {
     const MidiFile file = MidiFile::parse(midiData);
-    const Lyrics lyrics = KarLyrics::parse(midiData);
+    // Only the syllables' times count here; the text's character set does not.
+    const Lyrics lyrics = KarLyrics::parse(midiData, SystemLanguage::current());
     QList<qint64> syllables;
     QList<ScoreLine> lines;
     for (const LyricLine &line : lyrics.lines) {
