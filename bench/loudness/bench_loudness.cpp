@@ -8,6 +8,7 @@
 #include "manager/loudness/LoudnessScan.h"
 #include "shared/Database.h"
 #include "shared/SchemaInstaller.h"
+#include "support/ProcessFigures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,6 +22,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using ProcessFigures::loadAverage;
 
 bool ffmpeg(const QStringList &args)
 {
@@ -47,14 +50,6 @@ double ffmpegSeconds(const QStringList &files, int parallel)
         delete running.takeFirst();
     }
     return clock.elapsed() / 1000.0;
-}
-
-double loadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    double load = 0;
-    in >> load;
-    return load;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 //
 // Usage: bench_pitch_cpu [SECONDS]   (default 20; the song is made with ffmpeg)
 #include "player/media/GstMediaEngine.h"
+#include "support/ProcessFigures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,20 +21,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-double loadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    double load = 0;
-    in >> load;
-    return load;
-}
+using ProcessFigures::cpuSeconds;
+using ProcessFigures::loadAverage;
 
 // CPU share of one core while `file` plays for `seconds` at `key`.
 double playAt(const QString &file, int key, int seconds, bool vocalCut = false)

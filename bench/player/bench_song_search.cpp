@@ -15,6 +15,7 @@
 #include "player/core/SongSearch.h"
 #include "shared/Database.h"
 #include "shared/SchemaInstaller.h"
+#include "support/ScratchPostgres.h"
 #include "support/TestDatabases.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <algorithm>
 #include <cstdio>
@@ -352,32 +352,9 @@ int main(int argc, char **argv)
         const QString file = o.sqliteFile.isEmpty() ? dir.filePath(u"ORBDataBaseEN.dat"_s) : o.sqliteFile;
         bench(DatabaseConfig::sqlite(file), o, "SQLite");
     }
-    if (o.postgres) {
-        QTemporaryDir serverDir;
-        const bool ownServer = qEnvironmentVariableIsEmpty("VENUE_TEST_PG_DIR");
-        if (ownServer) {
-            if (QProcess::execute(QStringLiteral(PG_FIXTURE), {u"start"_s, serverDir.path()}) != 0) {
-                std::printf("PostgreSQL: skipped (no test server could be started)\n");
-                return 0;
-            }
-            qputenv("VENUE_TEST_PG_DIR", QFile::encodeName(serverDir.path()));
-        }
-        const QString name = u"venue_bench_"_s + QUuid::createUuid().toString(QUuid::Id128).left(12);
-        {
-            Database admin(testServer());
-            admin.exec(u"create database "_s + name);
-        }
-        try {
-            bench(testServer(name), o, "PostgreSQL");
-        } catch (const VenueError &e) {
-            std::fprintf(stderr, "PostgreSQL: %s\n", qPrintable(e.logText()));
-        }
-        {
-            Database admin(testServer());
-            admin.exec(u"drop database if exists "_s + name + u" with (force)"_s);
-        }
-        if (ownServer)
-            QProcess::execute(QStringLiteral(PG_FIXTURE), {u"stop"_s, serverDir.path()});
-    }
+    if (o.postgres && !onScratchPostgres(QStringLiteral(PG_FIXTURE), [&](const DatabaseConfig &server) {
+            bench(server, o, "PostgreSQL");
+        }))
+        std::printf("PostgreSQL: skipped (no test server could be started)\n");
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "player/score/VocalAnalysis.h"
 #include "player/ui/ScoreOverlay.h"
 #include "score/SungMelody.h"
+#include "support/ProcessFigures.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,20 +35,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-double loadAverage()
-{
-    std::ifstream in("/proc/loadavg");
-    double load = 0;
-    in >> load;
-    return load;
-}
+using ProcessFigures::cpuSeconds;
+using ProcessFigures::loadAverage;
 
 // A live input that sings all along, as a room's microphone does.
 const QString LiveInput = u"audiotestsrc is-live=true wave=sine freq=262 volume=0.2"_s;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QThread>
 
 // Contracts the code relies on and cannot show in its types: which thread
 // may call a class, what a caller must have done first. A broken contract
@@ -30,3 +31,8 @@ bool onUserInterfaceThread();
 // For classes that say "user-interface thread only".
 #define VENUE_ASSERT_UI_THREAD()                                                                                       \
     VENUE_ASSERT_X(::Contracts::onUserInterfaceThread(), "called off the user-interface thread")
+
+// For QObjects used only on the thread they live on (the user-interface
+// thread in the player; a room's own thread in the load harness).
+#define VENUE_ASSERT_OWN_THREAD()                                                                                      \
+    VENUE_ASSERT_X(QThread::currentThread() == thread(), "called off the thread the object lives on")

@@ -323,9 +323,8 @@ private slots:
         QCOMPARE(room.sequencer.title(), u"Room 7  "_s + PlaybackTexts::NextSongLabel + u" c.mp3"_s);
     }
 
-    // Each song starts in its entry's key; a key chosen while a song plays
-    // stays with its entry, and the same song queued again later in the
-    // evening starts in it too.
+    // A key chosen while a song plays stays with its entry; every song still
+    // starts in its own key, the same song queued again later too.
     void keyPerEntryAndSong()
     {
         SequencerRoom room(false);
@@ -338,7 +337,7 @@ private slots:
         room.sequencer.keyUp();
         QCOMPARE(room.queue.entries().first().key, 2);
         QVERIFY(room.sequencer.title().endsWith(KeyShift::caption(2)));
-        const QList<int> expected{0, 2}; // b in its own key, then a again
+        const QList<int> expected{0, 0}; // b in its own key, then a again
         for (int i = 0; i < 2; ++i) {
             room.engine.complete();
             QVERIFY(QTest::qWaitFor([&] { return room.engine.runs.size() == i + 2; }, 5000));

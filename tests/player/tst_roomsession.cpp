@@ -112,6 +112,13 @@ private slots:
         QVERIFY(sequencer.isIdle());
         QCOMPARE(started.size(), 3);
         QCOMPARE(engine->runs.size(), 3);
+        // Each song played to its end reaches the library's play log, sent
+        // from the desk poll's thread.
+        const auto logged = [&venue] {
+            Database library(DatabaseConfig::library(venue.folder()));
+            return library.scalar(u"select count(*) from playlog"_s).toInt();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(logged(), 3, 10000);
 
         // A message from the desk for this room reaches the board; OK marks it acknowledged.
         QSignalSpy arrived(session.get(), &RoomSession::deskMessagesArrived);

@@ -52,7 +52,7 @@ PlayQueue::PlayQueue(const Database &queueDb, PlaybackControl *playback, QObject
 
 void PlayQueue::open()
 {
-    VENUE_ASSERT_UI_THREAD();
+    VENUE_ASSERT_OWN_THREAD();
     // The key of each entry came after the first queue files: an older file
     // gets its column (at the end, where older programs do not look).
     if (m_db.exec(u"select * from tmp_musiclist where 1 = 0"_s).record().indexOf(u"keyshift"_s) < 0)
@@ -66,7 +66,7 @@ void PlayQueue::open()
 
 QList<QueueEntry> PlayQueue::entries() const
 {
-    VENUE_ASSERT_UI_THREAD();
+    VENUE_ASSERT_OWN_THREAD();
     QSqlQuery query =
         m_db.exec(u"select "_s + EntryColumns + u" from tmp_musiclist"_s + ViewOrder + u" limit ?"_s, {ViewRows});
     QList<QueueEntry> result;
@@ -97,7 +97,7 @@ std::optional<QueueEntry> PlayQueue::entryAt(int xh) const
 
 int PlayQueue::addSong(const SongRow &song)
 {
-    VENUE_ASSERT_UI_THREAD();
+    VENUE_ASSERT_OWN_THREAD();
     if (song.songName.isEmpty() || m_locked)
         return 0;
     if (m_nextXH > MaxEntries)
@@ -119,7 +119,7 @@ int PlayQueue::addSong(const SongRow &song)
 
 int PlayQueue::addFiles(const QStringList &paths)
 {
-    VENUE_ASSERT_UI_THREAD();
+    VENUE_ASSERT_OWN_THREAD();
     QStringList files;
     for (const QString &path : paths) {
         if (!path.trimmed().isEmpty())
@@ -147,7 +147,7 @@ int PlayQueue::addFiles(const QStringList &paths)
 
 bool PlayQueue::remove(int xh)
 {
-    VENUE_ASSERT_UI_THREAD();
+    VENUE_ASSERT_OWN_THREAD();
     const QVariant id = idAt(xh);
     if (!id.isValid())
         return false;
@@ -174,7 +174,7 @@ bool PlayQueue::remove(int xh)
 
 int PlayQueue::move(Move move, int currentXh)
 {
-    VENUE_ASSERT_UI_THREAD();
+    VENUE_ASSERT_OWN_THREAD();
     const int rows = count();
     if (rows < 2 || currentXh < 1 || currentXh > rows)
         return 0;
@@ -271,7 +271,7 @@ int PlayQueue::firstWaitingXh() const
 
 bool PlayQueue::removePlayingEntry()
 {
-    VENUE_ASSERT_UI_THREAD();
+    VENUE_ASSERT_OWN_THREAD();
     const int xh = playingXh();
     if (xh == 0) {
         m_playingId = QVariant();
@@ -325,7 +325,7 @@ int PlayQueue::startKey(const QueueEntry &entry) const
 
 void PlayQueue::lockForAlarm()
 {
-    VENUE_ASSERT_UI_THREAD();
+    VENUE_ASSERT_OWN_THREAD();
     m_locked = true;
     m_nextXH = 0;
 }
@@ -352,7 +352,7 @@ void PlayQueue::announceNext()
 
 void PlayQueue::clear()
 {
-    VENUE_ASSERT_UI_THREAD();
+    VENUE_ASSERT_OWN_THREAD();
     m_db.exec(u"delete from tmp_musiclist"_s);
     m_playingId = QVariant();
     m_nextXH = 1;
@@ -361,7 +361,7 @@ void PlayQueue::clear()
 
 void PlayQueue::replaceAll(const QList<QueueEntry> &newEntries)
 {
-    VENUE_ASSERT_UI_THREAD();
+    VENUE_ASSERT_OWN_THREAD();
     if (m_locked)
         return;
     if (newEntries.size() > MaxEntries)

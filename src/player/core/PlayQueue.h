@@ -29,7 +29,8 @@ public:
 // The queue knows no widgets: the windows show entries() and pass the XH of
 // the entry under their cursor; the moves return where the cursor goes.
 // Database failures throw SqlError; what was stored before stays.
-// All calls on the user-interface thread.
+// All calls on the thread the queue lives on (the user-interface thread in
+// the player).
 class PlayQueue : public QObject
 {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -20,6 +21,12 @@ extern "C" {
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// libass's caches: glyphs, and bitmaps in megabytes.
+constexpr int GlyphCacheEntries = 1000;
+constexpr int BitmapCacheMb = 64;
+// A style's scale, 1.0 = 100 %.
+constexpr double MaxStyleScale = 4.0;
 
 void logLibass(int level, const char *format, va_list args, void *)
 {
@@ -54,10 +61,14 @@ private:
         ass_set_message_cb(library, logLibass, nullptr);
         ass_set_extract_fonts(library, 1);
         renderer = ass_renderer_init(library);
-        if (renderer)
+        if (renderer) {
             ass_set_fonts(renderer, nullptr, "sans-serif", ASS_FONTPROVIDER_AUTODETECT, nullptr, 1);
-        else
+            // A script's glyphs and bitmaps are cached; a bounded cache keeps a
+            // room's memory bounded whatever the script asks for.
+            ass_set_cache_limits(renderer, GlyphCacheEntries, BitmapCacheMb);
+        } else {
             qCWarning(lcKaraoke) << "libass could not make its renderer";
+        }
     }
 };
 
@@ -104,8 +115,22 @@ AssSubtitles::AssSubtitles(const QString &script)
         return;
     QByteArray utf8 = script.toUtf8();
     m_track = ass_read_memory(libass.library, utf8.data(), size_t(utf8.size()), nullptr);
-    if (!m_track)
+    if (!m_track) {
         qCInfo(lcKaraoke) << "libass read no subtitles from the script";
+        return;
+    }
+    // A style bigger than the picture shows nothing more but costs glyphs of
+    // hundreds of megabytes: sizes, scales and borders are held to the picture.
+    const double height = m_track->PlayResY > 0 ? m_track->PlayResY : 288;
+    for (int i = 0; i < m_track->n_styles; ++i) {
+        ASS_Style &style = m_track->styles[i];
+        style.FontSize = std::clamp(style.FontSize, 0.0, height);
+        style.ScaleX = std::clamp(style.ScaleX, 0.0, MaxStyleScale);
+        style.ScaleY = std::clamp(style.ScaleY, 0.0, MaxStyleScale);
+        style.Outline = std::clamp(style.Outline, 0.0, height / 8);
+        style.Shadow = std::clamp(style.Shadow, 0.0, height / 8);
+        style.Blur = std::clamp(style.Blur, 0.0, height / 8);
+    }
 }
 
 AssSubtitles::~AssSubtitles()

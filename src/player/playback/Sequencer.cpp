@@ -273,8 +273,9 @@ void Sequencer::startEntry()
     }
     m_currentFile = entry->filePath;
     m_songVolume = entry->volume;
-    // The key this entry was sung in, or the song's key earlier this evening.
-    applyKey(m_queue.startKey(*entry));
+    // Every song starts in its own key; the key an entry was sung in stays
+    // with it (and its saved list) for the guest to choose again.
+    applyKey(0);
     m_songChannel = entry->channel == 0 ? QString() : QString::number(entry->channel);
 
     if (m_currentFile.isEmpty()) {

@@ -70,8 +70,11 @@ public:
     bool libraryGone() const { return !m_notice.isEmpty(); }
     const QString &notice() const { return m_notice; }
 
-private:
+    // The poll's connection, opened when it is not (throws when the library
+    // cannot be reached); the plays the room kept are sent through it.
     const Database &connection();
+
+private:
     // The statement for `sql`, prepared on the connection the first time.
     QSqlQuery &kept(const QString &sql);
     // Closes the connection with its kept statements; the next use opens it again.

@@ -30,6 +30,11 @@ public:
     // What the screen shows now; the room's status row is written from it on
     // the poll's thread (nothing when not running).
     void offerStatus(const RoomSnapshot &snapshot);
+    // The room's plays kept in the queue file `queue` are sent to the library
+    // at the polls, on the poll's thread, while some are waiting.
+    void sendPlaysFrom(const DatabaseConfig &queue);
+    // A play was kept: sent at the next poll (any thread).
+    void playsWaiting();
 
 signals:
     // The poll's result and the library notice after it (also when the

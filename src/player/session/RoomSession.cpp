@@ -87,6 +87,7 @@ std::vector<VenueError> RoomSession::open()
     if (m_data.library()) {
         m_room = RoomIdentity::fromConfig(m_folder);
         m_deskPoll.start(DatabaseConfig::library(m_folder), m_room);
+        m_deskPoll.sendPlaysFrom(DatabaseConfig::queue(m_folder));
         m_deskTimer.start();
         offerStatus();
         m_statusTick.start();
@@ -152,10 +153,10 @@ void RoomSession::recordPlays()
     if (!queueDb)
         return;
     try {
+        // Kept here on this thread; the desk poll's thread sends them.
         m_playOutbox = std::make_unique<PlayOutbox>(*queueDb);
-        m_playOutbox->setLibrary(m_data.library());
-        m_playOutbox->send(); // what an earlier run could not send
         m_playRecorder = std::make_unique<PlayRecorder>();
+        connect(m_playRecorder.get(), &PlayRecorder::played, this, [this] { m_deskPoll.playsWaiting(); });
         m_playRecorder->setOutbox(m_playOutbox.get());
         m_playRecorder->setRoom([folder = m_folder] { return RoomIdentity::fromConfig(folder).current(); });
         m_playRecorder->follow(*m_sequencer, *m_engine);
