@@ -345,9 +345,10 @@ private slots:
             QCOMPARE(room.sequencer.key(), expected[i]);
         }
         QCOMPARE(room.queue.entries().at(1).key, 0);
-        QCOMPARE(room.queue.entries().at(2).key, 0); // offered, not chosen
+        QCOMPARE(room.queue.entries().at(2).key, 0); // nothing chosen for it yet
         room.sequencer.keyDown();                    // chosen for this entry
-        QCOMPARE(room.queue.entries().at(2).key, 1);
+        QCOMPARE(room.queue.entries().at(2).key, -1);
+        QCOMPARE(room.queue.entries().first().key, 2); // the first keeps its own
     }
 
     // The end logo plays when the queue ends, and its end starts nothing.
