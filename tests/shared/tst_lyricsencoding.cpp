@@ -89,6 +89,12 @@ private slots:
             << u"我愛你"_s << "Big5"_ba
             << ""_ba
             << "big5"_ba << int(Mainland) << "Big5"_ba << Basis::Declared;
+        QTest::newRow("Korean style (129) on a line too short to detect")
+            << u"사랑해요"_s << "EUC-KR"_ba
+            << ""_ba << LyricsEncoding::fromWindowsCharset(129) << int(English) << "windows-949"_ba << Basis::Declared;
+        QTest::newRow("Thai style (222), English venue")
+            << u"[00:01.00]ลอยกระทง ลอยกระทง"_s << "TIS-620"_ba
+            << ""_ba << LyricsEncoding::fromWindowsCharset(222) << int(English) << "windows-874"_ba << Basis::Declared;
         QTest::newRow("an AUTO label is no label") << Simplified << "UTF-8"_ba
                                                    << ""_ba
                                                    << "AUTO"_ba << int(English) << "UTF-8"_ba << Basis::Detected;
@@ -209,6 +215,21 @@ private slots:
         QVERIFY(names.size() >= 15);
         for (const QByteArray &name : std::as_const(names))
             QVERIFY2(QStringDecoder(name.constData()).isValid(), name.constData());
+    }
+
+    // A name handed out for a code page or a subtitle style's character set
+    // reads back as itself when passed on as a file's label (a Korean or
+    // Thai style would otherwise fall through to detection).
+    void handedOutNamesReadAsLabels()
+    {
+        QSet<QByteArray> names;
+        for (int id = 0; id < 0x10000; id += 1 + (id & 0x3FF) / 0x40)
+            names << LyricsEncoding::codePage(quint16(id));
+        for (int charset = 0; charset < 256; ++charset)
+            names << LyricsEncoding::fromWindowsCharset(charset);
+        names.remove(QByteArray());
+        for (const QByteArray &name : std::as_const(names))
+            QCOMPARE(LyricsEncoding::fromLabel(name), name);
     }
 
     // Damaged bytes decode to replacement characters and never throw away
