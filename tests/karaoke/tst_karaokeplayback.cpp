@@ -15,6 +15,8 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -175,6 +177,56 @@ AssBand assBand(const QImage &frame, int top, int bottom)
     return band;
 }
 
+// A 3 s video, 320×180 at 25 pictures a second, red for its first second
+// and blue after, with the stereo tones as its sound.
+void writeColourVideo(const QString &path)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(u"ffmpeg"_s, {u"-hide_banner"_s,
+                               u"-loglevel"_s,
+                               u"error"_s,
+                               u"-nostdin"_s,
+                               u"-y"_s,
+                               u"-f"_s,
+                               u"lavfi"_s,
+                               u"-i"_s,
+                               u"color=c=red:s=320x180:r=25:d=1"_s,
+                               u"-f"_s,
+                               u"lavfi"_s,
+                               u"-i"_s,
+                               u"color=c=blue:s=320x180:r=25:d=2"_s,
+                               u"-i"_s,
+                               testMedia(u"stereo.wav"_s),
+                               u"-filter_complex"_s,
+                               u"[0:v][1:v]concat=n=2:v=1:a=0[v]"_s,
+                               u"-map"_s,
+                               u"[v]"_s,
+                               u"-map"_s,
+                               u"2:a"_s,
+                               u"-c:v"_s,
+                               u"libx264"_s,
+                               u"-preset"_s,
+                               u"ultrafast"_s,
+                               u"-pix_fmt"_s,
+                               u"yuv420p"_s,
+                               u"-c:a"_s,
+                               u"aac"_s,
+                               path});
+    QVERIFY2(ffmpeg.waitForFinished(60000), "ffmpeg did not finish");
+    QVERIFY2(ffmpeg.exitCode() == 0, ffmpeg.readAllStandardError().constData());
+}
+
+// The picture's colour at a corner no lane covers: R red, B blue, or ?.
+QChar cornerColour(const QImage &frame)
+{
+    const QRgb p = frame.pixel(4, 4);
+    if (qRed(p) > 180 && qGreen(p) < 70 && qBlue(p) < 70)
+        return u'R';
+    if (qBlue(p) > 180 && qRed(p) < 70 && qGreen(p) < 70)
+        return u'B';
+    return u'?';
+}
+
 struct Played {
     bool ready = false;
     QString failure;
@@ -214,6 +266,16 @@ private slots:
         writeFile(path(u"Subtitled.ass"_s), KaraokeFiles::assSong());
         QVERIFY(QFile::copy(testMedia(u"stereo.wav"_s), path(u"Two Voices.wav"_s)));
         writeFile(path(u"Two Voices.txt"_s), KaraokeFiles::ultraStarDuet());
+        writeColourVideo(path(u"Colours.mp4"_s));
+        QVERIFY(QFile::copy(testMedia(u"stereo.wav"_s), path(u"Film.wav"_s)));
+        writeFile(path(u"Ahead.txt"_s),
+                  KaraokeFiles::ultraStarFilm("#MP3:Film.wav\n#VIDEO:colours.MP4\n#VIDEOGAP:0.5\n"));
+        writeFile(path(u"Behind.txt"_s),
+                  KaraokeFiles::ultraStarFilm("#MP3:Film.wav\n#VIDEO:Colours.mp4\n#VIDEOGAP:-0,5\n"));
+        writeFile(path(u"Video only.txt"_s), KaraokeFiles::ultraStarFilm("#VIDEO:Colours.mp4\n"));
+        writeFile(path(u"Missing video.txt"_s), KaraokeFiles::ultraStarFilm("#MP3:Film.wav\n#VIDEO:Gone.mp4\n"));
+        writeFile(path(u"Broken.mp4"_s), QByteArray(40000, char(0x5A)));
+        writeFile(path(u"Broken video.txt"_s), KaraokeFiles::ultraStarFilm("#MP3:Film.wav\n#VIDEO:Broken.mp4\n"));
     }
 
     // The CD+G picture at known times: memory preset, tile, XOR, scroll.
@@ -411,6 +473,56 @@ private slots:
         QVERIFY(frames.value(800) != frames.value(1000));
     }
 
+    // An UltraStar song over its video: the picture (red for the video's
+    // first second, blue after) at the song's time plus #VIDEOGAP, the sung
+    // syllable over it; where there is no picture (before a late video
+    // starts, a missing or unreadable one) the song's own background.
+    void ultraStarVideo_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QList<qint64>>("times");
+        QTest::addColumn<QString>("pictures"); // per time: R red, B blue, - the song's background
+        QTest::addColumn<QString>("sung");     // per time: S a syllable sung, - none yet
+        QTest::addColumn<QString>("warning");  // the log line of a video not shown
+        QTest::newRow("gap 0.5 s: video ahead")
+            << u"Ahead.txt"_s << QList<qint64>{200, 700, 1900} << u"RBB"_s << u"-SS"_s << QString();
+        QTest::newRow("gap -0.5 s: video behind")
+            << u"Behind.txt"_s << QList<qint64>{200, 700, 1300, 1900} << u"-RRB"_s << u"-SSS"_s << QString();
+        QTest::newRow("video only: its own sound")
+            << u"Video only.txt"_s << QList<qint64>{200, 700, 1200, 2900} << u"RRBB"_s << u"-SS-"_s << QString();
+        QTest::newRow("missing video") << u"Missing video.txt"_s << QList<qint64>{200, 700} << u"--"_s << u"-S"_s
+                                       << u"the video .*Gone\\.mp4.* is not there"_s;
+        QTest::newRow("unreadable video") << u"Broken video.txt"_s << QList<qint64>{200, 700} << u"--"_s << u"-S"_s
+                                          << u"the video .*Broken\\.mp4.* cannot be"_s;
+    }
+    void ultraStarVideo()
+    {
+        QFETCH(QString, file);
+        QFETCH(QList<qint64>, times);
+        QFETCH(QString, pictures);
+        QFETCH(QString, sung);
+        QFETCH(QString, warning);
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+        const std::optional<UltraStarSong> song = KaraokeSource::readUltraStar(path(file));
+        QVERIFY(song);
+        const UltraStarRenderer renderer(*song);
+        const QMap<qint64, QImage> frames = framesAt(path(file), times);
+        for (int i = 0; i < times.size(); ++i) {
+            const qint64 ms = times.at(i);
+            const QString at = u"at %1 ms"_s.arg(ms);
+            QVERIFY2(frames.contains(ms), qPrintable(u"no frame "_s + at));
+            const QImage frame = frames.value(ms);
+            QCOMPARE(frame.size(), QSize(UltraStarRenderer::Width, UltraStarRenderer::Height));
+            if (pictures.at(i) == u'-')
+                QCOMPARE(frame, renderer.render(ms / 40 * 40));
+            else
+                QVERIFY2(cornerColour(frame) == pictures.at(i), qPrintable(at));
+            const int sungPixels = pixelsOf(frame.copy(renderer.lyricArea(0)), UltraStarRenderer::SingerColours[0]);
+            QVERIFY2((sungPixels > 0) == (sung.at(i) == u'S'), qPrintable(at + u": %1 sung pixels"_s.arg(sungPixels)));
+        }
+    }
+
     // Each file plays through the player's engine to its end, with the
     // length of its sound; the channel filter is never in the pipeline.
     void playsToTheEnd_data()
@@ -423,6 +535,8 @@ private slots:
         QTest::newRow("KAR") << u"Midi song.kar"_s << qint64(2250);
         QTest::newRow("audio with an ASS script") << u"Subtitled.wav"_s << qint64(3000);
         QTest::newRow("UltraStar duet") << u"Two Voices.txt"_s << qint64(3000);
+        QTest::newRow("UltraStar over its video") << u"Ahead.txt"_s << qint64(3000);
+        QTest::newRow("UltraStar with a video only") << u"Video only.txt"_s << qint64(3000);
     }
     void playsToTheEnd()
     {

@@ -145,8 +145,32 @@ QImage UltraStarRenderer::render(qint64 ms) const
     QImage image(Width, Height, QImage::Format_RGBA8888);
     QPainter painter(&image);
     LyricsRenderer::paintBackground(painter, image.rect());
-    painter.setRenderHint(QPainter::TextAntialiasing);
+    drawSingers(painter, ms);
+    return image;
+}
 
+QImage UltraStarRenderer::renderOver(const QImage &picture, qint64 ms) const
+{
+    QImage image = picture.convertToFormat(QImage::Format_RGBA8888);
+    if (image.size() != QSize(Width, Height))
+        image = image.scaled(Width, Height);
+    QPainter painter(&image);
+    // A bright picture would swallow white syllables: each singer's lane
+    // is darkened a little, the picture still showing through.
+    for (int singer = 0; singer < (m_duet ? 2 : 1); ++singer) {
+        const Lane area = lane(singer);
+        QRect shaded = area.bars.united(area.lyric);
+        if (!area.next.isEmpty())
+            shaded = shaded.united(area.next);
+        painter.fillRect(shaded.adjusted(-Margin / 2, -4, Margin / 2, 4), QColor(0, 0, 0, 110));
+    }
+    drawSingers(painter, ms);
+    return image;
+}
+
+void UltraStarRenderer::drawSingers(QPainter &painter, qint64 ms) const
+{
+    painter.setRenderHint(QPainter::TextAntialiasing);
     for (int singer = 0; singer < (m_duet ? 2 : 1); ++singer) {
         const int line = lineAt(singer, ms);
         if (line < 0)
@@ -165,5 +189,4 @@ QImage UltraStarRenderer::render(qint64 ms) const
             break;
         }
     }
-    return image;
 }
