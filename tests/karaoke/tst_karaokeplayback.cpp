@@ -2,6 +2,7 @@
 // screens at their times (frames taken from an appsink), the MIDI sound's
 // level, how each file ends, and damaged or incomplete files.
 #include "karaoke/KaraokeFiles.h"
+#include "karaoke/TestVideo.h"
 #include "media/AudioProbe.h"
 #include "media/TestMedia.h"
 #include "player/karaoke/KarLyrics.h"
@@ -15,7 +16,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -73,9 +73,9 @@ QMap<qint64, QImage> pullFrames(GstElement *appsink, QList<qint64> timesMs)
     return frames;
 }
 
-// The video frames shown at `timesMs`, taken from a playbin that plays the
-// file through the karaoke source.
-QMap<qint64, QImage> framesAt(const QString &path, const QList<qint64> &timesMs)
+// A playbin that plays the file through the karaoke source in real time,
+// its pictures into an appsink named "frames".
+GstElement *karaokePlaybin(const QString &path)
 {
     GstElement *playbin = gst_element_factory_make("playbin", nullptr);
     GstElement *appsink = gst_element_factory_make("appsink", nullptr);
@@ -87,9 +87,19 @@ QMap<qint64, QImage> framesAt(const QString &path, const QList<qint64> &timesMs)
     GstElement *audioSink = gst_element_factory_make("fakesink", nullptr);
     g_object_set(audioSink, "sync", TRUE, nullptr);
     g_object_set(playbin, "uri", uri.constData(), "video-sink", appsink, "audio-sink", audioSink, nullptr);
+    return playbin;
+}
+
+// The video frames shown at `timesMs`, taken from a karaoke playbin.
+QMap<qint64, QImage> framesAt(const QString &path, const QList<qint64> &timesMs)
+{
+    GstElement *playbin = karaokePlaybin(path);
+    GstElement *appsink = nullptr;
+    g_object_get(playbin, "video-sink", &appsink, nullptr);
     gst_element_set_state(playbin, GST_STATE_PLAYING);
     const QMap<qint64, QImage> frames = pullFrames(appsink, timesMs);
     gst_element_set_state(playbin, GST_STATE_NULL);
+    gst_object_unref(appsink);
     gst_object_unref(playbin);
     return frames;
 }
@@ -177,45 +187,6 @@ AssBand assBand(const QImage &frame, int top, int bottom)
     return band;
 }
 
-// A 3 s video, 320×180 at 25 pictures a second, red for its first second
-// and blue after, with the stereo tones as its sound.
-void writeColourVideo(const QString &path)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(u"ffmpeg"_s, {u"-hide_banner"_s,
-                               u"-loglevel"_s,
-                               u"error"_s,
-                               u"-nostdin"_s,
-                               u"-y"_s,
-                               u"-f"_s,
-                               u"lavfi"_s,
-                               u"-i"_s,
-                               u"color=c=red:s=320x180:r=25:d=1"_s,
-                               u"-f"_s,
-                               u"lavfi"_s,
-                               u"-i"_s,
-                               u"color=c=blue:s=320x180:r=25:d=2"_s,
-                               u"-i"_s,
-                               testMedia(u"stereo.wav"_s),
-                               u"-filter_complex"_s,
-                               u"[0:v][1:v]concat=n=2:v=1:a=0[v]"_s,
-                               u"-map"_s,
-                               u"[v]"_s,
-                               u"-map"_s,
-                               u"2:a"_s,
-                               u"-c:v"_s,
-                               u"libx264"_s,
-                               u"-preset"_s,
-                               u"ultrafast"_s,
-                               u"-pix_fmt"_s,
-                               u"yuv420p"_s,
-                               u"-c:a"_s,
-                               u"aac"_s,
-                               path});
-    QVERIFY2(ffmpeg.waitForFinished(60000), "ffmpeg did not finish");
-    QVERIFY2(ffmpeg.exitCode() == 0, ffmpeg.readAllStandardError().constData());
-}
-
 // The picture's colour at a corner no lane covers: R red, B blue, or ?.
 QChar cornerColour(const QImage &frame)
 {
@@ -266,7 +237,12 @@ private slots:
         writeFile(path(u"Subtitled.ass"_s), KaraokeFiles::assSong());
         QVERIFY(QFile::copy(testMedia(u"stereo.wav"_s), path(u"Two Voices.wav"_s)));
         writeFile(path(u"Two Voices.txt"_s), KaraokeFiles::ultraStarDuet());
-        writeColourVideo(path(u"Colours.mp4"_s));
+        // 3 s: red for the first second, blue after.
+        const QString video = writeTestVideo(path(u"Colours.mp4"_s),
+                                             u"color=c=red:s=320x180:r=25:d=1[r];color=c=blue:s=320x180:r=25:d=2[b];"
+                                             "[r][b]concat=n=2:v=1:a=0[v]"_s,
+                                             testMedia(u"stereo.wav"_s));
+        QVERIFY2(video.isEmpty(), qPrintable(video));
         QVERIFY(QFile::copy(testMedia(u"stereo.wav"_s), path(u"Film.wav"_s)));
         writeFile(path(u"Ahead.txt"_s),
                   KaraokeFiles::ultraStarFilm("#MP3:Film.wav\n#VIDEO:colours.MP4\n#VIDEOGAP:0.5\n"));
@@ -521,6 +497,35 @@ private slots:
             const int sungPixels = pixelsOf(frame.copy(renderer.lyricArea(0)), UltraStarRenderer::SingerColours[0]);
             QVERIFY2((sungPixels > 0) == (sung.at(i) == u'S'), qPrintable(at + u": %1 sung pixels"_s.arg(sungPixels)));
         }
+    }
+
+    // Seeking an UltraStar song over its video (#VIDEOGAP 0.5 s): forward,
+    // back to the start, and ahead again, the picture and the lines follow.
+    void ultraStarVideoSeeks()
+    {
+        const std::optional<UltraStarSong> song = KaraokeSource::readUltraStar(path(u"Ahead.txt"_s));
+        QVERIFY(song);
+        const UltraStarRenderer renderer(*song);
+        GstElement *playbin = karaokePlaybin(path(u"Ahead.txt"_s));
+        GstElement *appsink = nullptr;
+        g_object_get(playbin, "video-sink", &appsink, nullptr);
+        gst_element_set_state(playbin, GST_STATE_PLAYING);
+        QString seen;
+        for (const auto &[seekMs, atMs] : {std::pair<qint64, qint64>{-1, 1200}, {200, 300}, {2000, 2100}}) {
+            if (seekMs >= 0)
+                QVERIFY(gst_element_seek_simple(playbin, GST_FORMAT_TIME,
+                                                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                                seekMs * GST_MSECOND));
+            const QImage frame = pullFrames(appsink, {atMs}).value(atMs);
+            const int sung = pixelsOf(frame.copy(renderer.lyricArea(0)), UltraStarRenderer::SingerColours[0]);
+            seen += u"%1:%2%3 "_s.arg(atMs)
+                        .arg(frame.isNull() ? QChar(u'0') : cornerColour(frame))
+                        .arg(QChar(sung > 0 ? u'S' : u'-'));
+        }
+        gst_element_set_state(playbin, GST_STATE_NULL);
+        gst_object_unref(appsink);
+        gst_object_unref(playbin);
+        QCOMPARE(seen, u"1200:BS 300:R- 2100:BS "_s);
     }
 
     // Each file plays through the player's engine to its end, with the

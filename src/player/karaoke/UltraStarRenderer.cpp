@@ -155,14 +155,12 @@ QImage UltraStarRenderer::renderOver(const QImage &picture, qint64 ms) const
     if (image.size() != QSize(Width, Height))
         image = image.scaled(Width, Height);
     QPainter painter(&image);
-    // A bright picture would swallow white syllables: each singer's lane
-    // is darkened a little, the picture still showing through.
+    // A bright picture would swallow white syllables: behind each singer's
+    // text the picture is darkened a little, still showing through.
     for (int singer = 0; singer < (m_duet ? 2 : 1); ++singer) {
         const Lane area = lane(singer);
-        QRect shaded = area.bars.united(area.lyric);
-        if (!area.next.isEmpty())
-            shaded = shaded.united(area.next);
-        painter.fillRect(shaded.adjusted(-Margin / 2, -4, Margin / 2, 4), QColor(0, 0, 0, 110));
+        const QRect text = area.next.isEmpty() ? area.lyric : area.lyric.united(area.next);
+        painter.fillRect(text.adjusted(-Margin / 2, -4, Margin / 2, 4), QColor(0, 0, 0, 110));
     }
     drawSingers(painter, ms);
     return image;

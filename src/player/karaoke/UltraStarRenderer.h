@@ -39,7 +39,7 @@ public:
     // The screen at `ms`, Format_RGBA8888, Width × Height.
     QImage render(qint64 ms) const;
     // The same lines and bars over `picture` (a frame of the song's video,
-    // scaled to Width × Height), each singer's lane a little darkened.
+    // scaled to Width × Height), darkened a little behind the text.
     QImage renderOver(const QImage &picture, qint64 ms) const;
 
 private:
