@@ -24,6 +24,18 @@ const QString Japanese = u"[00:05.00]さくら さくら 弥生の空は 見わ�
 const QString Korean = u"[00:05.00]아리랑 아리랑 아라리요 아리랑 고개로 넘어간다"_s;
 const QString French = u"[00:05.00]Où est la fête? Ça va très bien, déjà vu"_s;
 
+// The names of every language's code page and every subtitle character set.
+QSet<QByteArray> handedOutNames()
+{
+    QSet<QByteArray> names;
+    for (int id = 0; id < 0x10000; id += 1 + (id & 0x3FF) / 0x40)
+        names << LyricsEncoding::codePage(quint16(id));
+    for (int charset = 0; charset < 256; ++charset)
+        names << LyricsEncoding::fromWindowsCharset(charset);
+    names.remove(QByteArray());
+    return names;
+}
+
 } // namespace
 
 class TestLyricsEncoding : public QObject
@@ -204,11 +216,7 @@ private slots:
     // as Latin-1.
     void everyNameOpensADecoder()
     {
-        QSet<QByteArray> names;
-        for (int id = 0; id < 0x10000; id += 1 + (id & 0x3FF) / 0x40)
-            names << LyricsEncoding::codePage(quint16(id));
-        for (int charset = 0; charset < 256; ++charset)
-            names << LyricsEncoding::fromWindowsCharset(charset);
+        QSet<QByteArray> names = handedOutNames();
         for (const char *label : {"UTF16", "BIG5HKSCS", "EUCJP", "ISO885915", "KOI8R", "CP874", "CP1253"})
             names << LyricsEncoding::fromLabel(label);
         names.remove(QByteArray());
@@ -222,13 +230,9 @@ private slots:
     // Thai style would otherwise fall through to detection).
     void handedOutNamesReadAsLabels()
     {
-        QSet<QByteArray> names;
-        for (int id = 0; id < 0x10000; id += 1 + (id & 0x3FF) / 0x40)
-            names << LyricsEncoding::codePage(quint16(id));
-        for (int charset = 0; charset < 256; ++charset)
-            names << LyricsEncoding::fromWindowsCharset(charset);
-        names.remove(QByteArray());
-        for (const QByteArray &name : std::as_const(names))
+        const QSet<QByteArray> names = handedOutNames();
+        QVERIFY(names.contains("windows-949") && names.contains("windows-874"));
+        for (const QByteArray &name : names)
             QCOMPARE(LyricsEncoding::fromLabel(name), name);
     }
 
