@@ -243,6 +243,11 @@ private slots:
                                              "[r][b]concat=n=2:v=1:a=0[v]"_s,
                                              testMedia(u"stereo.wav"_s));
         QVERIFY2(video.isEmpty(), qPrintable(video));
+        const QString shortVideo =
+            writeTestVideo(path(u"Red.mp4"_s), u"color=c=red:s=320x180:r=25:d=1[v]"_s, testMedia(u"stereo.wav"_s));
+        QVERIFY2(shortVideo.isEmpty(), qPrintable(shortVideo));
+        writeFile(path(u"Short video.txt"_s),
+                  KaraokeFiles::ultraStarFilm("#MP3:Film.wav\n#VIDEO:Red.mp4\n#VIDEOGAP:2\n"));
         QVERIFY(QFile::copy(testMedia(u"stereo.wav"_s), path(u"Film.wav"_s)));
         writeFile(path(u"Ahead.txt"_s),
                   KaraokeFiles::ultraStarFilm("#MP3:Film.wav\n#VIDEO:colours.MP4\n#VIDEOGAP:0.5\n"));
@@ -250,6 +255,7 @@ private slots:
                   KaraokeFiles::ultraStarFilm("#MP3:Film.wav\n#VIDEO:Colours.mp4\n#VIDEOGAP:-0,5\n"));
         writeFile(path(u"Video only.txt"_s), KaraokeFiles::ultraStarFilm("#VIDEO:Colours.mp4\n"));
         writeFile(path(u"Missing video.txt"_s), KaraokeFiles::ultraStarFilm("#MP3:Film.wav\n#VIDEO:Gone.mp4\n"));
+        writeFile(path(u"Sound as video.txt"_s), KaraokeFiles::ultraStarFilm("#MP3:Film.wav\n#VIDEO:Film.wav\n"));
         writeFile(path(u"Broken.mp4"_s), QByteArray(40000, char(0x5A)));
         writeFile(path(u"Broken video.txt"_s), KaraokeFiles::ultraStarFilm("#MP3:Film.wav\n#VIDEO:Broken.mp4\n"));
     }
@@ -466,8 +472,13 @@ private slots:
             << u"Behind.txt"_s << QList<qint64>{200, 700, 1300, 1900} << u"-RRB"_s << u"-SSS"_s << QString();
         QTest::newRow("video only: its own sound")
             << u"Video only.txt"_s << QList<qint64>{200, 700, 1200, 2900} << u"RRBB"_s << u"-SS-"_s << QString();
+        // The video's pictures end at 1 s, long before the song.
+        QTest::newRow("past the video's end: its last picture")
+            << u"Short video.txt"_s << QList<qint64>{200, 2900} << u"RR"_s << u"--"_s << QString();
         QTest::newRow("missing video") << u"Missing video.txt"_s << QList<qint64>{200, 700} << u"--"_s << u"-S"_s
                                        << u"the video .*Gone\\.mp4.* is not there"_s;
+        QTest::newRow("a video without pictures") << u"Sound as video.txt"_s << QList<qint64>{200, 700} << u"--"_s
+                                                  << u"-S"_s << u"the video .*Film\\.wav.* holds no pictures"_s;
         QTest::newRow("unreadable video") << u"Broken video.txt"_s << QList<qint64>{200, 700} << u"--"_s << u"-S"_s
                                           << u"the video .*Broken\\.mp4.* cannot be"_s;
     }

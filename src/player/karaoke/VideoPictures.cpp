@@ -43,14 +43,17 @@ GstBusSyncReply watchBus(GstBus *, GstMessage *message, gpointer user)
     return GST_BUS_DROP;
 }
 
-// Sound is left encoded and unlinked: only the pictures are wanted.
+// Sound is left encoded: only the pictures are wanted.
 gboolean decodeUnlessAudio(GstElement *, GstPad *, GstCaps *caps, gpointer)
 {
     const GstStructure *s = gst_caps_get_size(caps) > 0 ? gst_caps_get_structure(caps, 0) : nullptr;
     return !(s && g_str_has_prefix(gst_structure_get_name(s), "audio/"));
 }
 
-void linkVideoPad(GstElement *, GstPad *pad, gpointer scale)
+// The first video stream goes to the scaler; any other stream (the sound,
+// still encoded) to a sink that discards it, so that a demuxer never stops
+// on a stream nobody takes, as it would once the pictures end before the sound.
+void linkVideoPad(GstElement *decoder, GstPad *pad, gpointer scale)
 {
     GstCaps *caps = gst_pad_get_current_caps(pad);
     if (!caps)
@@ -59,11 +62,31 @@ void linkVideoPad(GstElement *, GstPad *pad, gpointer scale)
                        && g_str_has_prefix(gst_structure_get_name(gst_caps_get_structure(caps, 0)), "video/x-raw");
     if (caps)
         gst_caps_unref(caps);
-    if (!video)
-        return;
+    GstPad *sink = gst_element_get_static_pad(GST_ELEMENT(scale), "sink");
+    if (video && !gst_pad_is_linked(sink)) {
+        gst_pad_link(pad, sink);
+    } else if (GstObject *bin = gst_element_get_parent(decoder)) {
+        GstElement *discard = gst_element_factory_make("fakesink", nullptr);
+        if (discard) {
+            g_object_set(discard, "sync", FALSE, "async", FALSE, nullptr);
+            gst_bin_add(GST_BIN(bin), discard);
+            gst_element_sync_state_with_parent(discard);
+            GstPad *discardPad = gst_element_get_static_pad(discard, "sink");
+            gst_pad_link(pad, discardPad);
+            gst_object_unref(discardPad);
+        }
+        gst_object_unref(bin);
+    }
+    gst_object_unref(sink);
+}
+
+// A file without pictures (sound only, or a track the demuxer passes over)
+// would never fill the sink: said at once, as an error.
+void checkForPictures(GstElement *decoder, gpointer scale)
+{
     GstPad *sink = gst_element_get_static_pad(GST_ELEMENT(scale), "sink");
     if (!gst_pad_is_linked(sink))
-        gst_pad_link(pad, sink);
+        GST_ELEMENT_ERROR(decoder, STREAM, WRONG_TYPE, ("the file holds no pictures"), (nullptr));
     gst_object_unref(sink);
 }
 
@@ -120,6 +143,7 @@ bool VideoPictures::open()
     g_object_set(file, "location", QFile::encodeName(m_path).constData(), nullptr);
     g_signal_connect(decoder, "autoplug-continue", G_CALLBACK(decodeUnlessAudio), nullptr);
     g_signal_connect(decoder, "pad-added", G_CALLBACK(linkVideoPad), scale);
+    g_signal_connect(decoder, "no-more-pads", G_CALLBACK(checkForPictures), scale);
     GstCaps *caps =
         gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBA", "width", G_TYPE_INT, m_width, "height",
                             G_TYPE_INT, m_height, "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
@@ -132,9 +156,10 @@ bool VideoPictures::open()
         return false;
     }
     m_sink = sink;
-    if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE
-        || gst_element_get_state(m_pipeline, nullptr, nullptr, PullLimitMs * GST_MSECOND) != GST_STATE_CHANGE_SUCCESS
-        || m_watch->error) {
+    GstStateChangeReturn state = gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+    for (qint64 waited = 0; state == GST_STATE_CHANGE_ASYNC && waited < PullLimitMs && !m_watch->error; waited += 100)
+        state = gst_element_get_state(m_pipeline, nullptr, nullptr, 100 * GST_MSECOND);
+    if (state != GST_STATE_CHANGE_SUCCESS || m_watch->error) {
         fail(QStringLiteral("cannot be decoded:"));
         return false;
     }
@@ -203,8 +228,9 @@ QImage VideoPictures::pictureAt(qint64 ms)
 {
     if (m_failed || (!m_opened && !open()))
         return {};
+    // Back, or far ahead of what is decoded; past the end the last picture stays.
     const qint64 reached = m_next.ms >= 0 ? m_next.ms : m_current.ms;
-    if ((m_current.ms >= 0 && ms < m_current.ms) || ms > std::max<qint64>(0, reached) + SeekAheadMs) {
+    if ((m_current.ms >= 0 && ms < m_current.ms) || (!m_ended && ms > std::max<qint64>(0, reached) + SeekAheadMs)) {
         if (!seek(ms))
             return {};
     }
