@@ -28,7 +28,7 @@ void ChartButtons::applyLayout(const ScreenLayout &l)
     const QRect &first = l.homeButtons[0];
     const int w = first.width() * 2 / 3;
     const int h = first.height() * 2 / 3;
-    const int gap = l.scaleV(48);
+    const int gap = l.scaleV(72);
     const int rowWidth = ChartList::PageCount * w + (ChartList::PageCount - 1) * gap;
     const int left = (l.page.width() - rowWidth) / 2;
     const int top = l.homeCaptions[0].bottom() + l.scaleV(56);
@@ -38,7 +38,7 @@ void ChartButtons::applyLayout(const ScreenLayout &l)
     buttonFont.setPixelSize(l.bigFontPx);
     buttonFont.setBold(true);
     QFont captionFont = font();
-    captionFont.setPixelSize(l.buttonFontPx + l.buttonFontPx / 4);
+    captionFont.setPixelSize(l.buttonFontPx);
     for (int i = 0; i < ChartList::PageCount; ++i) {
         const QRect button(left + i * (w + gap), 0, w, h);
         ButtonChart[i]->setGeometry(button);
