@@ -19,6 +19,8 @@
 #include "player/session/PlayerTexts.h"
 #include "player/ui/ArtistPanel.h"
 #include "player/ui/BottomBar.h"
+#include "player/ui/ChartButtons.h"
+#include "player/ui/ChartPage.h"
 #include "player/ui/CodePadPanel.h"
 #include "player/ui/DisplayModes.h"
 #include "player/ui/DvdControls.h"
@@ -169,6 +171,7 @@ void TFormMain::closeViews()
     m_services->stop(); // a power-off after the alarm goes with the databases
     m_songModel->setSearch(nullptr);
     m_songModel->close();
+    m_chartPage->close();
     m_queueViews->reopen(nullptr);
 }
 
@@ -294,6 +297,7 @@ void TFormMain::buildFrame()
     m_songModel = new SongListModel(this);
     m_songPage->cD8B1G1r2id1->setModel(m_songModel);
     m_queueViews = new QueueViews(m_songPage->DBGrid2, m_playPage->epGrid_List, this);
+    buildCharts();
 }
 
 void TFormMain::buildMenu()
@@ -543,8 +547,10 @@ void TFormMain::FormResize()
 
     const QRect padArea(QPoint(0, 0), l.page.size());
     for (QWidget *pad : {static_cast<QWidget *>(m_codePanel), static_cast<QWidget *>(m_namePanel),
-                         static_cast<QWidget *>(m_artistPanel)})
+                         static_cast<QWidget *>(m_artistPanel), static_cast<QWidget *>(m_chartPage)})
         pad->setGeometry(padArea);
+    m_chartPage->applyLayout(l);
+    m_chartButtons->applyLayout(l);
     m_home->applyLayout(l);
     m_codePanel->applyLayout(l);
     m_namePanel->applyLayout(l);
@@ -611,6 +617,7 @@ void TFormMain::hidePanel()
     m_codePanel->hide();
     m_namePanel->hide();
     m_artistPanel->hide();
+    m_chartPage->hide();
     if (m_services)
         m_services->page()->hide();
 }

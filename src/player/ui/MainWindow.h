@@ -19,6 +19,8 @@
 class ArtistBrowser;
 class ArtistPanel;
 class BottomBar;
+class ChartButtons;
+class ChartPage;
 class CodePad;
 class CodePadPanel;
 class DisplayModes;
@@ -87,6 +89,8 @@ public:
     void ButtonMain2Click();
     void ButtonMain3Click();
     void ButtonMain4Click();
+    // The chart pages (ChartList::Page): buttons "5" to "8" and their keys.
+    void ButtonChartClick(int page);
     void Menu_QuitClick();
 
     // Code pad.
@@ -188,6 +192,8 @@ public:
     ArtistPanel *artistPanel() const { return m_artistPanel; }
     SongListPage *songListPage() const { return m_songPage; }
     PlayListPage *playListPage() const { return m_playPage; }
+    ChartPage *chartPage() const { return m_chartPage; }
+    ChartButtons *chartButtons() const { return m_chartButtons; }
     SongListModel *songListModel() const { return m_songModel; }
     QueueModel *selectedModel() const;
     QueueModel *playListModel() const;
@@ -250,6 +256,7 @@ private:
     void applySkin();
     void connectPhonePage();
     void showPhonePage();
+    void buildCharts();
 
     // The room; the window's controls forward to it.
     std::unique_ptr<RoomSession> m_session;
@@ -292,6 +299,8 @@ private:
     ArtistPanel *m_artistPanel = nullptr;
     SongListPage *m_songPage = nullptr;
     PlayListPage *m_playPage = nullptr;
+    ChartPage *m_chartPage = nullptr;
+    ChartButtons *m_chartButtons = nullptr;
     SongListModel *m_songModel = nullptr;
     QueueViews *m_queueViews = nullptr;
     QMenu *m_popup = nullptr;

@@ -320,5 +320,11 @@ void TFormMain::runKeyAction(KeyAction action)
     case KeyAction::KeyDown:
         Btn_KeyDownClick();
         break;
+    case KeyAction::OpenTopSongs:
+    case KeyAction::OpenNewSongs:
+    case KeyAction::OpenLoveSongs:
+    case KeyAction::OpenDiscoSongs:
+        ButtonChartClick(int(action) - int(KeyAction::OpenTopSongs));
+        break;
     }
 }
