@@ -434,5 +434,7 @@ document.addEventListener('DOMContentLoaded', () => {
   refreshQueue();
   loadChart();
   loadMenu();
-  setInterval(refreshQueue, 5000);
+  // Within the server's 5 s idle limit: a request on a connection it has
+  // just closed would fail as "the room did not answer".
+  setInterval(refreshQueue, 4000);
 });
