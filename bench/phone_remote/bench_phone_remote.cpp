@@ -10,6 +10,7 @@
 // trip is the time to the player acting.
 //   bench_phone_remote [--phones N] [--seconds S]
 #include "ScriptedRoom.h"
+#include "phone/PhoneBenchSupport.h"
 #include "player/phone/PhoneServer.h"
 #include "shared/SharedConfig.h"
 #include "support/ProcessFigures.h"
@@ -87,17 +88,8 @@ private:
     void read()
     {
         m_buffer += m_socket.readAll();
-        const qsizetype end = m_buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        qsizetype length = 0;
-        for (const QByteArray &line : m_buffer.left(end).split('\n')) {
-            if (line.toLower().startsWith("content-length:"))
-                length = line.mid(15).trimmed().toLongLong();
-        }
-        if (m_buffer.size() < end + 4 + length)
-            return;
-        finish(m_buffer.mid(9, 3).toInt());
+        if (const int status = PhoneBench::completeAnswer(m_buffer))
+            finish(status);
     }
 
     void finish(int status)
@@ -126,13 +118,7 @@ private:
     int m_presses = 0;
 };
 
-double percentile(QList<double> values, double p)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[qBound<qsizetype>(0, qsizetype(p * double(values.size() - 1) + 0.5), values.size() - 1)];
-}
+using PhoneBench::percentile;
 
 quint16 freePort()
 {

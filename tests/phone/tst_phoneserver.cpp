@@ -11,6 +11,7 @@
 #include "player/phone/RateLimiter.h"
 #include "player/services/Price.h"
 #include "player/services/ServiceCall.h"
+#include "services/ServicesFixture.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -70,15 +71,7 @@ void fillMenu(const Database &db)
          {std::tuple{u"Beer"_s, u"12.3500"_s, u"Bottle"_s}, std::tuple{u"Lemon tea"_s, u"0.1000"_s, u"Cup"_s},
           std::tuple{u"Broken"_s, u"5.0000"_s, u"Glass"_s}})
         db.exec(u"insert into usermenu (name, price, unit) values (?, ?, ?)"_s, {name, price, unit});
-    if (TestLibrary::engineUnderTest() == DatabaseConfig::SQLite) {
-        db.exec(u"create trigger buymenu_reject before insert on buymenu when new.name = 'Broken' "
-                "begin select raise(abort, 'line rejected by the library'); end"_s);
-        return;
-    }
-    db.exec(u"create function reject_broken() returns trigger language plpgsql as $$ begin "
-            "if new.name = 'Broken' then raise exception 'line rejected by the library'; end if; "
-            "return new; end $$"_s);
-    db.exec(u"create trigger buymenu_reject before insert on buymenu for each row execute function reject_broken()"_s);
+    rejectBrokenOrderLines(db);
 }
 
 // "room name quantity price-in-ten-thousandths" per stored order line.
