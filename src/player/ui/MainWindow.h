@@ -157,6 +157,10 @@ public:
 
     // What a key asks for (the key dispatch's answer), run on this window.
     void runKeyAction(KeyAction action);
+    // An action from elsewhere than the keyboard (a phone), under the
+    // keyboard's rules: nothing while a dialog or the fire alarm holds the
+    // window. False when it was not performed.
+    bool performAction(KeyAction action);
     // The video fills a screen in a window of its own (its keys go to the video table).
     bool isVideoFullScreen() const;
     QWidget *videoSurfaceWindow() const;

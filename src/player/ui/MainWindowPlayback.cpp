@@ -27,6 +27,7 @@
 #include "shared/MediaSettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -245,6 +246,17 @@ int TFormMain::volumePosition() const
 void TFormMain::setVolumePosition(int position)
 {
     TrackBar1->setValue(std::clamp(position, 0, BottomBar::VolumeMax));
+}
+
+bool TFormMain::performAction(KeyAction action)
+{
+    // The keyboard's events do not reach the window while a modal dialog
+    // (the quit password, a message box) or the fire alarm's form holds it.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (action == KeyAction::None || (modal && modal != this))
+        return false;
+    runKeyAction(action);
+    return true;
 }
 
 void TFormMain::runKeyAction(KeyAction action)
