@@ -1,5 +1,6 @@
 #include "player/core/ArtistBrowser.h"
 
+#include "player/core/SongSearch.h"
 #include "shared/Database.h"
 #include "shared/ProgramFolder.h"
 
@@ -20,6 +21,7 @@ QString listOrder(const SqlDialect &dialect)
 
 ArtistBrowser::ArtistBrowser(const Database &library, const QString &programFolder)
     : m_db(library)
+    , m_kept(library)
     , m_folder(programFolder)
 {}
 
@@ -35,7 +37,8 @@ bool ArtistBrowser::search(const QString &typed, quint16 languageId)
     if (typed.trimmed().isEmpty())
         return false;
     const QString column = SongFilter::isChineseSystem(languageId) ? u"py"_s : u"name"_s;
-    reopen({m_db.dialect().prefixMatch(column), {SqlDialect::prefixPattern(typed)}, listOrder(m_db.dialect())});
+    const SongSearch::Statement match = SongSearch::prefixCondition(m_db.dialect(), column, typed);
+    reopen({match.sql, match.values, listOrder(m_db.dialect())});
     return true;
 }
 
@@ -60,7 +63,7 @@ void ArtistBrowser::filter(Filter which)
 void ArtistBrowser::reopen(const Query &query)
 {
     const QString where = query.where.isEmpty() ? QString() : u" where "_s + query.where;
-    const int count = m_db.scalar(u"select count(*) from gxflb"_s + where, query.values).toInt();
+    const int count = m_kept.scalar(u"select count(*) from gxflb"_s + where, query.values).toInt();
     const Query previous = m_query;
     const int previousCount = m_count;
     const int previousPage = m_page;
@@ -85,11 +88,13 @@ void ArtistBrowser::loadPage()
         const QString where = m_query.where.isEmpty() ? QString() : u" where "_s + m_query.where;
         QVariantList values = m_query.values;
         values << SlotsPerPage << (m_page - 1) * SlotsPerPage;
-        QSqlQuery query = m_db.exec(u"select swanid, name from gxflb"_s + where + u" order by "_s + m_query.order
-                                        + u" limit ? offset ?"_s,
-                                    values);
-        while (query.next())
-            rows.append({query.value(0).toInt(), query.value(1).toString()});
+        m_kept.run(u"select swanid, name from gxflb"_s + where + u" order by "_s + m_query.order
+                       + u" limit ? offset ?"_s,
+                   values, [&](QSqlQuery &query) {
+                       rows.clear(); // a run tried again starts over
+                       while (query.next())
+                           rows.append({query.value(0).toInt(), query.value(1).toString()});
+                   });
     }
     m_rows = rows;
 }
