@@ -30,6 +30,7 @@ QString flagOf(SongCharts::List list)
 
 SongCharts::SongCharts(const Database &library, QString room)
     : m_db(library)
+    , m_kept(library)
     , m_room(std::move(room))
     , m_now([] { return QDateTime::currentDateTime(); })
 {}
@@ -40,18 +41,62 @@ QString SongCharts::firstDay() const
     return m_now().date().addDays(1 - Days).toString(Qt::ISODate);
 }
 
+void SongCharts::moveRecentTo(const QString &from) const
+{
+    // Cheap when nothing is to do: one row read. The write lock (PostgreSQL:
+    // the row's; SQLite: the file's) makes one room move the day while the
+    // others wait and then find it moved.
+    const auto firstDayStored = [&](const QString &lock) {
+        return m_db.scalar(u"select firstday from playrecentfrom"_s + lock).toDate().toString(Qt::ISODate);
+    };
+    if (firstDayStored(QString()) == from)
+        return;
+    const bool server = m_db.config().engine == DatabaseConfig::PostgreSQL;
+    WriteTransaction transaction(m_db);
+    const QString stored = firstDayStored(server ? u" for update"_s : QString());
+    if (stored == from)
+        return;
+    const QDate fromDate = QDate::fromString(from, Qt::ISODate);
+    const QDate storedDate = QDate::fromString(stored, Qt::ISODate);
+    if (!storedDate.isValid() || qAbs(storedDate.daysTo(fromDate)) >= Days) {
+        // Further than the window: counting the days kept is cheaper than
+        // taking off and adding as many.
+        m_db.exec(u"delete from playrecent"_s);
+        m_db.exec(u"insert into playrecent (serial, plays) select serial, sum(plays) from playdaily "
+                  u"where playday >= ? group by serial"_s,
+                  {from});
+    } else if (storedDate < fromDate) {
+        m_db.exec(u"update playrecent set plays = playrecent.plays - d.n from (select serial, sum(plays) as n "
+                  u"from playdaily where playday >= ? and playday < ? group by serial) d "
+                  u"where playrecent.serial = d.serial"_s,
+                  {stored, from});
+        m_db.exec(u"delete from playrecent where plays <= 0"_s);
+    } else {
+        // A clock behind the one that moved the day last (a test's, or a
+        // room's set back): the days before are counted again.
+        m_db.exec(u"insert into playrecent (serial, plays) select serial, sum(plays) from playdaily "
+                  u"where playday >= ? and playday < ? group by serial "
+                  u"on conflict (serial) do update set plays = playrecent.plays + excluded.plays"_s,
+                  {from, stored});
+    }
+    m_db.exec(u"update playrecentfrom set firstday = ?"_s, {from});
+    transaction.commit();
+}
+
 const QList<SongCharts::Ranked> &SongCharts::venueRanking() const
 {
     const QString from = firstDay();
     const QDateTime now = m_now();
     if (m_rankedAt.isValid() && from == m_rankedFrom && m_rankedAt.secsTo(now) < RefreshSeconds)
         return m_ranking;
-    QSqlQuery query = m_db.exec(u"select serial, sum(plays) as n from playdaily where playday >= ? "
-                                u"group by serial order by n desc, serial limit ?"_s,
-                                {from, TopLength});
+    moveRecentTo(from);
     m_ranking.clear();
-    while (query.next())
-        m_ranking.append({query.value(0).toInt(), query.value(1).toInt()});
+    m_kept.run(u"select serial, plays from playrecent where plays > 0 order by plays desc, serial limit ?"_s,
+               {TopLength}, [&](QSqlQuery &query) {
+                   m_ranking.clear(); // a run tried again starts over
+                   while (query.next())
+                       m_ranking.append({query.value(0).toInt(), query.value(1).toInt()});
+               });
     m_rankedAt = now;
     m_rankedFrom = from;
     return m_ranking;
