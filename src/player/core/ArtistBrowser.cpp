@@ -86,15 +86,22 @@ void ArtistBrowser::loadPage()
     QList<std::pair<int, QString>> rows;
     if (m_page > 0) {
         const QString where = m_query.where.isEmpty() ? QString() : u" where "_s + m_query.where;
-        QVariantList values = m_query.values;
-        values << SlotsPerPage << (m_page - 1) * SlotsPerPage;
-        m_kept.run(u"select swanid, name from gxflb"_s + where + u" order by "_s + m_query.order
-                       + u" limit ? offset ?"_s,
-                   values, [&](QSqlQuery &query) {
-                       rows.clear(); // a run tried again starts over
-                       while (query.next())
-                           rows.append({query.value(0).toInt(), query.value(1).toString()});
-                   });
+        // The page's bounds are our numbers and stand in the statement (a
+        // plan made for any limit counts on a tenth of the artists); the
+        // first page is kept, a later one prepared for its run only.
+        const QString sql = u"select swanid, name from gxflb"_s + where + u" order by "_s + m_query.order
+                            + u" limit %1 offset %2"_s.arg(SlotsPerPage).arg((m_page - 1) * SlotsPerPage);
+        const auto read = [&](QSqlQuery &query) {
+            rows.clear(); // a run tried again starts over
+            while (query.next())
+                rows.append({query.value(0).toInt(), query.value(1).toString()});
+        };
+        if (m_page == 1) {
+            m_kept.run(sql, m_query.values, read);
+        } else {
+            QSqlQuery query = m_db.exec(sql, m_query.values);
+            read(query);
+        }
     }
     m_rows = rows;
 }

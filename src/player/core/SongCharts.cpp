@@ -91,8 +91,11 @@ const QList<SongCharts::Ranked> &SongCharts::venueRanking() const
         return m_ranking;
     moveRecentTo(from);
     m_ranking.clear();
-    m_kept.run(u"select serial, plays from playrecent where plays > 0 order by plays desc, serial limit ?"_s,
-               {TopLength}, [&](QSqlQuery &query) {
+    // The depth stands in the statement: a plan made for any limit would
+    // count on a tenth of the table and might sort it all.
+    m_kept.run(u"select serial, plays from playrecent where plays > 0 order by plays desc, serial limit "_s
+                   + QString::number(TopLength),
+               {}, [&](QSqlQuery &query) {
                    m_ranking.clear(); // a run tried again starts over
                    while (query.next())
                        m_ranking.append({query.value(0).toInt(), query.value(1).toInt()});
@@ -104,12 +107,14 @@ const QList<SongCharts::Ranked> &SongCharts::venueRanking() const
 
 QList<SongCharts::Ranked> SongCharts::roomRanking(int offset, int limit) const
 {
-    QSqlQuery query = m_db.exec(u"select serial, sum(plays) as n from playsummary where roomno = ? and playday >= ? "
-                                u"group by serial order by n desc, serial limit ? offset ?"_s,
-                                {m_room, firstDay(), limit, offset});
     QList<Ranked> ranked;
-    while (query.next())
-        ranked.append({query.value(0).toInt(), query.value(1).toInt()});
+    m_kept.run(u"select serial, sum(plays) as n from playsummary where roomno = ? and playday >= ? "
+               u"group by serial order by n desc, serial limit ? offset ?"_s,
+               {m_room, firstDay(), limit, offset}, [&](QSqlQuery &query) {
+                   ranked.clear(); // a run tried again starts over
+                   while (query.next())
+                       ranked.append({query.value(0).toInt(), query.value(1).toInt()});
+               });
     return ranked;
 }
 
@@ -123,18 +128,21 @@ QList<ChartRow> SongCharts::songsOf(const QList<Ranked> &ranked) const
         marks << u"?"_s;
         serials << r.serial;
     }
-    QSqlQuery query = m_db.exec(u"select "_s + SongSearch::RowColumns
-                                    + u" from vcdgqb a left join gxflb b on a.swanid = b.swanid"
-                                      u" left join yyflb c on a.yyid = c.yyid where a.serial in ("_s
-                                    + marks.join(u", "_s) + u") order by a.gqid"_s,
-                                serials);
-    // A code held by two songs (which a rebuild never gives) shows the first.
+    // Kept per number of songs: a page of 50 is the same statement each time.
     QHash<int, SongRow> songs;
-    while (query.next()) {
-        const SongRow row = SongSearch::rowOf(query);
-        if (!songs.contains(row.serial))
-            songs.insert(row.serial, row);
-    }
+    m_kept.run(u"select "_s + SongSearch::RowColumns
+                   + u" from vcdgqb a left join gxflb b on a.swanid = b.swanid"
+                     u" left join yyflb c on a.yyid = c.yyid where a.serial in ("_s
+                   + marks.join(u", "_s) + u") order by a.gqid"_s,
+               serials, [&](QSqlQuery &query) {
+                   songs.clear(); // a run tried again starts over
+                   // A code held by two songs (which a rebuild never gives) shows the first.
+                   while (query.next()) {
+                       const SongRow row = SongSearch::rowOf(query);
+                       if (!songs.contains(row.serial))
+                           songs.insert(row.serial, row);
+                   }
+               });
     QList<ChartRow> rows;
     for (const Ranked &r : ranked) {
         // A song removed from the library since it was sung drops out.
@@ -148,14 +156,16 @@ QList<ChartRow> SongCharts::songsOf(const QList<Ranked> &ranked) const
 QList<ChartRow> SongCharts::curated(List list, int offset) const
 {
     const QString flag = flagOf(list);
-    QSqlQuery query = m_db.exec(u"select "_s + SongSearch::RowColumns + u" from (select "_s + SongSearch::PageColumns
-                                    + u" from vcdgqb a where a."_s + flag
-                                    + u" order by a.serial limit ? offset ?) a left join gxflb b on a.swanid = b.swanid"
-                                      u" left join yyflb c on a.yyid = c.yyid order by a.serial"_s,
-                                {PageSize, offset});
     QList<ChartRow> rows;
-    while (query.next())
-        rows.append({SongSearch::rowOf(query), 0});
+    m_kept.run(u"select "_s + SongSearch::RowColumns + u" from (select "_s + SongSearch::PageColumns
+                   + u" from vcdgqb a where a."_s + flag
+                   + u" order by a.serial limit ? offset ?) a left join gxflb b on a.swanid = b.swanid"
+                     u" left join yyflb c on a.yyid = c.yyid order by a.serial"_s,
+               {PageSize, offset}, [&](QSqlQuery &query) {
+                   rows.clear(); // a run tried again starts over
+                   while (query.next())
+                       rows.append({SongSearch::rowOf(query), 0});
+               });
     return rows;
 }
 

@@ -68,15 +68,18 @@ SongSearch::Statement SongSearch::prefixCondition(const SqlDialect &dialect, con
 {
     if (dialect.engine() == DatabaseConfig::SQLite)
         return {dialect.prefixMatch(column), {SqlDialect::prefixPattern(typed)}};
-    // Every lower-cased name that starts with the typed text lies between
-    // the text itself and the text followed by the highest code point, in
-    // the byte order of the text_pattern_ops index. The server lowers the
-    // bounds as it lowers the names; the LIKE keeps the match exact. (A
-    // null text would go as NULL and match nothing.)
+    // The lower-cased names that start with the typed text are those from
+    // the text itself up to the text followed by the highest code point, in
+    // the byte order of the text_pattern_ops index: a range the server reads
+    // from the index and estimates from its statistics, in a plan made for
+    // these values or for any ('%' and '_' are plain text in it). Only a
+    // name going on after the typed text with that code point (a
+    // noncharacter) and more would be missed. A null text would go as NULL
+    // and match nothing.
     static const QString highest = QString::fromUcs4(U"\U0010FFFF", 1);
     const QString lowered = u"lower("_s + column + u")"_s;
-    return {lowered + u" ~>=~ lower(?) and "_s + lowered + u" ~<=~ lower(?) and "_s + dialect.prefixMatch(column),
-            {typed.isNull() ? u""_s : typed, typed + highest, SqlDialect::prefixPattern(typed)}};
+    return {lowered + u" ~>=~ lower(?) and "_s + lowered + u" ~<=~ lower(?)"_s,
+            {typed.isNull() ? u""_s : typed, typed + highest}};
 }
 
 SongSearch::SongSearch(const Database &library)
@@ -90,11 +93,14 @@ SongSearch::Statement SongSearch::statement(const SongFilter &filter, int offset
     // The page is cut from the songs before the joins, so that only its rows
     // are joined with their artist and language.
     Statement s;
+    // The page's bounds are our numbers and stand in the statement: a plan
+    // made for any limit would count on a tenth of the matches and might
+    // read them all.
     s.sql = u"select "_s + RowColumns + u" from (select "_s + PageColumns + u" from vcdgqb a where "_s + c.where
-            + u" order by "_s + c.order + u" limit ? offset ?) a left join gxflb b on a.swanid = b.swanid"_s
+            + u" order by "_s + c.order
+            + u" limit %1 offset %2) a left join gxflb b on a.swanid = b.swanid"_s.arg(limit).arg(offset)
             + u" left join yyflb c on a.yyid = c.yyid order by "_s + c.order;
     s.values = c.values;
-    s.values << limit << offset;
     return s;
 }
 
@@ -106,11 +112,19 @@ QList<SongRow> SongSearch::rows(const SongFilter &filter, int offset, int limit)
         return {};
     const Statement s = statement(filter, qMax(0, offset), limit);
     QList<SongRow> result;
-    m_kept.run(s.sql, s.values, [&](QSqlQuery &query) {
+    const auto read = [&](QSqlQuery &query) {
         result.clear(); // a run tried again starts over
         while (query.next())
             result.append(rowOf(query));
-    });
+    };
+    // The first page is kept (most searches end there); a later page is
+    // prepared for its run only, so that paging does not pile statements up.
+    if (offset <= 0) {
+        m_kept.run(s.sql, s.values, read);
+    } else {
+        QSqlQuery query = m_db.exec(s.sql, s.values);
+        read(query);
+    }
     return result;
 }
 
@@ -118,7 +132,7 @@ void SongSearch::warmUp() const
 {
     for (const SongFilter &filter :
          {SongFilter::byCode(1), SongFilter::byName(u"a"_s), SongFilter::byInitials(u"a"_s), SongFilter::byArtist(1)})
-        rows(filter, 0, 1);
+        rows(filter);
 }
 
 int SongSearch::count(const SongFilter &filter) const
@@ -135,7 +149,8 @@ std::optional<SongRow> SongSearch::findCode(const QString &code) const
     const int serial = code.trimmed().toInt(&ok);
     if (!ok)
         return std::nullopt;
-    const QList<SongRow> found = rows(SongFilter::byCode(serial), 0, 1);
+    // The song list's statement: a code is seldom held twice.
+    const QList<SongRow> found = rows(SongFilter::byCode(serial));
     if (found.isEmpty())
         return std::nullopt;
     return found.first();

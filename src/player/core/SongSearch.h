@@ -52,7 +52,7 @@ public:
     // Serial is the code's number, or nothing. Throws SqlError.
     std::optional<SongRow> findCode(const QString &code) const;
 
-    // Prepares every kind of search and runs each once for a single row, so
+    // Prepares every kind of search and runs each once for its first page, so
     // that a guest's first search costs what every later one does: the
     // statements are ready and the server has read the descriptions of the
     // song tables and their indexes. For when a room opens its library.
