@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(names(kept.rows(SongFilter::byName(u"wAN"_s))), (QStringList{u"wandering"_s, u"Wanted"_s}));
     }
 
-    // PostgreSQL: a kept statement may run on a plan made once for any
+    // PostgreSQL: the kept statements run on a plan made once for any
     // prefix; that plan still reads only the prefix's range of the index
     // (without the bounds it would read the whole song table or index). A
     // search after the server dropped the connection prepares again.
@@ -157,6 +157,9 @@ private slots:
         for (const QString &prefix :
              {u"w"_s, u"wa"_s, u"wan"_s, u"o"_s, u"d"_s, u"1"_s, u"我"_s, u"x"_s, u"wAN"_s, u"Da"_s, u"O'R"_s, u"10"_s})
             search.rows(SongFilter::byName(prefix));
+        // Planned once for any prefix, from the first search on.
+        QCOMPARE(m_db->scalar(u"select coalesce(sum(custom_plans), 0) from pg_prepared_statements"_s).toInt(), 0);
+        QVERIFY(m_db->scalar(u"select sum(generic_plans) from pg_prepared_statements"_s).toInt() >= 12);
         {
             Database admin(testServer());
             admin.exec(u"select pg_terminate_backend(pid) from pg_stat_activity where datname = ?"_s,

@@ -8,7 +8,10 @@
 
 // Statements prepared once on a connection and run again with new values, so
 // that a server parses and plans each of them once per connection instead of
-// at every search. Belongs to the thread of its connection.
+// at every search. On PostgreSQL the connection then runs its kept
+// statements on generic plans (a setting of the whole connection: every
+// statement on it must be fit for one). Belongs to the thread of its
+// connection.
 class KeptStatements
 {
 public:
@@ -52,8 +55,18 @@ private:
     template <typename Read> void runOnce(const QString &sql, const QVariantList &values, Read &read) const
     {
         auto found = m_kept.find(sql);
-        if (found == m_kept.end())
+        if (found == m_kept.end()) {
+            // A kept statement is written to run well on one plan made for
+            // any values (bounds that keep the index, limits in the text):
+            // the server should use that plan from the first run, not plan
+            // each of the first five runs afresh and maybe keep doing so.
+            // The setting belongs to the connection, so it goes again with
+            // every statement prepared anew (a connection opened again has
+            // lost it).
+            if (m_db.config().engine == DatabaseConfig::PostgreSQL)
+                m_db.exec(QStringLiteral("set plan_cache_mode = force_generic_plan"));
             found = m_kept.insert(sql, m_db.prepare(sql));
+        }
         QSqlQuery &query = found.value();
         Database::run(query, values);
         read(query);
