@@ -2,13 +2,15 @@
 // records (a year of plays in 60 rooms, the popular songs sung far more
 // often than the rest), on SQLite and PostgreSQL: a page of the venue's Top
 // songs when the 30-day ranking is read again (as after each refresh) and
-// when it is kept (turning pages), the room's own list, and a page of New songs.
+// when it is kept (turning pages), the room's own list, a page of New songs,
+// and the first read of a new day (which moves the library's running count).
 //   bench_charts [--songs N] [--plays N] [--pages N] [--engine sqlite|postgresql|both]
 // PostgreSQL runs on the test server named by VENUE_TEST_PG_DIR; without it
 // the benchmark starts a throwaway server of its own and stops it at the end.
 #include "player/core/SongCharts.h"
 #include "shared/Database.h"
 #include "shared/SchemaInstaller.h"
+#include "support/ProcessFigures.h"
 #include "support/ScratchPostgres.h"
 #include "support/TestDatabases.h"
 
@@ -63,10 +65,12 @@ void fill(const Database &db, const Options &o)
             u"select n, 'Song ' || n, '/songs/' || n || '.mpg', 'S', n % 20 = 0, n % 25 = 0, n % 50 = 0 from ("_s
                 + numbers + u") q"_s,
             {o.songs});
-    if (pg)
+    if (pg) {
         db.exec(u"alter table playlog disable trigger playlog_summary"_s);
-    else
+    } else {
         db.exec(u"drop trigger playlog_summary"_s);
+        db.exec(u"drop trigger playlog_recent"_s);
+    }
     // A play's song: the product of two uniform numbers, so low codes are
     // sung far more often; its day: any of the last 365.
     const QString random = pg ? u"floor(random() * 1000)::int"_s : u"(abs(random()) % 1000)"_s;
@@ -83,6 +87,14 @@ void fill(const Database &db, const Options &o)
             + u", roomno, serial, count(*) from playlog group by 1, 2, 3"_s);
     db.exec(u"insert into playdaily (playday, serial, plays) select playday, serial, sum(plays) from playsummary "
             u"group by 1, 2"_s);
+    // The running count as the trigger would have kept it, from this
+    // computer's first day of the 30.
+    const QString firstDay = QDate::currentDate().addDays(1 - SongCharts::Days).toString(Qt::ISODate);
+    db.exec(u"update playrecentfrom set firstday = ?"_s, {firstDay});
+    db.exec(u"delete from playrecent"_s);
+    db.exec(u"insert into playrecent (serial, plays) select serial, sum(plays) from playdaily where playday >= ? "
+            u"group by serial"_s,
+            {firstDay});
     db.exec(u"analyze"_s);
 }
 
@@ -90,8 +102,8 @@ void report(const char *engine, const char *what, QList<double> ms)
 {
     std::sort(ms.begin(), ms.end());
     const auto at = [&](double q) { return ms[std::min(qsizetype(q * double(ms.size())), ms.size() - 1)]; };
-    std::printf("%s: %-34s n=%-4lld p50 %7.2f ms  p99 %7.2f ms  max %7.2f ms\n", engine, what,
-                static_cast<long long>(ms.size()), at(0.5), at(0.99), ms.last());
+    std::printf("%s: %-34s n=%-4lld p50 %7.2f ms  p99 %7.2f ms  max %7.2f ms  (load %.1f)\n", engine, what,
+                static_cast<long long>(ms.size()), at(0.5), at(0.99), ms.last(), ProcessFigures::loadAverage());
 }
 
 QList<double> timed(int n, const std::function<void(int)> &step)
@@ -112,7 +124,10 @@ void bench(const DatabaseConfig &config, const Options &o, const char *engine)
     t.start();
     Database db(config, Database::CreateFile);
     SchemaInstaller::install(db, SchemaInstaller::Library);
+    // Writing ten million plays takes minutes on a server too.
+    db.setStatementTimeout(3600);
     fill(db, o);
+    db.setStatementTimeout(config.statementTimeout);
     std::printf("%s: %d songs, %lld plays, %lld summary rows written in %.1f s\n", engine, o.songs,
                 static_cast<long long>(o.plays), db.scalar(u"select count(*) from playsummary"_s).toLongLong(),
                 double(t.nsecsElapsed()) / 1e9);
@@ -131,6 +146,14 @@ void bench(const DatabaseConfig &config, const Options &o, const char *engine)
            timed(o.pages, [&](int i) { rows += int(charts.page(SongCharts::List::Room, i % 5).size()); }));
     report(engine, "New songs",
            timed(o.pages, [&](int i) { rows += int(charts.page(SongCharts::List::New, (i * 37) % 1000).size()); }));
+    // Each step is the first read of a day after the one before: the day
+    // that left the 30 is taken off the running count.
+    report(engine, "Top songs, first read of a new day", timed(7, [&](int i) {
+               const QDateTime day = QDateTime::currentDateTime().addDays(i + 1);
+               SongCharts later(db, u"Room 7"_s);
+               later.setClock([day] { return day; });
+               rows += int(later.page(SongCharts::List::Top, 0).size());
+           }));
     std::printf("%s: %d rows read\n", engine, rows);
 }
 

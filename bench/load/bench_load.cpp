@@ -33,6 +33,7 @@
 #include "shared/IniFile.h"
 #include "shared/SchemaInstaller.h"
 #include "shared/SharedConfig.h"
+#include "support/ProcessFigures.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -655,6 +656,7 @@ int runHarness(const Options &o)
     const qint64 startMs = nowMs() + 3000;
     const qint64 endMs = startMs + qint64(o.seconds) * 1000;
     const CpuTimes cpuAtRunStart = CpuTimes::now();
+    const double processCpuAtRunStart = ProcessFigures::cpuSeconds();
     for (RoomSettings &s : settings)
         s.endMs = endMs;
     deskSettings.endMs = endMs;
@@ -760,6 +762,15 @@ int runHarness(const Options &o)
     }
     printCheck(check, reports, deskReport);
     library.printServerFigures(json);
+    if (!sqlite) {
+        // The rooms are threads of this process: the client's side of a search.
+        qlonglong searches = 0;
+        for (const RoomReport &r : reports)
+            searches += r.searches.size();
+        const double cpu = ProcessFigures::cpuSeconds() - processCpuAtRunStart;
+        std::printf("this process's CPU over the run (rooms, desk link, rebuild): %.1f s, %.2f ms per search\n", cpu,
+                    1000.0 * cpu / double(qMax(1LL, searches)));
+    }
     std::printf("load average at the end: %s; the machine over the run: %s\n", qPrintable(loadAverage()),
                 qPrintable(CpuTimes::now().sharesSince(cpuAtRunStart)));
     json.insert(u"check"_s, check.toJson());

@@ -47,6 +47,11 @@ const QList<TableRights> &tableRights()
         {QStringLiteral("playlog"), QStringLiteral("insert, select (recordid)"), {}},
         {QStringLiteral("playsummary"), QStringLiteral("select, insert, update"), {}},
         {QStringLiteral("playdaily"), QStringLiteral("select, insert, update"), {}},
+        // The venue's ranking: counted by the log's trigger as the room, and
+        // moved to a new first day by the first room that reads it that day
+        // (songs whose plays all fell off leave it).
+        {QStringLiteral("playrecent"), QStringLiteral("select, insert, update, delete"), {}},
+        {QStringLiteral("playrecentfrom"), QStringLiteral("select, update"), {}},
     };
     return rights;
 }

@@ -151,6 +151,13 @@ private:
             QVERIFY(!charts.page(SongCharts::List::Top, 0).isEmpty());
             QVERIFY(!charts.page(SongCharts::List::Room, 0).isEmpty());
             QVERIFY(charts.page(SongCharts::List::New, 0).isEmpty());
+            // The first room of a later day moves the venue's running count.
+            for (int days : {1, 40}) {
+                const QDateTime later = QDateTime::currentDateTime().addDays(days);
+                SongCharts next(library, room.current());
+                next.setClock([later] { return later; });
+                QCOMPARE(next.page(SongCharts::List::Top, 0).isEmpty(), days > SongCharts::Days);
+            }
         } else if (operation == u"settings and quit password"_s) {
             PlayerSettings settings;
             PlayerSettings::load(library, settings);

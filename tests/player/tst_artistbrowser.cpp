@@ -163,6 +163,24 @@ private slots:
         QCOMPARE(browser.page(), expected.isEmpty() ? 0 : 1);
     }
 
+    // PostgreSQL: a search's count and first page are prepared once and run
+    // again for every letter typed; they answer as a fresh browser does.
+    void searchesKeepTheirStatements()
+    {
+        if (TestLibrary::engineUnderTest() != DatabaseConfig::PostgreSQL)
+            QSKIP("statements kept on a server");
+        const auto prepared = [&] { return m_db->scalar(u"select count(*) from pg_prepared_statements"_s).toInt(); };
+        ArtistBrowser browser(*m_db, m_lib->folder());
+        const int before = prepared();
+        for (const QString &typed : {u"a"_s, u"ab"_s, u"o'"_s, u"%"_s, u"A"_s})
+            QVERIFY(browser.search(typed, 0x0409));
+        QCOMPARE(prepared() - before, 2);
+        QCOMPARE(shownNames(browser), (QStringList{u"Abba"_s, u"AC/DC"_s, u"Alan"_s}));
+        ArtistBrowser fresh(*m_db, m_lib->folder());
+        QVERIFY(fresh.search(u"A"_s, 0x0409));
+        QCOMPARE(shownNames(fresh), shownNames(browser));
+    }
+
     void aBlankSearchKeepsTheArtistsShown()
     {
         ArtistBrowser browser(*m_db, m_lib->folder());

@@ -6,9 +6,13 @@
 #include "player/core/PlayOutbox.h"
 #include "player/core/SongCharts.h"
 #include "player/playback/PlayRecorder.h"
+#include "shared/SchemaVersion.h"
 
+#include <QMap>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 Q_DECLARE_METATYPE(SongCharts::List)
 
@@ -39,6 +43,36 @@ void addSongs(const Database &library, int count)
 PlayRecord play(const QString &room, int serial, const QDateTime &at, int seconds = 200)
 {
     return {PlayOutbox::newRecordId(), room, fileOf(serial), at, seconds};
+}
+
+void insertPlay(const Database &library, int serial, const QDateTime &at)
+{
+    library.exec(u"insert into playlog (recordid, roomno, serial, filepath, playedat, seconds) "
+                 u"values (?, 'A', ?, ?, ?, 100)"_s,
+                 {PlayOutbox::newRecordId(), serial, fileOf(serial), PlayOutbox::timeText(at)});
+}
+
+// The venue's ranking as it must read: the plays of `plays` (day, song) from
+// `firstDay` on, summed per song, most first, ties by code.
+QList<std::pair<int, int>> expectedRanking(const QList<std::pair<QDate, int>> &plays, const QDate &firstDay)
+{
+    QMap<int, int> perSong;
+    for (const auto &[day, serial] : plays)
+        if (day >= firstDay)
+            ++perSong[serial];
+    QList<std::pair<int, int>> ranking;
+    for (auto it = perSong.cbegin(); it != perSong.cend(); ++it)
+        ranking.append({it.key(), it.value()});
+    std::stable_sort(ranking.begin(), ranking.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    return ranking;
+}
+
+QList<std::pair<int, int>> topOf(const SongCharts &charts)
+{
+    QList<std::pair<int, int>> ranking;
+    for (const ChartRow &row : charts.page(SongCharts::List::Top, 0))
+        ranking.append({row.song.serial, row.plays});
+    return ranking;
 }
 
 int logged(const Database &library)
@@ -325,6 +359,77 @@ private slots:
         QCOMPARE(charts.page(SongCharts::List::Top, 1).last().plays, 1);
         charts.forget();
         QCOMPARE(charts.page(SongCharts::List::Top, 1).last().plays, 2);
+    }
+
+    // The library's running count of the last 30 days follows each reader's
+    // day, forward day by day, back, and further than the window, and reads
+    // as the days summed afresh would; a play sent late counts only if its
+    // day is still in the window.
+    void rankingFollowsTheDay_data()
+    {
+        QTest::addColumn<QList<int>>("days"); // the readers' days, after Evening
+        QTest::newRow("the same day") << QList<int>{0, 0};
+        QTest::newRow("day by day") << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
+        QTest::newRow("back a day and on again") << QList<int>{0, -1, -2, 1};
+        QTest::newRow("past the window and back") << QList<int>{0, 45, -40, 3};
+    }
+
+    void rankingFollowsTheDay()
+    {
+        QFETCH(QList<int>, days);
+        QueueTestDatabase dbs;
+        const Database &library = dbs.libraryDb();
+        addSongs(library, 10);
+        QList<std::pair<QDate, int>> plays;
+        const auto sing = [&](int serial, const QDateTime &at) {
+            insertPlay(library, serial, at);
+            plays.append({at.date(), serial});
+        };
+        // 75 days of plays around the evening, the songs unevenly.
+        for (int d = -45; d <= 30; ++d)
+            for (int k = 0; k <= (d + 60) % 4; ++k)
+                sing(1 + ((d + 45) * 7 + k * 3) % 10, Evening.addDays(d));
+        for (int day : days) {
+            const QDateTime now = Evening.addDays(day);
+            SongCharts charts(library, u"A"_s);
+            charts.setClock([now] { return now; });
+            const QDate firstDay = now.date().addDays(1 - SongCharts::Days);
+            QCOMPARE(topOf(charts), expectedRanking(plays, firstDay));
+            // Sent late: the first day of the window counts, the day before not.
+            sing(4, QDateTime(firstDay, QTime(12, 0)));
+            sing(6, QDateTime(firstDay.addDays(-1), QTime(12, 0)));
+            charts.forget();
+            QCOMPARE(topOf(charts), expectedRanking(plays, firstDay));
+        }
+    }
+
+    // A library of the version before the running count: its plays count
+    // in the charts once it is upgraded, and plays after it too.
+    void upgradeKeepsThePlaysCounted()
+    {
+        TestLibrary lib;
+        remakeAtVersion(lib, 8);
+        QList<std::pair<QDate, int>> plays;
+        // The days before today by the computer's clock, as a venue upgrades.
+        const QDateTime now = QDateTime::currentDateTime();
+        {
+            Database old(lib.config(), Database::CreateFile);
+            QCOMPARE(SchemaVersion::stored(old), 8);
+            addSongs(old, 10);
+            for (int d = 0; d < 40; ++d) {
+                insertPlay(old, 1 + d % 3, now.addDays(-d));
+                plays.append({now.addDays(-d).date(), 1 + d % 3});
+            }
+        }
+        Database library(lib.config()); // upgrades it
+        QVERIFY(SchemaVersion::stored(library) >= 9);
+        insertPlay(library, 5, now);
+        plays.append({now.date(), 5});
+        SongCharts charts(library, u"A"_s);
+        charts.setClock([now] { return now; });
+        const QList<std::pair<int, int>> expected = expectedRanking(plays, now.date().addDays(1 - SongCharts::Days));
+        QCOMPARE(expected.size(), 4);
+        QCOMPARE(topOf(charts), expected);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "player/core/SongSearch.h"
 #include "support/TestDatabases.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +64,25 @@ private slots:
         QTest::newRow("artist with a quote in the name")
             << SongFilter::byArtist(2) << QStringList{u"Danny Boy"_s, u"O'Reilly Blues"_s};
         QTest::newRow("no filter") << SongFilter() << QStringList{};
+        // At the edges of the range a prefix bounds on a server.
+        QTest::newRow("empty prefix: every song")
+            << SongFilter::byName(QString())
+            << QStringList{u"100 Years"_s, u"100% Love"_s,  u"Danny Boy"_s,      u"Danny Boy"_s,
+                           u"Far Away"_s,  u"Moon River"_s, u"O'Reilly Blues"_s, u"wandering"_s,
+                           u"Wanted"_s,    u"我爱你"_s,     u"我爱你中国"_s,     u"晚安你好"_s};
+        QTest::newRow("whole name is its own prefix")
+            << SongFilter::byName(u"danny boy"_s) << QStringList{u"Danny Boy"_s, u"Danny Boy"_s};
+        QTest::newRow("whole chinese name and a longer one")
+            << SongFilter::byName(u"我爱你"_s) << QStringList{u"我爱你"_s, u"我爱你中国"_s};
+        QTest::newRow("longer than the name") << SongFilter::byName(u"O'Reilly Blues!"_s) << QStringList{};
+        QTest::newRow("next letter after the range") << SongFilter::byName(u"wand"_s) << QStringList{u"wandering"_s};
+        QTest::newRow("quote alone") << SongFilter::byName(u"'"_s) << QStringList{};
+        QTest::newRow("underscore alone") << SongFilter::byName(u"_"_s) << QStringList{};
+        QTest::newRow("backslash ends the prefix") << SongFilter::byName(u"100\\"_s) << QStringList{};
+        QTest::newRow("highest code point after a name")
+            << SongFilter::byName(u"晚安你好"_s + QString::fromUcs4(U"\U0010FFFF", 1)) << QStringList{};
+        QTest::newRow("initials at the range's end")
+            << SongFilter::byInitials(u"wanz"_s) << QStringList{u"我爱你中国"_s};
     }
 
     void filters()
@@ -93,20 +113,53 @@ private slots:
         QCOMPARE(names(kept.rows(SongFilter::byName(u"wAN"_s))), (QStringList{u"wandering"_s, u"Wanted"_s}));
     }
 
-    // PostgreSQL: the kept statements are planned for each prefix typed (a
-    // plan for any prefix would read the whole song table), and a search
-    // after the server dropped the connection prepares them again.
+    // PostgreSQL: the kept statements run on a plan made once for any
+    // prefix; that plan still reads only the prefix's range of the index
+    // (without the bounds it would read the whole song table or index). A
+    // search after the server dropped the connection prepares again.
+    void keptStatementsOnAServer_data()
+    {
+        QTest::addColumn<SongFilter>("filter");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("name") << SongFilter::byName(u"wan"_s) << u"vcdgqb_songname"_s;
+        QTest::newRow("initials") << SongFilter::byInitials(u"wan"_s) << u"vcdgqb_py"_s;
+    }
+
     void keptStatementsOnAServer()
     {
+        QFETCH(SongFilter, filter);
+        QFETCH(QString, index);
         if (TestLibrary::engineUnderTest() != DatabaseConfig::PostgreSQL)
             QSKIP("statements kept on a server");
         SongSearch search(*m_db);
+        {
+            // The statement as the search keeps it, planned once for any values.
+            const SongSearch::Statement s = search.statement(filter, 0, SongSearch::PageSize);
+            QString sql = s.sql;
+            QStringList values;
+            for (int n = 1; n <= s.values.size(); ++n) {
+                sql.replace(sql.indexOf(u'?'), 1, u"$"_s + QString::number(n));
+                values << u"'"_s + s.values[n - 1].toString() + u"'"_s; // the test's own plain values
+            }
+            Database planner(m_lib->config());
+            planner.exec(u"set plan_cache_mode = force_generic_plan"_s);
+            planner.exec(u"set enable_seqscan = off"_s);
+            planner.exec(u"prepare generic_search as "_s + sql);
+            QSqlQuery plan = planner.exec(u"explain execute generic_search("_s + values.join(u", "_s) + u")"_s);
+            QString text;
+            while (plan.next())
+                text += plan.value(0).toString() + u'\n';
+            // A range of the index read (plain or by bitmap), not the whole of it.
+            QVERIFY2(text.contains(QRegularExpression(u"Index Scan (using|on) "_s + index
+                                                      + u"\\b.*\\n *Index Cond: \\(\\(lower\\(\\w+\\) ~>=~"_s)),
+                     qPrintable(text));
+        }
         for (const QString &prefix :
              {u"w"_s, u"wa"_s, u"wan"_s, u"o"_s, u"d"_s, u"1"_s, u"我"_s, u"x"_s, u"wAN"_s, u"Da"_s, u"O'R"_s, u"10"_s})
             search.rows(SongFilter::byName(prefix));
-        QCOMPARE(m_db->scalar(u"select coalesce(sum(generic_plans), 0) from pg_prepared_statements"_s).toInt(), 0);
-        QVERIFY(m_db->scalar(u"select sum(custom_plans) from pg_prepared_statements"_s).toInt() >= 12);
-
+        // Planned once for any prefix, from the first search on.
+        QCOMPARE(m_db->scalar(u"select coalesce(sum(custom_plans), 0) from pg_prepared_statements"_s).toInt(), 0);
+        QVERIFY(m_db->scalar(u"select sum(generic_plans) from pg_prepared_statements"_s).toInt() >= 12);
         {
             Database admin(testServer());
             admin.exec(u"select pg_terminate_backend(pid) from pg_stat_activity where datname = ?"_s,

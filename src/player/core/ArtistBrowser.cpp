@@ -1,5 +1,6 @@
 #include "player/core/ArtistBrowser.h"
 
+#include "player/core/SongSearch.h"
 #include "shared/Database.h"
 #include "shared/ProgramFolder.h"
 
@@ -20,6 +21,7 @@ QString listOrder(const SqlDialect &dialect)
 
 ArtistBrowser::ArtistBrowser(const Database &library, const QString &programFolder)
     : m_db(library)
+    , m_kept(library)
     , m_folder(programFolder)
 {}
 
@@ -35,7 +37,8 @@ bool ArtistBrowser::search(const QString &typed, quint16 languageId)
     if (typed.trimmed().isEmpty())
         return false;
     const QString column = SongFilter::isChineseSystem(languageId) ? u"py"_s : u"name"_s;
-    reopen({m_db.dialect().prefixMatch(column), {SqlDialect::prefixPattern(typed)}, listOrder(m_db.dialect())});
+    const SongSearch::Statement match = SongSearch::prefixCondition(m_db.dialect(), column, typed);
+    reopen({match.sql, match.values, listOrder(m_db.dialect())});
     return true;
 }
 
@@ -60,7 +63,7 @@ void ArtistBrowser::filter(Filter which)
 void ArtistBrowser::reopen(const Query &query)
 {
     const QString where = query.where.isEmpty() ? QString() : u" where "_s + query.where;
-    const int count = m_db.scalar(u"select count(*) from gxflb"_s + where, query.values).toInt();
+    const int count = m_kept.scalar(u"select count(*) from gxflb"_s + where, query.values).toInt();
     const Query previous = m_query;
     const int previousCount = m_count;
     const int previousPage = m_page;
@@ -83,13 +86,22 @@ void ArtistBrowser::loadPage()
     QList<std::pair<int, QString>> rows;
     if (m_page > 0) {
         const QString where = m_query.where.isEmpty() ? QString() : u" where "_s + m_query.where;
-        QVariantList values = m_query.values;
-        values << SlotsPerPage << (m_page - 1) * SlotsPerPage;
-        QSqlQuery query = m_db.exec(u"select swanid, name from gxflb"_s + where + u" order by "_s + m_query.order
-                                        + u" limit ? offset ?"_s,
-                                    values);
-        while (query.next())
-            rows.append({query.value(0).toInt(), query.value(1).toString()});
+        // The page's bounds are our numbers and stand in the statement (a
+        // plan made for any limit counts on a tenth of the artists); the
+        // first page is kept, a later one prepared for its run only.
+        const QString sql = u"select swanid, name from gxflb"_s + where + u" order by "_s + m_query.order
+                            + u" limit %1 offset %2"_s.arg(SlotsPerPage).arg((m_page - 1) * SlotsPerPage);
+        const auto read = [&](QSqlQuery &query) {
+            rows.clear(); // a run tried again starts over
+            while (query.next())
+                rows.append({query.value(0).toInt(), query.value(1).toString()});
+        };
+        if (m_page == 1) {
+            m_kept.run(sql, m_query.values, read);
+        } else {
+            QSqlQuery query = m_db.exec(sql, m_query.values);
+            read(query);
+        }
     }
     m_rows = rows;
 }

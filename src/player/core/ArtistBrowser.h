@@ -1,4 +1,5 @@
 #pragma once
+#include "player/core/KeptStatements.h"
 #include "player/core/SongFilter.h"
 
 #include <QHash>
@@ -76,6 +77,9 @@ private:
     void loadPage();
 
     const Database &m_db;
+    // The page's statements, each prepared once (a search's count and page
+    // are asked again with every letter typed).
+    KeptStatements m_kept;
     QString m_folder;
     Query m_query;
     int m_count = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include "player/core/KeptStatements.h"
 #include "player/core/SongRow.h"
 
 #include <QDateTime>
@@ -21,8 +22,10 @@ struct ChartRow {
 // as new, love songs and disco, one page at a time.
 //
 // The charts read the play summaries (never the log itself). The venue's
-// ranking is read once and kept for RefreshSeconds, or until the day
-// changes, so turning pages costs one short query each.
+// ranking is kept counted in the library as plays arrive (the first reader
+// of a day takes the day that left the 30 off it); a room reads its first
+// TopLength songs in order once and keeps them for RefreshSeconds, or until
+// the day changes, so turning pages costs one short query each.
 //
 // A chart belongs to the thread of its connection. Throws SqlError.
 class SongCharts
@@ -56,12 +59,15 @@ private:
         int plays = 0;
     };
     QString firstDay() const;
+    // Brings the library's running count to the 30 days from `from`.
+    void moveRecentTo(const QString &from) const;
     const QList<Ranked> &venueRanking() const;
     QList<Ranked> roomRanking(int offset, int limit) const;
     QList<ChartRow> songsOf(const QList<Ranked> &ranked) const;
     QList<ChartRow> curated(List list, int offset) const;
 
     const Database &m_db;
+    KeptStatements m_kept;
     QString m_room;
     std::function<QDateTime()> m_now;
     mutable QList<Ranked> m_ranking;

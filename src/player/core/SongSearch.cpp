@@ -44,14 +44,16 @@ Condition conditionFor(const SqlDialect &dialect, const SongFilter &filter)
     switch (filter.kind()) {
     case SongFilter::Code:
         return {u"a.serial = ?"_s, {filter.number()}, byName};
-    case SongFilter::Name:
-        return {dialect.prefixMatch(u"a.songname"_s), {SqlDialect::prefixPattern(filter.text())}, byName};
-    case SongFilter::Initials:
+    case SongFilter::Name: {
+        const SongSearch::Statement match = SongSearch::prefixCondition(dialect, u"a.songname"_s, filter.text());
+        return {match.sql, match.values, byName};
+    }
+    case SongFilter::Initials: {
         // Listed by initials first: the index on (py, songname) hands out the
         // first page at once, where sorting every match by name cannot.
-        return {dialect.prefixMatch(u"a.py"_s),
-                {SqlDialect::prefixPattern(filter.text())},
-                dialect.textOrder(u"a.py"_s) + u", "_s + byName};
+        const SongSearch::Statement match = SongSearch::prefixCondition(dialect, u"a.py"_s, filter.text());
+        return {match.sql, match.values, dialect.textOrder(u"a.py"_s) + u", "_s + byName};
+    }
     case SongFilter::Artist:
         return {u"a.swanid = ?"_s, {filter.number()}, byName};
     case SongFilter::None:
@@ -61,8 +63,28 @@ Condition conditionFor(const SqlDialect &dialect, const SongFilter &filter)
 }
 } // namespace
 
+SongSearch::Statement SongSearch::prefixCondition(const SqlDialect &dialect, const QString &column,
+                                                  const QString &typed)
+{
+    if (dialect.engine() == DatabaseConfig::SQLite)
+        return {dialect.prefixMatch(column), {SqlDialect::prefixPattern(typed)}};
+    // The lower-cased names that start with the typed text are those from
+    // the text itself up to the text followed by the highest code point, in
+    // the byte order of the text_pattern_ops index: a range the server reads
+    // from the index and estimates from its statistics, in a plan made for
+    // these values or for any ('%' and '_' are plain text in it). Only a
+    // name going on after the typed text with that code point (a
+    // noncharacter) and more would be missed. A null text would go as NULL
+    // and match nothing.
+    static const QString highest = QString::fromUcs4(U"\U0010FFFF", 1);
+    const QString lowered = u"lower("_s + column + u")"_s;
+    return {lowered + u" ~>=~ lower(?) and "_s + lowered + u" ~<=~ lower(?)"_s,
+            {typed.isNull() ? u""_s : typed, typed + highest}};
+}
+
 SongSearch::SongSearch(const Database &library)
     : m_db(library)
+    , m_kept(library)
 {}
 
 SongSearch::Statement SongSearch::statement(const SongFilter &filter, int offset, int limit) const
@@ -71,11 +93,14 @@ SongSearch::Statement SongSearch::statement(const SongFilter &filter, int offset
     // The page is cut from the songs before the joins, so that only its rows
     // are joined with their artist and language.
     Statement s;
+    // The page's bounds are our numbers and stand in the statement: a plan
+    // made for any limit would count on a tenth of the matches and might
+    // read them all.
     s.sql = u"select "_s + RowColumns + u" from (select "_s + PageColumns + u" from vcdgqb a where "_s + c.where
-            + u" order by "_s + c.order + u" limit ? offset ?) a left join gxflb b on a.swanid = b.swanid"_s
+            + u" order by "_s + c.order
+            + u" limit %1 offset %2) a left join gxflb b on a.swanid = b.swanid"_s.arg(limit).arg(offset)
             + u" left join yyflb c on a.yyid = c.yyid order by "_s + c.order;
     s.values = c.values;
-    s.values << limit << offset;
     return s;
 }
 
@@ -85,53 +110,29 @@ QList<SongRow> SongSearch::rows(const SongFilter &filter, int offset, int limit)
 {
     if (!filter.isValid() || limit <= 0)
         return {};
-    return run(filter.kind(), statement(filter, qMax(0, offset), limit));
-}
-
-QList<SongRow> SongSearch::run(SongFilter::Kind kind, const Statement &s) const
-{
-    const auto runOnce = [&] {
-        auto found = m_prepared.find(int(kind));
-        if (found == m_prepared.end()) {
-            // PostgreSQL must plan a kept statement for each run's values: a
-            // plan made once for any prefix cannot narrow the index and reads
-            // the whole table, yet after a few runs the server would pick it
-            // when the table looks small. The setting belongs to the
-            // connection, so it goes again with every statement prepared anew
-            // (a connection opened again has lost it).
-            if (m_db.config().engine == DatabaseConfig::PostgreSQL)
-                m_db.exec(u"set plan_cache_mode = force_custom_plan"_s);
-            found = m_prepared.insert(int(kind), m_db.prepare(s.sql));
-        }
-        QSqlQuery &query = found.value();
-        Database::run(query, s.values);
-        QList<SongRow> result;
+    const Statement s = statement(filter, qMax(0, offset), limit);
+    QList<SongRow> result;
+    const auto read = [&](QSqlQuery &query) {
+        result.clear(); // a run tried again starts over
         while (query.next())
             result.append(rowOf(query));
-        // Done with the rows: SQLite lets go of its snapshot of the library.
-        query.finish();
-        return result;
     };
-    try {
-        return runOnce();
-    } catch (const SqlError &error) {
-        // A kept statement dies with its connection (a server restarted, the
-        // connection opened again): prepare it once more on the connection
-        // as it is now. A second failure is the database's answer. A server
-        // that did not answer in time is not asked twice: the room would
-        // wait the whole allowance again.
-        m_prepared.remove(int(kind));
-        if (error.kind() == SqlError::TimedOut)
-            throw;
+    // The first page is kept (most searches end there); a later page is
+    // prepared for its run only, so that paging does not pile statements up.
+    if (offset <= 0) {
+        m_kept.run(s.sql, s.values, read);
+    } else {
+        QSqlQuery query = m_db.exec(s.sql, s.values);
+        read(query);
     }
-    return runOnce();
+    return result;
 }
 
 void SongSearch::warmUp() const
 {
     for (const SongFilter &filter :
          {SongFilter::byCode(1), SongFilter::byName(u"a"_s), SongFilter::byInitials(u"a"_s), SongFilter::byArtist(1)})
-        rows(filter, 0, 1);
+        rows(filter);
 }
 
 int SongSearch::count(const SongFilter &filter) const
@@ -139,7 +140,7 @@ int SongSearch::count(const SongFilter &filter) const
     if (!filter.isValid())
         return 0;
     const Condition c = conditionFor(m_db.dialect(), filter);
-    return m_db.scalar(u"select count(*) from vcdgqb a where "_s + c.where, c.values).toInt();
+    return m_kept.scalar(u"select count(*) from vcdgqb a where "_s + c.where, c.values).toInt();
 }
 
 std::optional<SongRow> SongSearch::findCode(const QString &code) const
@@ -148,7 +149,8 @@ std::optional<SongRow> SongSearch::findCode(const QString &code) const
     const int serial = code.trimmed().toInt(&ok);
     if (!ok)
         return std::nullopt;
-    const QList<SongRow> found = rows(SongFilter::byCode(serial), 0, 1);
+    // The song list's statement: a code is seldom held twice.
+    const QList<SongRow> found = rows(SongFilter::byCode(serial));
     if (found.isEmpty())
         return std::nullopt;
     return found.first();

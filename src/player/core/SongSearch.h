@@ -1,8 +1,8 @@
 #pragma once
+#include "player/core/KeptStatements.h"
 #include "player/core/SongFilter.h"
 #include "player/core/SongRow.h"
 
-#include <QHash>
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
@@ -11,6 +11,7 @@
 #include <optional>
 
 class Database;
+class SqlDialect;
 
 // The song-list query: the songs that match a pad's filter with their artist
 // and language names, one page at a time.
@@ -51,7 +52,7 @@ public:
     // Serial is the code's number, or nothing. Throws SqlError.
     std::optional<SongRow> findCode(const QString &code) const;
 
-    // Prepares every kind of search and runs each once for a single row, so
+    // Prepares every kind of search and runs each once for its first page, so
     // that a guest's first search costs what every later one does: the
     // statements are ready and the server has read the descriptions of the
     // song tables and their indexes. For when a room opens its library.
@@ -67,10 +68,13 @@ public:
     // The statement rows() runs (for the benchmark and for logging).
     Statement statement(const SongFilter &filter, int offset, int limit) const;
 
-private:
-    // Runs `s` on the statement kept for `kind`, preparing it the first time.
-    QList<SongRow> run(SongFilter::Kind kind, const Statement &s) const;
+    // The condition "`column` starts with `typed`" (letter case aside, '%'
+    // and '_' as text) with its values. On PostgreSQL it also bounds the
+    // column's range, so that a plan made once for any prefix (a kept
+    // statement's) still reads only the prefix's part of the index.
+    static Statement prefixCondition(const SqlDialect &dialect, const QString &column, const QString &typed);
 
+private:
     const Database &m_db;
-    mutable QHash<int, QSqlQuery> m_prepared;
+    KeptStatements m_kept;
 };
