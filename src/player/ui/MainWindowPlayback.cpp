@@ -247,10 +247,11 @@ void TFormMain::setVolumePosition(int position)
     TrackBar1->setValue(std::clamp(position, 0, BottomBar::VolumeMax));
 }
 
-void TFormMain::runKeyAction(KeyAction action)
+bool TFormMain::performAction(KeyAction action)
 {
     switch (action) {
     case KeyAction::None:
+        return false;
     case KeyAction::Swallow:
         break;
     case KeyAction::ToggleFullScreen:
@@ -321,4 +322,5 @@ void TFormMain::runKeyAction(KeyAction action)
         Btn_KeyDownClick();
         break;
     }
+    return true;
 }

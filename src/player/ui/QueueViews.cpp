@@ -3,6 +3,7 @@
 #include "player/core/PlayQueue.h"
 #include "player/core/QueueModel.h"
 #include "player/session/PlayerTexts.h"
+#include "player/ui/PlayerGrid.h"
 #include "player/ui/PlayerUiLog.h"
 #include "shared/VenueError.h"
 
@@ -61,20 +62,12 @@ void QueueViews::reload(int cursorXh)
     place(m_playGrid, m_playList, cursorRow >= 0 ? cursorRow : std::max(0, playRow));
 }
 
-namespace {
-int currentXh(const QTableView *grid, const QueueModel *model)
-{
-    const int row = grid->currentIndex().row();
-    return row >= 0 && row < model->entries().size() ? model->entries()[row].xh : 0;
-}
-} // namespace
-
 int QueueViews::selectedXh() const
 {
-    return currentXh(m_selectedGrid, m_selected);
+    return PlayerGrid::currentXh(m_selectedGrid);
 }
 
 int QueueViews::playListXh() const
 {
-    return currentXh(m_playGrid, m_playList);
+    return PlayerGrid::currentXh(m_playGrid);
 }
