@@ -3,7 +3,6 @@
 #include "player/core/PlayQueue.h"
 #include "player/core/QueueModel.h"
 #include "player/session/PlayerTexts.h"
-#include "player/ui/PlayerGrid.h"
 #include "player/ui/PlayerUiLog.h"
 #include "shared/VenueError.h"
 
@@ -60,14 +59,4 @@ void QueueViews::reload(int cursorXh)
     const int cursorRow = cursorXh > 0 ? m_playList->rowOfXh(cursorXh) : -1;
     place(m_selectedGrid, m_selected, cursorRow >= 0 ? cursorRow : m_selected->rowCount() - 1);
     place(m_playGrid, m_playList, cursorRow >= 0 ? cursorRow : std::max(0, playRow));
-}
-
-int QueueViews::selectedXh() const
-{
-    return PlayerGrid::currentXh(m_selectedGrid);
-}
-
-int QueueViews::playListXh() const
-{
-    return PlayerGrid::currentXh(m_playGrid);
 }
