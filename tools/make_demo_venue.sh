@@ -69,6 +69,7 @@ make_song "$s/王菲0/红豆.mpg" 392 "红豆" "还没好好的感受 雪花绽�
 make_song "$s/王菲0/Movies/容易受伤的女人.mpg" 349 "容易受伤的女人" "留着你隔夜的吻 感觉不到余温"
 touch "$s/王菲0/Movies/_Romance.Movie"
 make_song "$s/蔡依林0/日不落.mpg" 622 "日不落" "我要送你日不落的想念"
+touch "$s/蔡依林0/_Disco.Music"
 mkdir -p "$s/Various/Concert/VIDEO_TS"
 touch "$s/Various/Concert/_New Year Concert.DVD"
 make_song "$s/Various/Concert/VIDEO_TS/VTS_01_1.VOB" 330 "New Year Concert" "Happy New Year"

@@ -9,6 +9,7 @@
 //   bench_phone [--library FILE] [--phones N] [--seconds S] [--video FILE]
 // Without --library, the 1,000,000-song library of bench_song_search is
 // written once to the build folder and reused by later runs.
+#include "PhoneBenchSupport.h"
 #include "player/core/PlayQueue.h"
 #include "player/phone/PhoneServer.h"
 #include "shared/Database.h"
@@ -169,18 +170,11 @@ private:
     void read()
     {
         m_buffer += m_socket.readAll();
-        const qsizetype end = m_buffer.indexOf("\r\n\r\n");
-        if (!m_waiting || end < 0)
-            return;
-        qsizetype length = 0;
-        for (const QByteArray &line : m_buffer.left(end).split('\n')) {
-            if (line.toLower().startsWith("content-length:"))
-                length = line.mid(15).trimmed().toLongLong();
-        }
-        if (m_buffer.size() < end + 4 + length)
+        const int status = PhoneBench::completeAnswer(m_buffer);
+        if (!m_waiting || status == 0)
             return;
         m_waiting = false;
-        record(m_buffer.mid(9, 3).toInt(), double(m_clock.nsecsElapsed()) / 1e6);
+        record(status, double(m_clock.nsecsElapsed()) / 1e6);
         m_buffer.clear();
         QTimer::singleShot(200, this, [this] { next(); });
     }
@@ -233,14 +227,7 @@ QStringList sampleWords(const Database &library)
     return words;
 }
 
-double percentile(QList<double> values, double p)
-{
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const qsizetype at = qBound<qsizetype>(0, qsizetype(p * double(values.size() - 1) + 0.5), values.size() - 1);
-    return values[at];
-}
+using PhoneBench::percentile;
 
 void waitMs(int ms)
 {
@@ -300,7 +287,7 @@ int main(int argc, char **argv)
     queue.open();
 
     PhoneServer server;
-    server.api().setRoom({&queue, &queueDb, &library, [] { return true; }, {}});
+    server.api().setRoom({&queue, &queueDb, &library, [] { return true; }, {}, RoomIdentity(u"Bench"_s), {}});
     server.start(0, QHostAddress::LocalHost);
     const QByteArray base = "/r/" + server.api().key().text() + '/';
 

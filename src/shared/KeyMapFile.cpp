@@ -63,40 +63,77 @@ bool writeDefaultsIfMissing(const QString &folder)
         return false;
     save(folder, defaults());
     saveKeyChange(folder, keyChangeDefaults());
+    saveCharts(folder, chartDefaults());
     return true;
 }
 
-std::optional<QStringList> loadKeyChange(const QString &folder)
+namespace {
+template <size_t N> std::optional<QStringList> loadGroup(const QString &folder, const std::array<RemoteKey, N> &keys)
 {
     IniFile file(path(folder));
     if (!file.exists() || !file.load())
         return std::nullopt;
     QStringList values;
-    for (const RemoteKey &k : KeyChangeKeys)
+    for (const RemoteKey &k : keys)
         values.append(file.value(Section, QString::fromLatin1(k.key), QString::fromLatin1(k.defaultValue)));
     return values;
 }
 
-void saveKeyChange(const QString &folder, const QStringList &values)
+template <size_t N>
+void saveGroup(const QString &folder, const std::array<RemoteKey, N> &keys, const QStringList &values)
 {
     IniFile file(path(folder));
     file.load();
-    for (size_t i = 0; i < KeyChangeKeys.size(); ++i)
-        file.setValue(Section, QString::fromLatin1(KeyChangeKeys[i].key), values.value(qsizetype(i)));
+    for (size_t i = 0; i < keys.size(); ++i)
+        file.setValue(Section, QString::fromLatin1(keys[i].key), values.value(qsizetype(i)));
     file.save();
+}
+
+template <size_t N> QStringList boxValues(const std::array<RemoteKey, N> &keys)
+{
+    QStringList values;
+    for (const RemoteKey &k : keys)
+        values.append(QString::fromLatin1(k.boxDefault));
+    return values;
+}
+} // namespace
+
+std::optional<QStringList> loadKeyChange(const QString &folder)
+{
+    return loadGroup(folder, KeyChangeKeys);
+}
+
+void saveKeyChange(const QString &folder, const QStringList &values)
+{
+    saveGroup(folder, KeyChangeKeys, values);
 }
 
 QStringList keyChangeBoxDefaults()
 {
-    QStringList values;
-    for (const RemoteKey &k : KeyChangeKeys)
-        values.append(QString::fromLatin1(k.boxDefault));
-    return values;
+    return boxValues(KeyChangeKeys);
+}
+
+std::optional<QStringList> loadCharts(const QString &folder)
+{
+    return loadGroup(folder, ChartKeys);
+}
+
+void saveCharts(const QString &folder, const QStringList &values)
+{
+    saveGroup(folder, ChartKeys, values);
+}
+
+QStringList chartDefaults()
+{
+    return boxValues(ChartKeys);
 }
 
 const RemoteKey &keyAt(size_t index)
 {
-    return index < Keys.size() ? Keys[index] : KeyChangeKeys.at(index - Keys.size());
+    if (index < Keys.size())
+        return Keys[index];
+    index -= Keys.size();
+    return index < KeyChangeKeys.size() ? KeyChangeKeys[index] : ChartKeys.at(index - KeyChangeKeys.size());
 }
 
 namespace {
@@ -133,7 +170,13 @@ QString stripBlanksAndControls(const QString &value)
 QString checkValues(const QStringList &values)
 {
     QList<Binding> seen;
-    const size_t count = values.size() > qsizetype(Keys.size()) ? Keys.size() + KeyChangeKeys.size() : Keys.size();
+    const size_t withKeyChange = Keys.size() + KeyChangeKeys.size();
+    const size_t count = values.size() > qsizetype(withKeyChange) ? withKeyChange + ChartKeys.size()
+                         : values.size() > qsizetype(Keys.size()) ? withKeyChange
+                                                                  : Keys.size();
+    QList<Binding> homeKeys;
+    for (const char *fixed : HomeFixedKeys)
+        homeKeys.append(decodeValue(QLatin1String(fixed)));
     for (size_t i = 0; i < count; ++i) {
         const QString value = values.value(qsizetype(i));
         const QString caption = QLatin1String(keyAt(i).caption);
@@ -146,6 +189,9 @@ QString checkValues(const QStringList &values)
         if (earlier >= 0) {
             return QStringLiteral("%1 and %2 are both on the key \"%3\"; each function needs a key of its own.")
                 .arg(QLatin1String(keyAt(size_t(earlier)).caption), caption, value.trimmed());
+        }
+        if (i >= withKeyChange && homeKeys.contains(binding)) {
+            return QStringLiteral("\"%1\" for %2 is a fixed key of the HOME page.").arg(value.trimmed(), caption);
         }
         seen.append(binding);
     }

@@ -48,6 +48,22 @@ inline constexpr std::array<RemoteKey, 2> KeyChangeKeys{{
     {"Key down", "F3", "F3", "Key Down"},
 }};
 
+// Four more after the key change: the guests' chart pages (most sung, new
+// songs, love songs, disco). They work on the HOME page, beside its fixed
+// keys "1" to "4", and their defaults "5" to "8" continue those; neither a
+// default nor a fixed key of another function uses them. Older programs read
+// keys by name and leave these lines alone.
+inline constexpr std::array<RemoteKey, 4> ChartKeys{{
+    {"Top songs", "5", "5", "Top Songs"},
+    {"New songs", "6", "6", "New Songs"},
+    {"Love songs", "7", "7", "Love Songs"},
+    {"Disco", "8", "8", "Disco"},
+}};
+
+// The keys the HOME page keeps for itself ("1" to "4", "A", "a"; Enter, Up
+// and Down as words), which a chart function cannot take.
+inline constexpr std::array<const char *, 9> HomeFixedKeys{{"1", "2", "3", "4", "A", "a", "Return", "Up", "Down"}};
+
 // The file in `folder`, its name matched without regard to case.
 QString path(const QString &folder);
 
@@ -67,8 +83,8 @@ QStringList boxDefaults();
 QStringList defaults();
 QStringList keyChangeDefaults();
 
-// Writes the file with every default (the fifteen and the two key-change
-// functions) when `folder` has none, so that a remote works from a fresh
+// Writes the file with every default (the fifteen, the two key-change and
+// the four chart functions) when `folder` has none, so that a remote works from a fresh
 // program folder's first start; a venue's own file, under any case of its
 // name, is never touched. True when the file was written. Throws
 // IniWriteError.
@@ -81,8 +97,13 @@ std::optional<QStringList> loadKeyChange(const QString &folder);
 void saveKeyChange(const QString &folder, const QStringList &values);
 QStringList keyChangeBoxDefaults();
 
+// The same for the four chart functions (written after the key change).
+std::optional<QStringList> loadCharts(const QString &folder);
+void saveCharts(const QString &folder, const QStringList &values);
+QStringList chartDefaults();
+
 // The function at `index` of the fifteen followed by the two key-change
-// functions.
+// functions and the four chart functions.
 const RemoteKey &keyAt(size_t index);
 
 // A decoded binding. Character bindings match typed characters; named keys
@@ -100,10 +121,11 @@ struct Binding {
 // PAGEUP, PAGEDOWN, SPACE, LEFT, RIGHT, any case); anything else is unbound.
 Binding decodeValue(const QString &value);
 
-// Why the fifteen values (or the fifteen and the two key-change values)
-// cannot be saved (a value that is neither one character nor a key word, or
-// two functions on the same key), naming the functions by their captions;
-// empty when they can.
+// Why the fifteen values (or the fifteen and the two key-change values, or
+// those and the four chart values) cannot be saved (a value that is neither
+// one character nor a key word, two functions on the same key, or a chart
+// function on a fixed key of the HOME page), naming the functions by their
+// captions; empty when they can.
 QString checkValues(const QStringList &values);
 
 } // namespace KeyMapFile

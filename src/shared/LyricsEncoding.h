@@ -34,7 +34,8 @@ struct LyricsEncoding {
 
     // The name a file's label stands for ("UTF8", "cp1252", "GBK", "SJIS",
     // "Big5"...), or empty when the label is unknown or means "no label"
-    // ("AUTO", "LOCALE").
+    // ("AUTO", "LOCALE"). Every name this class hands out reads as itself,
+    // so a subtitle style's code page passed on as a label is kept.
     static QByteArray fromLabel(QByteArrayView label);
     // The name a Windows character-set number stands for (subtitle styles'
     // Encoding: 128 Shift_JIS, 129 Korean, 134 Chinese simplified, 136

@@ -138,4 +138,13 @@ inline QByteArray ultraStarDuet()
                       "P2\r\n: 2 4 55 Two\r\n: 6 4 59  voi\r\n: 10 2 57 ces\r\nE\r\nignored after the end\r\n");
 }
 
+// A one-singer UltraStar song whose sound and picture come from `headers`
+// (#MP3, #VIDEO, #VIDEOGAP lines): "Hel" 0.5-0.9 s, "lo" 0.9-1.3 s, a line
+// break, "there" 1.7-2.1 s.
+inline QByteArray ultraStarFilm(const QByteArray &headers)
+{
+    return "#TITLE:Film\n#ARTIST:Test Screen\n" + headers
+           + "#BPM:150\n#GAP:500\n: 0 4 60 Hel\n: 4 4 62 lo\n- 10\n: 12 4 64 there\nE\n";
+}
+
 } // namespace KaraokeFiles

@@ -2,6 +2,7 @@
 // screens at their times (frames taken from an appsink), the MIDI sound's
 // level, how each file ends, and damaged or incomplete files.
 #include "karaoke/KaraokeFiles.h"
+#include "karaoke/TestVideo.h"
 #include "media/AudioProbe.h"
 #include "media/TestMedia.h"
 #include "player/karaoke/KarLyrics.h"
@@ -15,6 +16,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,9 +73,9 @@ QMap<qint64, QImage> pullFrames(GstElement *appsink, QList<qint64> timesMs)
     return frames;
 }
 
-// The video frames shown at `timesMs`, taken from a playbin that plays the
-// file through the karaoke source.
-QMap<qint64, QImage> framesAt(const QString &path, const QList<qint64> &timesMs)
+// A playbin that plays the file through the karaoke source in real time,
+// its pictures into an appsink named "frames".
+GstElement *karaokePlaybin(const QString &path)
 {
     GstElement *playbin = gst_element_factory_make("playbin", nullptr);
     GstElement *appsink = gst_element_factory_make("appsink", nullptr);
@@ -85,9 +87,19 @@ QMap<qint64, QImage> framesAt(const QString &path, const QList<qint64> &timesMs)
     GstElement *audioSink = gst_element_factory_make("fakesink", nullptr);
     g_object_set(audioSink, "sync", TRUE, nullptr);
     g_object_set(playbin, "uri", uri.constData(), "video-sink", appsink, "audio-sink", audioSink, nullptr);
+    return playbin;
+}
+
+// The video frames shown at `timesMs`, taken from a karaoke playbin.
+QMap<qint64, QImage> framesAt(const QString &path, const QList<qint64> &timesMs)
+{
+    GstElement *playbin = karaokePlaybin(path);
+    GstElement *appsink = nullptr;
+    g_object_get(playbin, "video-sink", &appsink, nullptr);
     gst_element_set_state(playbin, GST_STATE_PLAYING);
     const QMap<qint64, QImage> frames = pullFrames(appsink, timesMs);
     gst_element_set_state(playbin, GST_STATE_NULL);
+    gst_object_unref(appsink);
     gst_object_unref(playbin);
     return frames;
 }
@@ -175,6 +187,17 @@ AssBand assBand(const QImage &frame, int top, int bottom)
     return band;
 }
 
+// The picture's colour at a corner no lane covers: R red, B blue, or ?.
+QChar cornerColour(const QImage &frame)
+{
+    const QRgb p = frame.pixel(4, 4);
+    if (qRed(p) > 180 && qGreen(p) < 70 && qBlue(p) < 70)
+        return u'R';
+    if (qBlue(p) > 180 && qRed(p) < 70 && qGreen(p) < 70)
+        return u'B';
+    return u'?';
+}
+
 struct Played {
     bool ready = false;
     QString failure;
@@ -214,6 +237,27 @@ private slots:
         writeFile(path(u"Subtitled.ass"_s), KaraokeFiles::assSong());
         QVERIFY(QFile::copy(testMedia(u"stereo.wav"_s), path(u"Two Voices.wav"_s)));
         writeFile(path(u"Two Voices.txt"_s), KaraokeFiles::ultraStarDuet());
+        // 3 s: red for the first second, blue after.
+        const QString video = writeTestVideo(path(u"Colours.mp4"_s),
+                                             u"color=c=red:s=320x180:r=25:d=1[r];color=c=blue:s=320x180:r=25:d=2[b];"
+                                             "[r][b]concat=n=2:v=1:a=0[v]"_s,
+                                             testMedia(u"stereo.wav"_s));
+        QVERIFY2(video.isEmpty(), qPrintable(video));
+        const QString shortVideo =
+            writeTestVideo(path(u"Red.mp4"_s), u"color=c=red:s=320x180:r=25:d=1[v]"_s, testMedia(u"stereo.wav"_s));
+        QVERIFY2(shortVideo.isEmpty(), qPrintable(shortVideo));
+        writeFile(path(u"Short video.txt"_s),
+                  KaraokeFiles::ultraStarFilm("#MP3:Film.wav\n#VIDEO:Red.mp4\n#VIDEOGAP:2\n"));
+        QVERIFY(QFile::copy(testMedia(u"stereo.wav"_s), path(u"Film.wav"_s)));
+        writeFile(path(u"Ahead.txt"_s),
+                  KaraokeFiles::ultraStarFilm("#MP3:Film.wav\n#VIDEO:colours.MP4\n#VIDEOGAP:0.5\n"));
+        writeFile(path(u"Behind.txt"_s),
+                  KaraokeFiles::ultraStarFilm("#MP3:Film.wav\n#VIDEO:Colours.mp4\n#VIDEOGAP:-0,5\n"));
+        writeFile(path(u"Video only.txt"_s), KaraokeFiles::ultraStarFilm("#VIDEO:Colours.mp4\n"));
+        writeFile(path(u"Missing video.txt"_s), KaraokeFiles::ultraStarFilm("#MP3:Film.wav\n#VIDEO:Gone.mp4\n"));
+        writeFile(path(u"Sound as video.txt"_s), KaraokeFiles::ultraStarFilm("#MP3:Film.wav\n#VIDEO:Film.wav\n"));
+        writeFile(path(u"Broken.mp4"_s), QByteArray(40000, char(0x5A)));
+        writeFile(path(u"Broken video.txt"_s), KaraokeFiles::ultraStarFilm("#MP3:Film.wav\n#VIDEO:Broken.mp4\n"));
     }
 
     // The CD+G picture at known times: memory preset, tile, XOR, scroll.
@@ -411,6 +455,90 @@ private slots:
         QVERIFY(frames.value(800) != frames.value(1000));
     }
 
+    // An UltraStar song over its video: the picture (red for the video's
+    // first second, blue after) at the song's time plus #VIDEOGAP, the sung
+    // syllable over it; where there is no picture (before a late video
+    // starts, a missing or unreadable one) the song's own background.
+    void ultraStarVideo_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QList<qint64>>("times");
+        QTest::addColumn<QString>("pictures"); // per time: R red, B blue, - the song's background
+        QTest::addColumn<QString>("sung");     // per time: S a syllable sung, - none yet
+        QTest::addColumn<QString>("warning");  // the log line of a video not shown
+        QTest::newRow("gap 0.5 s: video ahead")
+            << u"Ahead.txt"_s << QList<qint64>{200, 700, 1900} << u"RBB"_s << u"-SS"_s << QString();
+        QTest::newRow("gap -0.5 s: video behind")
+            << u"Behind.txt"_s << QList<qint64>{200, 700, 1300, 1900} << u"-RRB"_s << u"-SSS"_s << QString();
+        QTest::newRow("video only: its own sound")
+            << u"Video only.txt"_s << QList<qint64>{200, 700, 1200, 2900} << u"RRBB"_s << u"-SS-"_s << QString();
+        // The video's pictures end at 1 s, long before the song.
+        QTest::newRow("past the video's end: its last picture")
+            << u"Short video.txt"_s << QList<qint64>{200, 2900} << u"RR"_s << u"--"_s << QString();
+        QTest::newRow("missing video") << u"Missing video.txt"_s << QList<qint64>{200, 700} << u"--"_s << u"-S"_s
+                                       << u"the video .*Gone\\.mp4.* is not there"_s;
+        QTest::newRow("a video without pictures") << u"Sound as video.txt"_s << QList<qint64>{200, 700} << u"--"_s
+                                                  << u"-S"_s << u"the video .*Film\\.wav.* holds no pictures"_s;
+        QTest::newRow("unreadable video") << u"Broken video.txt"_s << QList<qint64>{200, 700} << u"--"_s << u"-S"_s
+                                          << u"the video .*Broken\\.mp4.* cannot be"_s;
+    }
+    void ultraStarVideo()
+    {
+        QFETCH(QString, file);
+        QFETCH(QList<qint64>, times);
+        QFETCH(QString, pictures);
+        QFETCH(QString, sung);
+        QFETCH(QString, warning);
+        if (!warning.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+        const std::optional<UltraStarSong> song = KaraokeSource::readUltraStar(path(file));
+        QVERIFY(song);
+        const UltraStarRenderer renderer(*song);
+        const QMap<qint64, QImage> frames = framesAt(path(file), times);
+        for (int i = 0; i < times.size(); ++i) {
+            const qint64 ms = times.at(i);
+            const QString at = u"at %1 ms"_s.arg(ms);
+            QVERIFY2(frames.contains(ms), qPrintable(u"no frame "_s + at));
+            const QImage frame = frames.value(ms);
+            QCOMPARE(frame.size(), QSize(UltraStarRenderer::Width, UltraStarRenderer::Height));
+            if (pictures.at(i) == u'-')
+                QCOMPARE(frame, renderer.render(ms / 40 * 40));
+            else
+                QVERIFY2(cornerColour(frame) == pictures.at(i), qPrintable(at));
+            const int sungPixels = pixelsOf(frame.copy(renderer.lyricArea(0)), UltraStarRenderer::SingerColours[0]);
+            QVERIFY2((sungPixels > 0) == (sung.at(i) == u'S'), qPrintable(at + u": %1 sung pixels"_s.arg(sungPixels)));
+        }
+    }
+
+    // Seeking an UltraStar song over its video (#VIDEOGAP 0.5 s): forward,
+    // back to the start, and ahead again, the picture and the lines follow.
+    void ultraStarVideoSeeks()
+    {
+        const std::optional<UltraStarSong> song = KaraokeSource::readUltraStar(path(u"Ahead.txt"_s));
+        QVERIFY(song);
+        const UltraStarRenderer renderer(*song);
+        GstElement *playbin = karaokePlaybin(path(u"Ahead.txt"_s));
+        GstElement *appsink = nullptr;
+        g_object_get(playbin, "video-sink", &appsink, nullptr);
+        gst_element_set_state(playbin, GST_STATE_PLAYING);
+        QString seen;
+        for (const auto &[seekMs, atMs] : {std::pair<qint64, qint64>{-1, 1200}, {200, 300}, {2000, 2100}}) {
+            if (seekMs >= 0)
+                QVERIFY(gst_element_seek_simple(playbin, GST_FORMAT_TIME,
+                                                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                                seekMs * GST_MSECOND));
+            const QImage frame = pullFrames(appsink, {atMs}).value(atMs);
+            const int sung = pixelsOf(frame.copy(renderer.lyricArea(0)), UltraStarRenderer::SingerColours[0]);
+            seen += u"%1:%2%3 "_s.arg(atMs)
+                        .arg(frame.isNull() ? QChar(u'0') : cornerColour(frame))
+                        .arg(QChar(sung > 0 ? u'S' : u'-'));
+        }
+        gst_element_set_state(playbin, GST_STATE_NULL);
+        gst_object_unref(appsink);
+        gst_object_unref(playbin);
+        QCOMPARE(seen, u"1200:BS 300:R- 2100:BS "_s);
+    }
+
     // Each file plays through the player's engine to its end, with the
     // length of its sound; the channel filter is never in the pipeline.
     void playsToTheEnd_data()
@@ -423,6 +551,8 @@ private slots:
         QTest::newRow("KAR") << u"Midi song.kar"_s << qint64(2250);
         QTest::newRow("audio with an ASS script") << u"Subtitled.wav"_s << qint64(3000);
         QTest::newRow("UltraStar duet") << u"Two Voices.txt"_s << qint64(3000);
+        QTest::newRow("UltraStar over its video") << u"Ahead.txt"_s << qint64(3000);
+        QTest::newRow("UltraStar with a video only") << u"Video only.txt"_s << qint64(3000);
     }
     void playsToTheEnd()
     {

@@ -1,8 +1,10 @@
 // Karaoke pictures on a real display (run under Xvfb): a CD+G frame, an LRC
-// and a KAR lyric screen, an ASS script and an UltraStar duet played through
-// the player's engine into its video window, checked by their colours and
-// saved as screenshots to KARAOKE_SCREENSHOT_DIR (default: the working folder).
+// and a KAR lyric screen, an ASS script, an UltraStar duet and an UltraStar
+// song over its video played through the player's engine into its video
+// window, checked by their colours and saved as screenshots to
+// KARAOKE_SCREENSHOT_DIR (default: the working folder).
 #include "karaoke/KaraokeFiles.h"
+#include "karaoke/TestVideo.h"
 #include "media/TestMedia.h"
 #include "player/karaoke/LyricsRenderer.h"
 #include "player/karaoke/UltraStarRenderer.h"
@@ -50,6 +52,11 @@ private slots:
         writeFile(m_dir.filePath(u"Subtitled.ass"_s), KaraokeFiles::assSong());
         QVERIFY(QFile::copy(testMedia(u"stereo.wav"_s), m_dir.filePath(u"Two Voices.wav"_s)));
         writeFile(m_dir.filePath(u"Two Voices.txt"_s), KaraokeFiles::ultraStarDuet());
+        const QString video =
+            writeTestVideo(m_dir.filePath(u"Film.mp4"_s), u"gradients=s=640x360:r=25:d=3:speed=0.02:seed=7[v]"_s,
+                           testMedia(u"stereo.wav"_s));
+        QVERIFY2(video.isEmpty(), qPrintable(video));
+        writeFile(m_dir.filePath(u"Film.txt"_s), KaraokeFiles::ultraStarFilm("#VIDEO:Film.mp4\n#VIDEOGAP:0.2\n"));
     }
 
     void screens_data()
@@ -74,6 +81,10 @@ private slots:
         // The UltraStar duet at 1 s: both singers' lines, the golden note filling.
         QTest::newRow("UltraStar duet") << u"Two Voices.txt"_s << u"ximagesink"_s << QSize(640, 360) << qint64(1000)
                                         << UltraStarRenderer::SingerColours[1] << u"karaoke-ultrastar-duet.png"_s;
+        // An UltraStar song over its video at 1.2 s, "Hel" sung, "lo" filling.
+        QTest::newRow("UltraStar over its video")
+            << u"Film.txt"_s << u"ximagesink"_s << QSize(640, 360) << qint64(1200)
+            << UltraStarRenderer::SingerColours[0] << u"karaoke-ultrastar-video.png"_s;
     }
     void screens()
     {

@@ -155,6 +155,12 @@ private slots:
         QTest::newRow("ASS, a style in GBK (134)")
             << u"e.ass"_s << style + "0\nStyle: B,Arial,20,134\n[Events]\nDialogue: x\xB8\xE8x\n"
             << u"x歌x"_s;
+        QTest::newRow("ASS, a style in Korean (129)")
+            << u"f.ass"_s << style + "129\n[Events]\nDialogue: x\xB3\xEB\xB7\xA1x\n"
+            << u"x노래x"_s;
+        QTest::newRow("ASS, a style in Thai (222)")
+            << u"g.ass"_s << style + "222\n[Events]\nDialogue: x\xE0\xBE\xC5\xA7x\n"
+            << u"xเพลงx"_s;
     }
     void decoding()
     {

@@ -7,11 +7,13 @@ phone page turned on. The address is read from the QR code on its home page
 size with Chinese as the phone's language, searches "月亮", adds the song, and
 the song must reach the player: its play-list grid (the player's log line)
 and the queue table in the queue file, then show as playing on the page. A
-title that looks like a script shows as text and runs nothing.
+title that looks like a script shows as text and runs nothing. Then the
+remote: a key reaches the player, NEXT asks first; the new songs' chart; two
+beers ordered and stored at the menu's exact price.
 
 Usage (under tests/media/run_under_xvfb.sh):
   phone_in_browser.py PROGRAM_FOLDER MEDIA_DIR [SCREENSHOT_DIR]
-With SCREENSHOT_DIR, phone-page.png and phone-qr.png are written there.
+With SCREENSHOT_DIR, phone-page.png, phone-remote.png and phone-qr.png are written there.
 """
 import os
 import shutil
@@ -90,6 +92,10 @@ def make_venue(program, media, venue, port):
         library.executemany('insert into vcdgqb (serial, songname, filepath, py, swanid, yyid, channel, volume) '
                             'values (?, ?, ?, ?, 1, 0, 1, 85)', songs)
         library.execute('update systemset set delbs = 0, twodisplay = 0, showvol = 0')
+        library.execute('update vcdgqb set newsong = 1 where serial in (8, 12)')
+        library.execute('delete from usermenu')
+        library.executemany('insert into usermenu (name, price, unit) values (?, ?, ?)',
+                            [('啤酒', '12.3500', '瓶'), ('柠檬茶', '0.1000', '杯')])
     library.close()
     empty_queue_with_phone_page(venue, port)
 
@@ -100,6 +106,14 @@ def queued(venue):
         return [row[0] for row in queue.execute('select songname from tmp_musiclist order by xh')]
     finally:
         queue.close()
+
+
+def ordered(venue):
+    library = sqlite3.connect(os.path.join(venue, 'ORBDataBaseEN.dat'))
+    try:
+        return [tuple(row) for row in library.execute('select name, quantity, cast(price as text) from buymenu')]
+    finally:
+        library.close()
 
 
 def read_qr(work):
@@ -209,7 +223,37 @@ def run(program, media, shots, work):
             raise Failure('an alert opened')
         except NoAlertPresentException:
             pass
+
+        # The remote: a key reaches the player; NEXT asks first, and a guest
+        # who says no skips nothing.
+        driver.find_element(By.CSS_SELECTOR, '#remote button[data-action="key-up"]').click()
+        wait_for('the phone\'s key in the player', lambda: alive() and 'a phone pressed key-up' in player_log(), 10)
+        driver.find_element(By.CSS_SELECTOR, '#remote button[data-action="next"]').click()
+        alert = WebDriverWait(driver, 5).until(lambda d: d.switch_to.alert)
+        if alert.text != '切掉这首歌吗？':
+            raise Failure('NEXT asks ' + alert.text)
+        alert.dismiss()
+        time.sleep(0.5)
+        if 'a phone pressed next' in player_log():
+            raise Failure('NEXT skipped the song though the guest said no')
+
+        # The charts: the new songs by code, each with its Add.
+        next(b for b in driver.find_elements(By.CSS_SELECTOR, '#chart-tabs button') if b.text == '新歌').click()
+        wait.until(lambda d: texts(d, '#chart li .name') == [MOON, '月亮河'])
+
+        # Two beers ordered: stored at the menu's exact price.
+        driver.find_elements(By.CSS_SELECTOR, '#menu li button')[1].click()
+        driver.find_elements(By.CSS_SELECTOR, '#menu li button')[1].click()
+        wait.until(lambda d: d.find_element(By.ID, 'order-total').text.startswith('合计：24.7'))
+        driver.find_element(By.ID, 'order-send').click()
+        wait_for('the order in the library', lambda: ordered(venue) == [('啤酒', 2, '12.35')] or
+                 ordered(venue) == [('啤酒', 2, '12.3500')], 10)
+
         if shots:
+            driver.execute_script("document.getElementById('remote-section').scrollIntoView()")
+            time.sleep(3.5)  # the status line has gone
+            driver.save_screenshot(os.path.join(shots, 'phone-remote.png'))
+            driver.execute_script("window.scrollTo(0, 0)")
             search(driver, '月亮')
             wait.until(lambda d: len(texts(d, '#songs li .name')) == 2)
             time.sleep(0.5)

@@ -4,10 +4,14 @@
 // like markup, bad and oversized requests, and the per-client rate limit.
 #include "PhoneClient.h"
 #include "player/QueueTestDatabase.h"
+#include "player/core/PlayOutbox.h"
 #include "player/core/PlayQueue.h"
 #include "player/core/PlaybackControl.h"
 #include "player/phone/PhoneServer.h"
 #include "player/phone/RateLimiter.h"
+#include "player/services/Price.h"
+#include "player/services/ServiceCall.h"
+#include "services/ServicesFixture.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -47,6 +51,42 @@ void installLibrary(const Database &db)
     for (const auto &[serial, name, py, swanId] : songs)
         Database::run(song, {serial, name, u"/media/"_s + py + u".mpg"_s, py, swanId, 0, 1, 85});
     transaction.commit();
+}
+
+// Plays of this evening: `times` records of `serial` in `room`.
+void sing(const Database &library, const QString &room, int serial, int times)
+{
+    for (int i = 0; i < times; ++i)
+        library.exec(u"insert into playlog (recordid, roomno, serial, filepath, playedat, seconds) "
+                     u"values (?, ?, ?, ?, ?, 100)"_s,
+                     {PlayOutbox::newRecordId(), room, serial, u"/media/song.mpg"_s,
+                      PlayOutbox::timeText(QDateTime::currentDateTime())});
+}
+
+// The drinks menu; the library refuses every order line of "Broken", as a
+// full disk or a lost server would.
+void fillMenu(const Database &db)
+{
+    for (const auto &[name, price, unit] :
+         {std::tuple{u"Beer"_s, u"12.3500"_s, u"Bottle"_s}, std::tuple{u"Lemon tea"_s, u"0.1000"_s, u"Cup"_s},
+          std::tuple{u"Broken"_s, u"5.0000"_s, u"Glass"_s}})
+        db.exec(u"insert into usermenu (name, price, unit) values (?, ?, ?)"_s, {name, price, unit});
+    rejectBrokenOrderLines(db);
+}
+
+// "room name quantity price-in-ten-thousandths" per stored order line.
+QStringList storedOrder(const Database &db)
+{
+    QStringList lines;
+    QSqlQuery q =
+        db.exec(u"select roomno, name, quantity, %1 from buymenu order by id"_s.arg(Price::columnAsText(u"price"_s)));
+    while (q.next()) {
+        const std::optional<Price> price = Price::parse(q.value(3).toString());
+        lines.append(u"%1 %2 %3 %4"_s.arg(q.value(0).toString(), q.value(1).toString())
+                         .arg(q.value(2).toInt())
+                         .arg(price ? price->units() : -1));
+    }
+    return lines;
 }
 
 QStringList names(const QJsonArray &array)
@@ -112,8 +152,13 @@ private slots:
         m_playback.plays = 0;
         m_songActive = false;
         m_server = std::make_unique<PhoneServer>();
-        m_server->api().setRoom(
-            {m_queue.get(), &m_dbs->queueDb(), &m_dbs->libraryDb(), [this] { return m_songActive; }, {}});
+        m_server->api().setRoom({m_queue.get(),
+                                 &m_dbs->queueDb(),
+                                 &m_dbs->libraryDb(),
+                                 [this] { return m_songActive; },
+                                 {},
+                                 RoomIdentity(u"R07"_s),
+                                 u"$"_s});
         m_server->start(0, QHostAddress::LocalHost);
     }
 
@@ -361,6 +406,183 @@ private slots:
         QCOMPARE(queued(), 1);
     }
 
+    // The charts as the player's pages show them: the venue's most sung of
+    // the last 30 days, the room's own, and the curated lists by code.
+    void charts_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("songs");
+        QTest::addColumn<QList<int>>("plays");
+        QTest::newRow("venue") << u"top"_s << QStringList{u"Yellow"_s, u"月亮河"_s, u"Moon River"_s}
+                               << QList<int>{5, 3, 2};
+        QTest::newRow("room") << u"room"_s << QStringList{u"月亮河"_s, u"Moon River"_s} << QList<int>{3, 2};
+        QTest::newRow("new") << u"new"_s << QStringList{u"Moon River"_s, u"月亮代表我的心"_s} << QList<int>{0, 0};
+        QTest::newRow("love") << u"love"_s << QStringList{u"月亮河"_s} << QList<int>{0};
+        QTest::newRow("disco") << u"disco"_s << QStringList{} << QList<int>{};
+    }
+
+    void charts()
+    {
+        QFETCH(QString, list);
+        QFETCH(QStringList, songs);
+        QFETCH(QList<int>, plays);
+        const Database &library = m_dbs->libraryDb();
+        sing(library, u"R07"_s, 12, 3);
+        sing(library, u"R07"_s, 1, 2);
+        sing(library, u"B"_s, 2, 5);
+        library.exec(u"update vcdgqb set newsong = ? where serial in (1, 8)"_s, {true});
+        library.exec(u"update vcdgqb set lovesong = ? where serial = 12"_s, {true});
+        PhoneClient phone(port());
+        const PhoneAnswer answer = phone.get(base() + "api/chart?list=" + list.toLatin1());
+        QCOMPARE(answer.status, 200);
+        const QJsonObject json = answer.json();
+        const QJsonArray rows = json.value(u"songs"_s).toArray();
+        QCOMPARE(names(rows), songs);
+        QList<int> gotPlays;
+        for (const QJsonValue &row : rows)
+            gotPlays.append(row.toObject().value(u"plays"_s).toInt());
+        QCOMPARE(gotPlays, plays);
+        QCOMPARE(json.value(u"count"_s).toInt(), songs.size());
+        QCOMPARE(json.value(u"pages"_s).toInt(), 1);
+        // Each row queues as a search's does: by its code.
+        if (!rows.isEmpty()) {
+            const QString code = rows[0].toObject().value(u"code"_s).toString();
+            QCOMPARE(phone.post(base() + "api/queue", {{u"code"_s, code}}).status, 201);
+            QCOMPARE(m_dbs->queueDb().scalar(u"select songname from tmp_musiclist"_s).toString(), songs.first());
+        }
+        QVERIFY(phone.get(base() + "api/chart?list=" + list.toLatin1() + "&page=1")
+                    .json()
+                    .value(u"songs"_s)
+                    .toArray()
+                    .isEmpty());
+    }
+
+    void chartsPaged()
+    {
+        const Database &library = m_dbs->libraryDb();
+        {
+            WriteTransaction transaction(library);
+            for (int serial = 100; serial < 100 + SongCharts::PageSize + 3; ++serial)
+                library.exec(u"insert into vcdgqb (serial, songname, filepath, py, swanid, yyid, channel, volume, "
+                             u"newsong) values (?, ?, ?, 'X', 1, 0, 1, 85, ?)"_s,
+                             {serial, u"Song %1"_s.arg(serial), u"/media/%1.mpg"_s.arg(serial), true});
+            transaction.commit();
+        }
+        PhoneClient phone(port());
+        const QJsonObject first = phone.get(base() + "api/chart?list=new").json();
+        QCOMPARE(first.value(u"count"_s).toInt(), SongCharts::PageSize + 3);
+        QCOMPARE(first.value(u"pages"_s).toInt(), 2);
+        QCOMPARE(first.value(u"songs"_s).toArray().size(), SongCharts::PageSize);
+        const QJsonObject second = phone.get(base() + "api/chart?list=new&page=1").json();
+        QCOMPARE(second.value(u"page"_s).toInt(), 1);
+        QCOMPARE(names(second.value(u"songs"_s).toArray()), (QStringList{u"Song 150"_s, u"Song 151"_s, u"Song 152"_s}));
+        for (const QByteArray &bad :
+             {QByteArray("list=hits"), QByteArray("list=new&page=-1"), QByteArray("list=new&page=x"), QByteArray("")})
+            QCOMPARE(phone.get(base() + "api/chart?" + bad).status, 400);
+        QCOMPARE(phone.post(base() + "api/chart?list=new", {}).status, 405);
+    }
+
+    // Each of the remote's words is handed on as its key action, once; any
+    // other word, a GET, no key or the fire alarm hands on nothing.
+    void remoteActions_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("action");
+        QTest::newRow("play") << u"play"_s << int(KeyAction::Play);
+        QTest::newRow("pause") << u"pause"_s << int(KeyAction::Pause);
+        QTest::newRow("next") << u"next"_s << int(KeyAction::Next);
+        QTest::newRow("repeat") << u"repeat"_s << int(KeyAction::Repeat);
+        QTest::newRow("volume up") << u"volume-up"_s << int(KeyAction::VolumeUp);
+        QTest::newRow("volume down") << u"volume-down"_s << int(KeyAction::VolumeDown);
+        QTest::newRow("key up") << u"key-up"_s << int(KeyAction::KeyUp);
+        QTest::newRow("key down") << u"key-down"_s << int(KeyAction::KeyDown);
+        QTest::newRow("vocal or accompaniment") << u"audio"_s << int(KeyAction::Audio);
+    }
+
+    void remoteActions()
+    {
+        QFETCH(QString, word);
+        QFETCH(int, action);
+        QSignalSpy handed(&m_server->api(), &PhoneApi::remoteAction);
+        PhoneClient phone(port());
+        const PhoneAnswer answer = phone.post(base() + "api/remote", {{u"action"_s, word}});
+        QCOMPARE(answer.status, 202);
+        QCOMPARE(handed.size(), 1);
+        QCOMPARE(int(handed.first().first().value<KeyAction>()), action);
+
+        QCOMPARE(phone.post(base() + "api/remote", {{u"action"_s, word.toUpper()}}).status, 400);
+        QCOMPARE(phone.get(base() + "api/remote?action=" + word.toLatin1()).status, 405);
+        QCOMPARE(phone.post("/r/00000000000000000000000000000000/api/remote", {{u"action"_s, word}}).status, 403);
+        m_queue->lockForAlarm();
+        const PhoneAnswer alarm = phone.post(base() + "api/remote", {{u"action"_s, word}});
+        QCOMPARE(alarm.status, 503);
+        QCOMPARE(alarm.json().value(u"error"_s).toString(), u"alarm"_s);
+        QCOMPARE(handed.size(), 1);
+    }
+
+    // A phone's order goes through the services page's order: exact prices,
+    // every line or none; the menu as the page shows it.
+    void drinksOrderStoredWhole()
+    {
+        const Database &library = m_dbs->libraryDb();
+        fillMenu(library);
+        PhoneClient phone(port());
+        const QJsonObject menu = phone.get(base() + "api/menu").json();
+        QCOMPARE(menu.value(u"currency"_s).toString(), u"$"_s);
+        const QJsonArray items = menu.value(u"items"_s).toArray();
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items[0].toObject().value(u"name"_s).toString(), u"Beer"_s);
+        QCOMPARE(items[0].toObject().value(u"price"_s).toString(), u"12.35"_s);
+        QCOMPARE(items[1].toObject().value(u"price"_s).toString(), u"0.1"_s);
+        const auto idOf = [&items](int i) { return items[i].toObject().value(u"id"_s).toInteger(); };
+        const auto line = [](qint64 id, const QJsonValue &quantity) {
+            return QJsonObject{{u"id"_s, id}, {u"quantity"_s, quantity}};
+        };
+
+        const PhoneAnswer sent =
+            phone.post(base() + "api/order", {{u"lines"_s, QJsonArray{line(idOf(0), 2), line(idOf(1), 3)}}});
+        QCOMPARE(sent.status, 201);
+        QCOMPARE(sent.json().value(u"total"_s).toString(), u"25"_s); // 24.70 + 0.30, not 24.999...
+        const QStringList stored{u"R07 Beer 2 123500"_s, u"R07 Lemon tea 3 1000"_s};
+        QCOMPARE(storedOrder(library), stored);
+
+        // The library refuses the second line: the first is not kept either.
+        const PhoneAnswer refused =
+            phone.post(base() + "api/order", {{u"lines"_s, QJsonArray{line(idOf(0), 1), line(idOf(2), 1)}}});
+        QCOMPARE(refused.status, 409);
+        QCOMPARE(refused.json().value(u"line"_s).toInt(), 1);
+        QCOMPARE(storedOrder(library), stored);
+
+        for (const QJsonObject &bad :
+             {QJsonObject{{u"lines"_s, QJsonArray{}}}, QJsonObject{{u"lines"_s, QJsonArray{line(idOf(0), 0)}}},
+              QJsonObject{{u"lines"_s, QJsonArray{line(idOf(0), 100)}}},
+              QJsonObject{{u"lines"_s, QJsonArray{line(idOf(0), 1.5)}}},
+              QJsonObject{{u"lines"_s, QJsonArray{line(idOf(0), u"2"_s)}}},
+              QJsonObject{{u"lines"_s, line(idOf(0), 1)}}})
+            QCOMPARE(phone.post(base() + "api/order", bad).status, 400);
+        QCOMPARE(phone.post(base() + "api/order", {{u"lines"_s, QJsonArray{line(idOf(2) + 100, 1)}}}).status, 404);
+        m_queue->lockForAlarm();
+        QCOMPARE(phone.post(base() + "api/order", {{u"lines"_s, QJsonArray{line(idOf(0), 1)}}}).status, 503);
+        QCOMPARE(storedOrder(library), stored);
+    }
+
+    void serviceCall()
+    {
+        const Database &library = m_dbs->libraryDb();
+        PhoneClient phone(port());
+        QCOMPARE(phone.post(base() + "api/call", {{u"text"_s, u"Two more <chairs>"_s}}).status, 201);
+        QCOMPARE(phone.post(base() + "api/call", {{u"text"_s, u"   "_s}}).status, 400);
+        QCOMPARE(phone.post(base() + "api/call", {{u"text"_s, QString(ServiceCall::MaxLength + 1, u'x')}}).status, 400);
+        QCOMPARE(phone.post(base() + "api/call", {{u"text"_s, 7}}).status, 400);
+        m_queue->lockForAlarm();
+        QCOMPARE(phone.post(base() + "api/call", {{u"text"_s, u"Help"_s}}).status, 503);
+        QSqlQuery q = library.exec(u"select roomno, information from usercall"_s);
+        QStringList calls;
+        while (q.next())
+            calls.append(q.value(0).toString() + u": "_s + q.value(1).toString());
+        QCOMPARE(calls, QStringList{u"R07: Two more <chairs>"_s});
+    }
+
     void refusedWithoutTheKey_data()
     {
         QTest::addColumn<QByteArray>("path"); // KEY, SHORT, UPPER: the current key, cut short, in capitals
@@ -440,7 +662,7 @@ private slots:
         // Titled with the venue's name as the room's screen is, as text.
         QVERIFY(answer.body.contains("<title>Stagelight</title>"));
         m_server->api().setRoom({m_queue.get(), &m_dbs->queueDb(), &m_dbs->libraryDb(), [this] { return m_songActive; },
-                                 u" Moon <b>Bar</b> & Co "_s});
+                                 u" Moon <b>Bar</b> & Co "_s, RoomIdentity(u"R07"_s), u"$"_s});
         const QByteArray titled = newcomer.get(base()).body;
         QVERIFY2(titled.contains("<title>Moon &lt;b&gt;Bar&lt;/b&gt; &amp; Co</title>"), titled.constData());
         QVERIFY(titled.contains(R"(<h1 id="title">Moon &lt;b&gt;Bar&lt;/b&gt; &amp; Co</h1>)"));

@@ -4,6 +4,8 @@
 //   DISPLAY=:N player_ui_screenshots PROGRAM_FOLDER OUTDIR SUFFIX [SKIN_TAG]
 // With a skin tag (the skin menu's: 2 is "Red Crystal") only the artist page
 // is taken, in that skin.
+#include "player/core/ChartList.h"
+#include "player/core/PlayOutbox.h"
 #include "player/core/PlayQueue.h"
 #include "player/core/SongListModel.h"
 #include "player/core/SongSearch.h"
@@ -157,6 +159,37 @@ void shootServices(TFormMain &window, const QString &folder, const std::function
     grabScreen(&window, name("alarm"));
     services->stop();
 }
+
+// The chart pages, over tonight's plays in this room and another one (written
+// once, into a demo venue whose play log is still empty).
+void shootCharts(TFormMain &window, const QString &folder, const std::function<QString(const char *)> &name)
+{
+    {
+        Database db(DatabaseConfig::library(folder));
+        if (db.scalar(QStringLiteral("select count(*) from playlog")).toInt() == 0) {
+            const QString room = RoomIdentity::fromConfig(folder).current();
+            const QString now = PlayOutbox::timeText(QDateTime::currentDateTime());
+            QSqlQuery songs = db.exec(QStringLiteral("select serial, filepath from vcdgqb order by serial"));
+            WriteTransaction transaction(db);
+            for (int n = 0; songs.next() && n < 9; ++n) {
+                // Some songs sung here, others in the room next door, each a different number of times.
+                const QString where = n % 3 == 0 ? QStringLiteral("Room 2") : room;
+                for (int i = 0; i < 1 + (n * 5) % 7; ++i)
+                    db.exec(
+                        QStringLiteral("insert into playlog (recordid, roomno, serial, filepath, playedat, seconds) "
+                                       "values (?, ?, ?, ?, ?, 200)"),
+                        {PlayOutbox::newRecordId(), where, songs.value(0), songs.value(1), now});
+            }
+            transaction.commit();
+        }
+    }
+    const char *pages[] = {"charts-top", "charts-new", "charts-love", "charts-disco"};
+    for (int page = 0; page < ChartList::PageCount; ++page) {
+        window.ButtonChartClick(page);
+        grab(&window, name(pages[page]));
+    }
+    window.Btn_MainClick();
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -202,6 +235,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     grab(&window, name("artists"));
+    shootCharts(window, folder, name);
 
     // A few songs queued, then the songs of an artist with Chinese titles.
     for (const char *code : {"00001", "00003", "00005"}) {

@@ -51,22 +51,6 @@ void fillMenu(const QString &folder)
     add(u"Broken"_s, u"5.0000"_s, u"Glass"_s);
 }
 
-// The library refuses every order line of the drink "Broken", as a full disk
-// or a lost server would.
-void rejectBrokenLines(const QString &folder)
-{
-    Database db(DatabaseConfig::library(folder));
-    if (sqlite()) {
-        db.exec(u"create trigger buymenu_reject before insert on buymenu when new.name = 'Broken' "
-                "begin select raise(abort, 'line rejected by the library'); end"_s);
-        return;
-    }
-    db.exec(u"create function reject_broken() returns trigger language plpgsql as $$ begin "
-            "if new.name = 'Broken' then raise exception 'line rejected by the library'; end if; "
-            "return new; end $$"_s);
-    db.exec(u"create trigger buymenu_reject before insert on buymenu for each row execute function reject_broken()"_s);
-}
-
 struct StoredLine {
     QString room;
     QString name;
@@ -458,7 +442,7 @@ private slots:
     void failingLineStoresNothingAndIsNamed()
     {
         ServicesVenue venue;
-        rejectBrokenLines(venue.folder());
+        rejectBrokenOrderLines(Database(DatabaseConfig::library(venue.folder())));
         auto window = openServices(venue);
         ServicesPage *page = window->roomServices()->page();
         choose(page->ComboBox_JIUS, u"Beer"_s);

@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/Database.h"
 #include "shared/IniFile.h"
 #include "shared/SharedConfig.h"
 #include "support/TestDatabases.h"
@@ -12,6 +13,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+// The library refuses every order line of the drink "Broken", as a full disk
+// or a lost server would refuse one.
+inline void rejectBrokenOrderLines(const Database &db)
+{
+    if (TestLibrary::engineUnderTest() == DatabaseConfig::SQLite) {
+        db.exec(QStringLiteral("create trigger buymenu_reject before insert on buymenu when new.name = 'Broken' "
+                               "begin select raise(abort, 'line rejected by the library'); end"));
+        return;
+    }
+    db.exec(QStringLiteral("create function reject_broken() returns trigger language plpgsql as $$ begin "
+                           "if new.name = 'Broken' then raise exception 'line rejected by the library'; end if; "
+                           "return new; end $$"));
+    db.exec(QStringLiteral(
+        "create trigger buymenu_reject before insert on buymenu for each row execute function reject_broken()"));
+}
 
 // What one run of the Servicedesk program said.
 struct DeskRun {

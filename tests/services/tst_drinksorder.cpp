@@ -64,20 +64,6 @@ QList<StoredLine> storedOrder(const Database &db)
     return lines;
 }
 
-// The library rejects any order line of the drink "Broken", as a full disk
-// or a lost server would reject one.
-void rejectBrokenLines(const Database &db)
-{
-    if (sqlite()) {
-        db.exec(u"create trigger buymenu_reject before insert on buymenu when new.name = 'Broken' "
-                "begin select raise(abort, 'line rejected by the library'); end"_s);
-        return;
-    }
-    db.exec(u"create function reject_broken() returns trigger language plpgsql as $$ begin "
-            "if new.name = 'Broken' then raise exception 'line rejected by the library'; end if; "
-            "return new; end $$"_s);
-    db.exec(u"create trigger buymenu_reject before insert on buymenu for each row execute function reject_broken()"_s);
-}
 } // namespace
 
 class TestDrinksOrder : public QObject
@@ -185,7 +171,7 @@ private slots:
         TestLibrary lib;
         Database db(lib.config());
         fillMenu(db);
-        rejectBrokenLines(db);
+        rejectBrokenOrderLines(db);
         DrinksOrder order(db, RoomIdentity(u"Room 7"_s), u"$"_s);
         const QList<MenuItem> menu = order.loadMenu();
         order.addLine(menuItem(menu, u"Beer"_s));

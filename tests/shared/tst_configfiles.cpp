@@ -287,12 +287,13 @@ private slots:
                                  u"F12"_s, u"Esc"_s, u"+"_s,  u"-"_s,  u"t"_s,  u"n"_s,  u"Delete"_s};
         QCOMPARE(KeyMapFile::load(dir.path()).value(), readme);
         QCOMPARE(KeyMapFile::loadKeyChange(dir.path()).value(), (QStringList{u"F5"_s, u"F3"_s}));
+        QCOMPARE(KeyMapFile::loadCharts(dir.path()).value(), (QStringList{u"5"_s, u"6"_s, u"7"_s, u"8"_s}));
         // Every key is written, not left to the defaults of a missing key.
         QFile written(dir.filePath(u"Remote control key.ini"_s));
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QByteArray text = written.readAll();
         for (const char *line : {"Video full screen=F2\n", "Play list top=t\n", "Play list down=n\n", "Delete=Delete\n",
-                                 "Key up=F5\n", "Key down=F3\n"})
+                                 "Key up=F5\n", "Key down=F3\n", "Top songs=5\n", "Disco=8\n"})
             QVERIFY2(text.contains(line), line);
         // and a second run leaves it alone.
         QVERIFY(!KeyMapFile::writeDefaultsIfMissing(dir.path()));

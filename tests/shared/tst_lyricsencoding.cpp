@@ -24,6 +24,18 @@ const QString Japanese = u"[00:05.00]さくら さくら 弥生の空は 見わ�
 const QString Korean = u"[00:05.00]아리랑 아리랑 아라리요 아리랑 고개로 넘어간다"_s;
 const QString French = u"[00:05.00]Où est la fête? Ça va très bien, déjà vu"_s;
 
+// The names of every language's code page and every subtitle character set.
+QSet<QByteArray> handedOutNames()
+{
+    QSet<QByteArray> names;
+    for (int id = 0; id < 0x10000; id += 1 + (id & 0x3FF) / 0x40)
+        names << LyricsEncoding::codePage(quint16(id));
+    for (int charset = 0; charset < 256; ++charset)
+        names << LyricsEncoding::fromWindowsCharset(charset);
+    names.remove(QByteArray());
+    return names;
+}
+
 } // namespace
 
 class TestLyricsEncoding : public QObject
@@ -89,6 +101,12 @@ private slots:
             << u"我愛你"_s << "Big5"_ba
             << ""_ba
             << "big5"_ba << int(Mainland) << "Big5"_ba << Basis::Declared;
+        QTest::newRow("Korean style (129) on a line too short to detect")
+            << u"사랑해요"_s << "EUC-KR"_ba
+            << ""_ba << LyricsEncoding::fromWindowsCharset(129) << int(English) << "windows-949"_ba << Basis::Declared;
+        QTest::newRow("Thai style (222), English venue")
+            << u"[00:01.00]ลอยกระทง ลอยกระทง"_s << "TIS-620"_ba
+            << ""_ba << LyricsEncoding::fromWindowsCharset(222) << int(English) << "windows-874"_ba << Basis::Declared;
         QTest::newRow("an AUTO label is no label") << Simplified << "UTF-8"_ba
                                                    << ""_ba
                                                    << "AUTO"_ba << int(English) << "UTF-8"_ba << Basis::Detected;
@@ -198,17 +216,24 @@ private slots:
     // as Latin-1.
     void everyNameOpensADecoder()
     {
-        QSet<QByteArray> names;
-        for (int id = 0; id < 0x10000; id += 1 + (id & 0x3FF) / 0x40)
-            names << LyricsEncoding::codePage(quint16(id));
-        for (int charset = 0; charset < 256; ++charset)
-            names << LyricsEncoding::fromWindowsCharset(charset);
+        QSet<QByteArray> names = handedOutNames();
         for (const char *label : {"UTF16", "BIG5HKSCS", "EUCJP", "ISO885915", "KOI8R", "CP874", "CP1253"})
             names << LyricsEncoding::fromLabel(label);
         names.remove(QByteArray());
         QVERIFY(names.size() >= 15);
         for (const QByteArray &name : std::as_const(names))
             QVERIFY2(QStringDecoder(name.constData()).isValid(), name.constData());
+    }
+
+    // A name handed out for a code page or a subtitle style's character set
+    // reads back as itself when passed on as a file's label (a Korean or
+    // Thai style would otherwise fall through to detection).
+    void handedOutNamesReadAsLabels()
+    {
+        const QSet<QByteArray> names = handedOutNames();
+        QVERIFY(names.contains("windows-949") && names.contains("windows-874"));
+        for (const QByteArray &name : names)
+            QCOMPARE(LyricsEncoding::fromLabel(name), name);
     }
 
     // Damaged bytes decode to replacement characters and never throw away

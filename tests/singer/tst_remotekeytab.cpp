@@ -53,6 +53,39 @@ private slots:
         tab.loadKeyMap();
         QCOMPARE(up->text(), u"Insert"_s);
     }
+
+    // The four chart boxes after the key change: their defaults for a file
+    // written before them, saved after the key change, read back.
+    void chartBoxes()
+    {
+        QTemporaryDir dir;
+        {
+            QFile older(dir.filePath(KeyMapFile::FileName));
+            QVERIFY(older.open(QIODevice::WriteOnly));
+            older.write("[RemoteKey]\nPlay=F6\nKey down=End\nDisco=Insert\n");
+        }
+        RemoteKeyTab tab(dir.path() + u'/');
+        tab.loadKeyMap();
+        QStringList shown;
+        for (int box = 18; box <= 21; ++box) {
+            auto *edit = tab.findChild<QLineEdit *>(u"Edit%1"_s.arg(box));
+            QVERIFY(edit);
+            shown << edit->text();
+        }
+        QCOMPARE(shown, (QStringList{u"5"_s, u"6"_s, u"7"_s, u"Insert"_s}));
+        QCOMPARE(tab.chartValues(), shown);
+
+        tab.findChild<QLineEdit *>(u"Edit19"_s)->setText(u"Home"_s);
+        tab.Btn3_SaveClick();
+        QVERIFY(tab.saveOkShown());
+        QCOMPARE(KeyMapFile::loadCharts(dir.path()).value(), (QStringList{u"5"_s, u"Home"_s, u"7"_s, u"Insert"_s}));
+        QFile written(dir.filePath(KeyMapFile::FileName));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray text = written.readAll();
+        QVERIFY(text.indexOf("Top songs=5\n") > text.indexOf("Key down=End\n")); // after the key change
+        tab.loadKeyMap();
+        QCOMPARE(tab.chartValues(), (QStringList{u"5"_s, u"Home"_s, u"7"_s, u"Insert"_s}));
+    }
 };
 
 QTEST_MAIN(RemoteKeyTabTest)

@@ -45,30 +45,11 @@ RemoteKeyTab::RemoteKeyTab(QString programFolder, QWidget *parent)
 {
     auto *keys = new QGroupBox(QStringLiteral("Function                                          Remote Control Key"));
     auto *grid = new QGridLayout;
-    const QStringList defaults = KeyMapFile::boxDefaults();
-    for (int i = 0; i < int(KeyMapFile::Keys.size()); ++i) {
-        auto *label = new QLabel(QLatin1String(KeyMapFile::Keys[i].caption));
-        auto *box = new QLineEdit(defaults.value(i));
-        box->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
-        box->setMaxLength(KeyMapFile::MaxValueLength);
-        box->setMaximumWidth(160);
-        connect(box, &QLineEdit::textChanged, this, &RemoteKeyTab::Edit1Change);
-        m_boxes.append(box);
-        grid->addWidget(label, i, 0);
-        grid->addWidget(box, i, 1);
-    }
-    const QStringList keyChangeDefaults = KeyMapFile::keyChangeBoxDefaults();
-    for (int i = 0; i < int(KeyMapFile::KeyChangeKeys.size()); ++i) {
-        const int row = int(KeyMapFile::Keys.size()) + i;
-        auto *box = new QLineEdit(keyChangeDefaults.value(i));
-        box->setObjectName(QStringLiteral("Edit%1").arg(row + 1));
-        box->setMaxLength(KeyMapFile::MaxValueLength);
-        box->setMaximumWidth(160);
-        connect(box, &QLineEdit::textChanged, this, &RemoteKeyTab::Edit1Change);
-        m_keyChangeBoxes.append(box);
-        grid->addWidget(new QLabel(QLatin1String(KeyMapFile::KeyChangeKeys[size_t(i)].caption)), row, 0);
-        grid->addWidget(box, row, 1);
-    }
+    m_boxes = addBoxes(grid, 0, KeyMapFile::Keys, KeyMapFile::boxDefaults());
+    m_keyChangeBoxes =
+        addBoxes(grid, int(m_boxes.size()), KeyMapFile::KeyChangeKeys, KeyMapFile::keyChangeBoxDefaults());
+    m_chartBoxes = addBoxes(grid, int(m_boxes.size() + m_keyChangeBoxes.size()), KeyMapFile::ChartKeys,
+                            KeyMapFile::chartDefaults());
     grid->setColumnStretch(2, 1);
     grid->setVerticalSpacing(4);
     auto *save = new QPushButton(QStringLiteral("&Save"));
@@ -99,6 +80,24 @@ RemoteKeyTab::RemoteKeyTab(QString programFolder, QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(keys, 1, Qt::AlignTop);
     layout->addWidget(buildKeyHelp(), 1);
+}
+
+QList<QLineEdit *> RemoteKeyTab::addBoxes(QGridLayout *grid, int firstRow, std::span<const KeyMapFile::RemoteKey> keys,
+                                          const QStringList &defaults)
+{
+    QList<QLineEdit *> boxes;
+    for (int i = 0; i < int(keys.size()); ++i) {
+        const int row = firstRow + i;
+        auto *box = new QLineEdit(defaults.value(i));
+        box->setObjectName(QStringLiteral("Edit%1").arg(row + 1));
+        box->setMaxLength(KeyMapFile::MaxValueLength);
+        box->setMaximumWidth(160);
+        connect(box, &QLineEdit::textChanged, this, &RemoteKeyTab::Edit1Change);
+        boxes.append(box);
+        grid->addWidget(new QLabel(QLatin1String(keys[size_t(i)].caption)), row, 0);
+        grid->addWidget(box, row, 1);
+    }
+    return boxes;
 }
 
 QWidget *RemoteKeyTab::buildKeyHelp()
@@ -133,22 +132,34 @@ void RemoteKeyTab::loadKeyMap()
     const QStringList keyChange = KeyMapFile::loadKeyChange(m_folder).value_or(KeyMapFile::keyChangeBoxDefaults());
     for (int i = 0; i < m_keyChangeBoxes.size(); ++i)
         m_keyChangeBoxes[i]->setText(keyChange.value(i));
+    const QStringList charts = KeyMapFile::loadCharts(m_folder).value_or(KeyMapFile::chartDefaults());
+    for (int i = 0; i < m_chartBoxes.size(); ++i)
+        m_chartBoxes[i]->setText(charts.value(i));
 }
+
+namespace {
+QStringList textsOf(const QList<QLineEdit *> &boxes)
+{
+    QStringList texts;
+    for (const QLineEdit *box : boxes)
+        texts << box->text();
+    return texts;
+}
+} // namespace
 
 QStringList RemoteKeyTab::keyChangeValues() const
 {
-    QStringList texts;
-    for (const QLineEdit *box : m_keyChangeBoxes)
-        texts << box->text();
-    return texts;
+    return textsOf(m_keyChangeBoxes);
+}
+
+QStringList RemoteKeyTab::chartValues() const
+{
+    return textsOf(m_chartBoxes);
 }
 
 QStringList RemoteKeyTab::values() const
 {
-    QStringList texts;
-    for (const QLineEdit *box : m_boxes)
-        texts << box->text();
-    return texts;
+    return textsOf(m_boxes);
 }
 
 bool RemoteKeyTab::saveOkShown() const
@@ -166,7 +177,7 @@ void RemoteKeyTab::Btn3_SaveClick()
 {
     if (m_readOnly)
         return;
-    const QString problem = KeyMapFile::checkValues(values() + keyChangeValues());
+    const QString problem = KeyMapFile::checkValues(values() + keyChangeValues() + chartValues());
     if (!problem.isEmpty()) {
         ManagerMessages::information(this, problem);
         return;
@@ -174,6 +185,7 @@ void RemoteKeyTab::Btn3_SaveClick()
     try {
         KeyMapFile::save(m_folder, values());
         KeyMapFile::saveKeyChange(m_folder, keyChangeValues());
+        KeyMapFile::saveCharts(m_folder, chartValues());
     } catch (const VenueError &e) {
         ManagerMessages::error(this, e);
         return;

@@ -1,13 +1,18 @@
 #pragma once
+#include "shared/KeyMapFile.h"
+
 #include <QList>
 #include <QWidget>
 
+#include <span>
+
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QLineEdit;
 
 // The "Remote Control Setting" tab: the fifteen key boxes of the key map
-// file and the two of the key change, reloaded from the file on every visit
+// file, the two of the key change and the four of the chart pages, reloaded from the file on every visit
 // when it exists.
 class RemoteKeyTab : public QWidget
 {
@@ -20,6 +25,8 @@ public:
     QStringList values() const;
     // The two key-change boxes ("Key up", "Key down"), saved after the fifteen.
     QStringList keyChangeValues() const;
+    // The four chart boxes ("Top songs" ... "Disco"), saved after the key change.
+    QStringList chartValues() const;
     bool saveOkShown() const;
     // The note shown with "Save OK": the players read the keys when they next start.
     static const QString SaveNote;
@@ -31,10 +38,14 @@ public:
 
 private:
     QWidget *buildKeyHelp();
+    // One box per key, named Edit<row + 1>, under its caption.
+    QList<QLineEdit *> addBoxes(QGridLayout *grid, int firstRow, std::span<const KeyMapFile::RemoteKey> keys,
+                                const QStringList &defaults);
 
     QString m_folder;
     QList<QLineEdit *> m_boxes;
     QList<QLineEdit *> m_keyChangeBoxes;
+    QList<QLineEdit *> m_chartBoxes;
     QLabel *Lab_SaveOK = nullptr;
     QLabel *Lab_SaveNote = nullptr; // beside "Save OK": when the players take the keys
     QPushButton *Btn3_Save = nullptr;

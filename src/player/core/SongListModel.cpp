@@ -10,15 +10,33 @@ SongListModel::SongListModel(QObject *parent)
 
 QString SongListModel::open(const SongFilter &filter)
 {
+    PageReader reader;
+    if (m_search && filter.isValid()) {
+        // The search of the moment: the window takes it away when the databases go.
+        reader = [this, filter](int offset, int limit) {
+            return m_search ? m_search->rows(filter, offset, limit) : QList<SongRow>();
+        };
+    }
+    return openPages(filter, std::move(reader));
+}
+
+QString SongListModel::open(PageReader reader)
+{
+    return openPages({}, std::move(reader));
+}
+
+QString SongListModel::openPages(const SongFilter &filter, PageReader reader)
+{
     beginResetModel();
     m_filter = filter;
+    m_reader = std::move(reader);
     m_rows.clear();
     m_open = false;
     m_complete = true;
     QString error;
-    if (m_search && filter.isValid()) {
+    if (m_reader) {
         try {
-            m_rows = m_search->rows(filter, 0, SongSearch::PageSize);
+            m_rows = m_reader(0, SongSearch::PageSize);
             m_open = true;
             m_complete = m_rows.size() < SongSearch::PageSize;
         } catch (const VenueError &e) {
@@ -89,11 +107,11 @@ bool SongListModel::canFetchMore(const QModelIndex &parent) const
 
 void SongListModel::fetchMore(const QModelIndex &parent)
 {
-    if (!canFetchMore(parent) || !m_search)
+    if (!canFetchMore(parent) || !m_reader)
         return;
     QList<SongRow> more;
     try {
-        more = m_search->rows(m_filter, int(m_rows.size()), SongSearch::PageSize);
+        more = m_reader(int(m_rows.size()), SongSearch::PageSize);
     } catch (const VenueError &e) {
         qCWarning(lcPlayerCore) << "song list page not read:" << e.logText();
         m_complete = true;

@@ -5,14 +5,21 @@
 #include <QAbstractTableModel>
 #include <QList>
 
+#include <functional>
+
 class SongSearch;
 
-// The song list: the songs of the current filter, code and name, read one
-// page at a time as the grid scrolls.
+// The song list: the songs of the current filter (or of another source of
+// pages, such as a chart), code and name, read one page at a time as the
+// grid scrolls.
 class SongListModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // Up to `limit` songs from row `offset` on; fewer only at the end of the
+    // list. Throws VenueError.
+    using PageReader = std::function<QList<SongRow>(int offset, int limit)>;
+
     explicit SongListModel(QObject *parent = nullptr);
 
     void setSearch(const SongSearch *search) { m_search = search; }
@@ -20,6 +27,8 @@ public:
     // Replaces the filter and reads the first page. A filter the database
     // rejects leaves the list empty and closed; the error is returned to be logged.
     QString open(const SongFilter &filter);
+    // The same over `reader` instead of a filter: the list has no filter.
+    QString open(PageReader reader);
     // Closes the list: no rows until the next open.
     void close();
     bool isOpen() const { return m_open; }
@@ -36,8 +45,11 @@ public:
     void fetchMore(const QModelIndex &parent) override;
 
 private:
+    QString openPages(const SongFilter &filter, PageReader reader);
+
     const SongSearch *m_search = nullptr;
     SongFilter m_filter;
+    PageReader m_reader;
     QList<SongRow> m_rows;
     bool m_open = false;
     bool m_complete = true;

@@ -9,6 +9,7 @@
 #include "player/karaoke/MidiFile.h"
 #include "player/karaoke/SongFileError.h"
 #include "player/karaoke/UltraStarRenderer.h"
+#include "player/karaoke/VideoPictures.h"
 #include "shared/DecodedAudio.h"
 #include "shared/LyricsEncoding.h"
 #include "shared/SystemLanguage.h"
@@ -127,6 +128,34 @@ private:
 
 using LyricFrames = RenderedFrames<LyricsRenderer>;
 using UltraStarFrames = RenderedFrames<UltraStarRenderer>;
+
+// An UltraStar song's lines and bars over its video, the video's time ahead
+// of the song's by #VIDEOGAP (behind when negative). Where the video has no
+// picture (not started yet, or unreadable) the song's own background shows.
+class UltraStarVideoFrames : public FrameMaker
+{
+public:
+    UltraStarVideoFrames(UltraStarSong song, const QString &video)
+        : m_gapMs(song.videoGapMs)
+        , m_renderer(std::move(song))
+        , m_video(video, UltraStarRenderer::Width, UltraStarRenderer::Height)
+    {}
+    int width() const override { return UltraStarRenderer::Width; }
+    int height() const override { return UltraStarRenderer::Height; }
+    qint64 frameCount() const override { return -1; }
+    GstBuffer *frame(qint64 index) override
+    {
+        const qint64 ms = qint64(index * FrameDuration / GST_MSECOND);
+        const QImage picture = ms + m_gapMs >= 0 ? m_video.pictureAt(ms + m_gapMs) : QImage();
+        const QImage image = picture.isNull() ? m_renderer.render(ms) : m_renderer.renderOver(picture, ms);
+        return gst_buffer_new_memdup(image.constBits(), gsize(image.sizeInBytes()));
+    }
+
+private:
+    qint64 m_gapMs;
+    UltraStarRenderer m_renderer;
+    VideoPictures m_video;
+};
 
 // An audio file's ASS/SSA script over the lyric screen's background.
 class AssFrames : public FrameMaker
@@ -327,7 +356,15 @@ void build(KaraokeSrc *self)
             if (audioFile.isEmpty())
                 throw SongFileError(u"The audio file of %1 is not there."_s.arg(state->path),
                                     song->audioFile.isEmpty() ? song->videoFile : song->audioFile);
-            state->frames = std::make_unique<UltraStarFrames>(std::move(*song));
+            const QString video = UltraStarSong::fileBeside(state->path, song->videoFile);
+            if (!video.isEmpty())
+                state->frames = std::make_unique<UltraStarVideoFrames>(std::move(*song), video);
+            else {
+                if (!song->videoFile.isEmpty())
+                    qCWarning(lcKaraoke) << "the video" << song->videoFile << "of" << state->path
+                                         << "is not there: the song is shown on its background";
+                state->frames = std::make_unique<UltraStarFrames>(std::move(*song));
+            }
             break;
         }
         case KaraokeSource::Kind::None:

@@ -145,8 +145,30 @@ QImage UltraStarRenderer::render(qint64 ms) const
     QImage image(Width, Height, QImage::Format_RGBA8888);
     QPainter painter(&image);
     LyricsRenderer::paintBackground(painter, image.rect());
-    painter.setRenderHint(QPainter::TextAntialiasing);
+    drawSingers(painter, ms);
+    return image;
+}
 
+QImage UltraStarRenderer::renderOver(const QImage &picture, qint64 ms) const
+{
+    QImage image = picture.convertToFormat(QImage::Format_RGBA8888);
+    if (image.size() != QSize(Width, Height))
+        image = image.scaled(Width, Height);
+    QPainter painter(&image);
+    // A bright picture would swallow white syllables: behind each singer's
+    // text the picture is darkened a little, still showing through.
+    for (int singer = 0; singer < (m_duet ? 2 : 1); ++singer) {
+        const Lane area = lane(singer);
+        const QRect text = area.next.isEmpty() ? area.lyric : area.lyric.united(area.next);
+        painter.fillRect(text.adjusted(-Margin / 2, -4, Margin / 2, 4), QColor(0, 0, 0, 110));
+    }
+    drawSingers(painter, ms);
+    return image;
+}
+
+void UltraStarRenderer::drawSingers(QPainter &painter, qint64 ms) const
+{
+    painter.setRenderHint(QPainter::TextAntialiasing);
     for (int singer = 0; singer < (m_duet ? 2 : 1); ++singer) {
         const int line = lineAt(singer, ms);
         if (line < 0)
@@ -165,5 +187,4 @@ QImage UltraStarRenderer::render(qint64 ms) const
             break;
         }
     }
-    return image;
 }

@@ -38,6 +38,9 @@ public:
     QList<qint64> keyAt(qint64 ms) const;
     // The screen at `ms`, Format_RGBA8888, Width × Height.
     QImage render(qint64 ms) const;
+    // The same lines and bars over `picture` (a frame of the song's video,
+    // scaled to Width × Height), darkened a little behind the text.
+    QImage renderOver(const QImage &picture, qint64 ms) const;
 
 private:
     struct Lane {
@@ -47,6 +50,7 @@ private:
     };
     Lane lane(int singer) const;
     void drawLine(QPainter &painter, int line, qint64 ms) const;
+    void drawSingers(QPainter &painter, qint64 ms) const;
 
     UltraStarSong m_song;
     bool m_duet = false;

@@ -4,6 +4,8 @@
 #include "player/core/SongFilter.h"
 #include "player/core/SongSearch.h"
 #include "player/phone/PhoneLog.h"
+#include "player/services/DrinksOrder.h"
+#include "player/services/ServiceCall.h"
 #include "shared/Database.h"
 #include "shared/VenueAssert.h"
 
@@ -14,6 +16,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -48,6 +51,46 @@ bool isLowerHex(QByteArrayView text)
 QJsonObject songJson(const SongRow &row)
 {
     return {{u"code"_s, row.code()}, {u"name"_s, row.songName}, {u"artist"_s, row.artistName}};
+}
+
+// The remote's words on the page and what each does in the player.
+struct RemoteWord {
+    const char *name;
+    KeyAction action;
+};
+constexpr std::array<RemoteWord, 9> RemoteWords{{
+    {"play", KeyAction::Play},
+    {"pause", KeyAction::Pause},
+    {"next", KeyAction::Next},
+    {"repeat", KeyAction::Repeat},
+    {"volume-up", KeyAction::VolumeUp},
+    {"volume-down", KeyAction::VolumeDown},
+    {"key-up", KeyAction::KeyUp},
+    {"key-down", KeyAction::KeyDown},
+    {"audio", KeyAction::Audio},
+}};
+
+struct ChartWord {
+    const char *name;
+    SongCharts::List list;
+};
+constexpr std::array<ChartWord, 5> ChartWords{{
+    {"top", SongCharts::List::Top},
+    {"room", SongCharts::List::Room},
+    {"new", SongCharts::List::New},
+    {"love", SongCharts::List::Love},
+    {"disco", SongCharts::List::Disco},
+}};
+
+// A whole number from a JSON value, within [low, high].
+std::optional<qint64> wholeNumber(const QJsonValue &value, qint64 low, qint64 high)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!(number >= double(low) && number <= double(high)) || number != std::floor(number))
+        return std::nullopt;
+    return qint64(number);
 }
 
 // The JSON object of a POST body, or nothing when it is not one.
@@ -87,6 +130,9 @@ void PhoneApi::setRoom(const PhoneRoom &room)
     m_room = room;
     m_owners.clear();
     m_searches.clear();
+    m_charts.reset();
+    if (m_room.library)
+        m_charts = std::make_unique<SongCharts>(*m_room.library, m_room.identity.current());
     if (m_room.queue)
         m_queueWatch = connect(m_room.queue, &PlayQueue::changed, this, &PhoneApi::forgetGoneEntries);
 }
@@ -126,6 +172,23 @@ QByteArray PhoneApi::jsonBytes(const QJsonObject &object)
     QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Compact);
     bytes.replace('<', "\\u003c").replace('>', "\\u003e").replace('&', "\\u0026");
     return bytes;
+}
+
+std::optional<KeyAction> PhoneApi::actionNamed(const QString &name)
+{
+    for (const RemoteWord &word : RemoteWords) {
+        if (name == QLatin1String(word.name))
+            return word.action;
+    }
+    return std::nullopt;
+}
+
+QStringList PhoneApi::remoteActionNames()
+{
+    QStringList names;
+    for (const RemoteWord &word : RemoteWords)
+        names.append(QLatin1String(word.name));
+    return names;
 }
 
 PhoneResponse PhoneApi::error(int status, const char *code)
@@ -211,11 +274,21 @@ PhoneResponse PhoneApi::route(const PhoneRequest &request, const QByteArray &res
     if (!m_room.queue || !m_room.queueDb || !m_room.library)
         return error(503, "unavailable");
     try {
-        const bool queueCall = rest == "api/queue" || rest == "api/queue/up" || rest == "api/queue/remove";
-        if (post && queueCall && m_room.queue->isLocked())
-            return error(503, "alarm"); // the fire alarm holds the room: nothing is added or changed
+        // The fire alarm holds the room: nothing is added, changed, ordered or pressed.
+        if (post && m_room.queue->isLocked())
+            return error(503, "alarm");
         if (rest == "api/search")
             return get ? search(request) : notAllowed("GET");
+        if (rest == "api/chart")
+            return get ? chart(request) : notAllowed("GET");
+        if (rest == "api/menu")
+            return get ? menu() : notAllowed("GET");
+        if (rest == "api/remote")
+            return post ? remote(request) : notAllowed("POST");
+        if (rest == "api/order")
+            return post ? order(request) : notAllowed("POST");
+        if (rest == "api/call")
+            return post ? serviceCall(request) : notAllowed("POST");
         if (rest == "api/queue") {
             if (get)
                 return queueState(client, languageFor(request.acceptLanguage));
@@ -322,6 +395,120 @@ PhoneResponse PhoneApi::searchLibrary(const PhoneRequest &request) const
     return response;
 }
 
+PhoneResponse PhoneApi::chart(const PhoneRequest &request) const
+{
+    const QString name = request.query.queryItemValue(u"list"_s);
+    const auto word = std::find_if(ChartWords.begin(), ChartWords.end(),
+                                   [&name](const ChartWord &w) { return name == QLatin1String(w.name); });
+    bool ok = true;
+    const QString pageText = request.query.queryItemValue(u"page"_s);
+    const int pageNumber = pageText.isEmpty() ? 0 : pageText.toInt(&ok);
+    if (word == ChartWords.end() || !ok || pageNumber < 0 || !m_charts)
+        return error(400, "bad-request");
+    const int count = m_charts->count(word->list);
+    const int pages = std::max(1, (count + SongCharts::PageSize - 1) / SongCharts::PageSize);
+    QJsonArray songList;
+    if (pageNumber < pages) {
+        for (const ChartRow &row : m_charts->page(word->list, pageNumber)) {
+            QJsonObject song = songJson(row.song);
+            song.insert(u"plays"_s, row.plays);
+            songList.append(song);
+        }
+    }
+    PhoneResponse response;
+    response.contentType = JsonType;
+    response.body = jsonBytes(
+        {{u"list"_s, name}, {u"page"_s, pageNumber}, {u"pages"_s, pages}, {u"count"_s, count}, {u"songs"_s, songList}});
+    return response;
+}
+
+PhoneResponse PhoneApi::remote(const PhoneRequest &request)
+{
+    const std::optional<QJsonObject> body = bodyObject(request);
+    const std::optional<KeyAction> action =
+        body ? actionNamed(body->value(u"action"_s).toString()) : std::optional<KeyAction>();
+    if (!action)
+        return error(400, "bad-request");
+    qCInfo(lcPhone).noquote() << "a phone pressed" << body->value(u"action"_s).toString();
+    emit remoteAction(*action);
+    PhoneResponse response;
+    response.status = 202;
+    response.contentType = JsonType;
+    response.body = jsonBytes({{u"action"_s, body->value(u"action"_s).toString()}});
+    return response;
+}
+
+PhoneResponse PhoneApi::menu() const
+{
+    const DrinksOrder drinks(*m_room.library, m_room.identity, m_room.money);
+    QJsonArray items;
+    for (const MenuItem &item : drinks.loadMenu()) {
+        items.append(QJsonObject{
+            {u"id"_s, item.id}, {u"name"_s, item.name}, {u"price"_s, item.priceText}, {u"unit"_s, item.unit}});
+    }
+    PhoneResponse response;
+    response.contentType = JsonType;
+    response.body = jsonBytes({{u"currency"_s, m_room.money}, {u"items"_s, items}});
+    return response;
+}
+
+PhoneResponse PhoneApi::order(const PhoneRequest &request)
+{
+    const std::optional<QJsonObject> body = bodyObject(request);
+    if (!body || !body->value(u"lines"_s).isArray())
+        return error(400, "bad-request");
+    const QJsonArray lines = body->value(u"lines"_s).toArray();
+    if (lines.isEmpty() || lines.size() > MaxOrderLines)
+        return error(400, "bad-request");
+    DrinksOrder drinks(*m_room.library, m_room.identity, m_room.money);
+    const QList<MenuItem> menuItems = drinks.loadMenu();
+    for (const QJsonValue &line : lines) {
+        const std::optional<qint64> id = wholeNumber(line.toObject().value(u"id"_s), 1, qint64(1) << 53);
+        const std::optional<qint64> quantity = wholeNumber(line.toObject().value(u"quantity"_s), 1, MaxQuantity);
+        if (!id || !quantity)
+            return error(400, "bad-request");
+        const auto item = std::find_if(menuItems.begin(), menuItems.end(),
+                                       [&id](const MenuItem &candidate) { return candidate.id == *id; });
+        if (item == menuItems.end())
+            return error(404, "no-item");
+        drinks.addLine(*item, int(*quantity));
+    }
+    const std::optional<Price> total = drinks.total();
+    try {
+        drinks.send();
+    } catch (const OrderLineError &e) {
+        qCWarning(lcPhone).noquote() << "a phone's order was not stored:" << e.logText();
+        PhoneResponse response = error(409, "order-failed");
+        response.body = jsonBytes({{u"error"_s, u"order-failed"_s}, {u"line"_s, e.line()}});
+        return response;
+    }
+    qCInfo(lcPhone).noquote() << "a phone ordered" << lines.size() << "lines";
+    PhoneResponse response;
+    response.status = 201;
+    response.contentType = JsonType;
+    response.body =
+        jsonBytes({{u"total"_s, total ? QJsonValue(total->toText()) : QJsonValue()}, {u"currency"_s, m_room.money}});
+    return response;
+}
+
+PhoneResponse PhoneApi::serviceCall(const PhoneRequest &request)
+{
+    const std::optional<QJsonObject> body = bodyObject(request);
+    if (!body || !body->value(u"text"_s).isString())
+        return error(400, "bad-request");
+    const QString text = body->value(u"text"_s).toString();
+    if (text.size() > ServiceCall::MaxLength)
+        return error(400, "too-long");
+    if (!ServiceCall(*m_room.library, m_room.identity).send(text))
+        return error(400, "blank");
+    qCInfo(lcPhone) << "a phone called the service desk";
+    PhoneResponse response;
+    response.status = 201;
+    response.contentType = JsonType;
+    response.body = jsonBytes({{u"sent"_s, true}});
+    return response;
+}
+
 PhoneApi::Place PhoneApi::place() const
 {
     Place p;
@@ -409,13 +596,11 @@ PhoneResponse PhoneApi::add(const PhoneRequest &request, const Client &client)
 PhoneResponse PhoneApi::change(const PhoneRequest &request, const Client &client, bool up)
 {
     const std::optional<QJsonObject> body = bodyObject(request);
-    if (!body || !body->value(u"id"_s).isDouble())
-        return error(400, "bad-request");
     // A whole number a row id can be (a double beyond qint64 would not convert).
-    const double number = body->value(u"id"_s).toDouble();
-    if (!(number >= 1 && number <= 9007199254740992.0) || number != std::floor(number))
+    const std::optional<qint64> number = body ? wholeNumber(body->value(u"id"_s), 1, qint64(1) << 53) : std::nullopt;
+    if (!number)
         return error(400, "bad-request");
-    const qint64 id = qint64(number);
+    const qint64 id = *number;
     const QVariant found = m_room.queueDb->scalar(u"select xh from tmp_musiclist where id = ?"_s, {id});
     if (!found.isValid())
         return error(404, "no-entry");

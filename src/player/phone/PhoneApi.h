@@ -1,6 +1,9 @@
 #pragma once
+#include "player/core/SongCharts.h"
 #include "player/phone/RateLimiter.h"
 #include "player/phone/RoomKey.h"
+#include "player/playback/KeyDispatch.h"
+#include "player/services/RoomIdentity.h"
 #include "shared/SharedConfig.h"
 
 #include <QCache>
@@ -15,6 +18,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class Database;
 class PlayQueue;
@@ -53,6 +58,10 @@ struct PhoneRoom {
     std::function<bool()> songActive;
     // The title of the page, as the room's screen shows it (dwxxb's name).
     QString venueName;
+    // The room's name in the desk's tables (drinks orders, service calls,
+    // the room's own chart) and the currency shown after prices.
+    RoomIdentity identity;
+    QString money;
 };
 
 // The phone page's requests, without sockets: every address lies under
@@ -65,10 +74,18 @@ struct PhoneRoom {
 //   POST /r/<key>/api/queue        {"code": "00008"} adds the song, as the code pad does
 //   POST /r/<key>/api/queue/up     {"id": <entry>} moves one's own entry up one place
 //   POST /r/<key>/api/queue/remove {"id": <entry>} removes one's own entry
+//   GET  /r/<key>/api/chart?list=top|room|new|love|disco&page=<n>   a page of a chart
+//   POST /r/<key>/api/remote       {"action": "next"} the room's remote (remoteActionNames())
+//   GET  /r/<key>/api/menu         the drinks menu and the currency
+//   POST /r/<key>/api/order        {"lines": [{"id": <menu id>, "quantity": <n>}]} the drinks order
+//   POST /r/<key>/api/call         {"text": "..."} a message to the service desk
 // A phone is known by a random id in the cookie "cid"; the entries it added
 // are its own, and it may have at most maxWaitingPerPhone() of them waiting
 // (409 "phone-limit" with the limit). While the fire alarm holds the room,
-// the queue's calls answer 503 "alarm" and the queue's state says so.
+// the queue's calls, the remote, orders and calls answer 503 "alarm" and
+// the queue's state says so. A remote action is handed to the window as
+// remoteAction(), which performs it as the remote's key (202); an order is
+// stored whole or not at all.
 // Requests are limited per client address (429), in size
 // (413, 414), by method (405) and by key (403). Outside text goes out only
 // inside JSON strings, with <, > and & escaped as well.
@@ -88,6 +105,9 @@ public:
     // Each client address: 10 requests a second, bursts of 20.
     static constexpr int RequestsPerSecond = 10;
     static constexpr int RequestBurst = 20;
+    // An order from a phone: at most this many lines, each of 1..MaxQuantity.
+    static constexpr int MaxOrderLines = 20;
+    static constexpr int MaxQuantity = 99;
 
     explicit PhoneApi(QObject *parent = nullptr);
 
@@ -112,9 +132,17 @@ public:
     // Compact JSON with <, > and & written as \u escapes.
     static QByteArray jsonBytes(const QJsonObject &object);
 
+    // The remote's words on the page ("play", "pause", "next", "repeat",
+    // "volume-up", "volume-down", "key-up", "key-down", "audio") and the
+    // key action each stands for; nothing for any other word.
+    static std::optional<KeyAction> actionNamed(const QString &name);
+    static QStringList remoteActionNames();
+
 signals:
     // The queue changed by a phone; `cursorXh` is the entry the views show.
     void queueChanged(int cursorXh);
+    // A phone pressed one of the remote's keys: the window performs it as the remote's.
+    void remoteAction(KeyAction action);
 
 private:
     struct Client {
@@ -133,6 +161,11 @@ private:
     PhoneResponse queueState(const Client &client, const QString &language, int status = 200) const;
     PhoneResponse add(const PhoneRequest &request, const Client &client);
     PhoneResponse change(const PhoneRequest &request, const Client &client, bool up);
+    PhoneResponse chart(const PhoneRequest &request) const;
+    PhoneResponse remote(const PhoneRequest &request);
+    PhoneResponse menu() const;
+    PhoneResponse order(const PhoneRequest &request);
+    PhoneResponse serviceCall(const PhoneRequest &request);
     Place place() const;
     int waitingOf(const Client &client, const Place &p) const;
     void forgetGoneEntries();
@@ -154,4 +187,5 @@ private:
     QHash<qint64, QByteArray> m_owners; // queue row id -> client id
     int m_maxWaiting = SharedConfig::DefaultMaxWaitingPerPhone;
     QMetaObject::Connection m_queueWatch;
+    std::unique_ptr<SongCharts> m_charts; // keeps the venue's ranking between pages
 };

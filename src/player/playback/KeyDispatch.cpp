@@ -26,6 +26,13 @@ constexpr WindowFunction WindowOrder[] = {
     {RemoteFunction::KeyUp, KeyAction::KeyUp},
     {RemoteFunction::KeyDown, KeyAction::KeyDown},
 };
+// The chart pages open from the HOME page only, after its fixed keys.
+constexpr WindowFunction HomeOrder[] = {
+    {RemoteFunction::TopSongs, KeyAction::OpenTopSongs},
+    {RemoteFunction::NewSongs, KeyAction::OpenNewSongs},
+    {RemoteFunction::LoveSongs, KeyAction::OpenLoveSongs},
+    {RemoteFunction::DiscoSongs, KeyAction::OpenDiscoSongs},
+};
 constexpr WindowFunction VideoOrder[] = {
     {RemoteFunction::VideoFullScreen, KeyAction::ToggleFullScreenAndHome},
     {RemoteFunction::Pause, KeyAction::Pause},
@@ -126,15 +133,26 @@ KeyAction KeyDispatch::mainCharacter(QChar c) const
     return windowFunction(true, c.unicode());
 }
 
+KeyAction KeyDispatch::homeFunction(bool character, int code) const
+{
+    for (const WindowFunction &f : HomeOrder)
+        if (character ? m_map.isCharacter(f.function, code) : m_map.isKey(f.function, code))
+            return f.action;
+    return KeyAction::None;
+}
+
 KeyAction KeyDispatch::homeKeyDown(int qtKey) const
 {
-    switch (keyCode(qtKey)) {
+    const int code = keyCode(qtKey);
+    switch (code) {
     case UpCode:
         return KeyAction::HomeVolumeUp;
     case DownCode:
         return KeyAction::VolumeDown;
-    default:
+    case 0:
         return KeyAction::None;
+    default:
+        return homeFunction(false, code);
     }
 }
 
@@ -155,7 +173,7 @@ KeyAction KeyDispatch::homeCharacter(QChar c) const
     case 'a':
         return KeyAction::Audio;
     default:
-        return KeyAction::None;
+        return homeFunction(true, c.unicode());
     }
 }
 

@@ -33,6 +33,10 @@ enum class KeyAction {
     QuitClose,               // close the quit dialog
     KeyUp,                   // the song a semitone higher
     KeyDown,                 // the song a semitone lower
+    OpenTopSongs,            // the chart pages: the venue's most sung, this room's beside them
+    OpenNewSongs,
+    OpenLoveSongs,
+    OpenDiscoSongs,
 };
 
 // The volume bar's steps (0..65535), each with its own upper limit.
@@ -68,7 +72,8 @@ public:
     KeyAction mainKeyDown(int qtKey, Qt::KeyboardModifiers modifiers) const;
     // The main window's characters: the character bindings in the same order.
     KeyAction mainCharacter(QChar c) const;
-    // The HOME page's field, after the main window left the key.
+    // The HOME page's field, after the main window left the key: its fixed
+    // keys, then the chart functions' bindings.
     KeyAction homeKeyDown(int qtKey) const;
     KeyAction homeCharacter(QChar c) const;
     // The full-screen video window.
@@ -85,6 +90,7 @@ public:
 private:
     KeyAction windowFunction(bool character, int code) const;
     KeyAction videoFunction(bool character, int code) const;
+    KeyAction homeFunction(bool character, int code) const;
 
     KeyMap m_map;
 };

@@ -11,8 +11,9 @@ KeyMap KeyMap::load(const QString &folder)
         qCInfo(lcPlayback) << "no key map in" << folder << ": only the fixed keys work";
         return {};
     }
-    // A file written before the key-change functions gives their defaults.
-    return fromValues(*values + KeyMapFile::loadKeyChange(folder).value_or(KeyMapFile::keyChangeBoxDefaults()));
+    // A file written before the key-change or chart functions gives their defaults.
+    return fromValues(*values + KeyMapFile::loadKeyChange(folder).value_or(KeyMapFile::keyChangeBoxDefaults())
+                      + KeyMapFile::loadCharts(folder).value_or(KeyMapFile::chartDefaults()));
 }
 
 KeyMap KeyMap::fromValues(const QStringList &values)

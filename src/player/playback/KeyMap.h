@@ -7,7 +7,7 @@
 #include <array>
 
 // The player functions of the remote, in the key map file's order: the
-// fifteen, then the two that change the key of the song.
+// fifteen, the two that change the key of the song, then the four chart pages.
 enum class RemoteFunction {
     VideoFullScreen,
     ExitProgram,
@@ -26,6 +26,10 @@ enum class RemoteFunction {
     Delete,
     KeyUp, // after the fifteen: the key of the song
     KeyDown,
+    TopSongs, // after the key change: the chart pages, on the HOME page
+    NewSongs,
+    LoveSongs,
+    DiscoSongs,
 };
 
 // The player's bindings, read once at start-up: each function bound to a
@@ -34,14 +38,14 @@ enum class RemoteFunction {
 class KeyMap
 {
 public:
-    static constexpr int FunctionCount = 17;
+    static constexpr int FunctionCount = 21;
 
     // All unbound.
     KeyMap() = default;
     // The key map file in `folder` (its name matched without regard to case).
     static KeyMap load(const QString &folder);
-    // The values in the file's order (the fifteen, then the two key-change
-    // values; functions without a value stay unbound).
+    // The values in the file's order (the fifteen, the two key-change values,
+    // then the four chart values; functions without a value stay unbound).
     static KeyMap fromValues(const QStringList &values);
 
     KeyMapFile::Binding binding(RemoteFunction function) const;

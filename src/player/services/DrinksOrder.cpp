@@ -4,6 +4,7 @@
 #include "player/services/ServicesLog.h"
 #include "shared/Database.h"
 
+#include <algorithm>
 #include <limits>
 
 DrinksOrder::DrinksOrder(const Database &library, const RoomIdentity &room, const QString &currency)
@@ -30,9 +31,9 @@ QList<MenuItem> DrinksOrder::loadMenu() const
     return items;
 }
 
-int DrinksOrder::addLine(const MenuItem &item)
+int DrinksOrder::addLine(const MenuItem &item, int quantity)
 {
-    m_lines.append({item.name, item.priceText, item.unit, NewLineQuantity});
+    m_lines.append({item.name, item.priceText, item.unit, std::max(1, quantity)});
     return int(m_lines.size()) - 1;
 }
 

@@ -57,8 +57,8 @@ public:
 
     // Forgets every line (the page opens afresh).
     void clear() { m_lines.clear(); }
-    // Appends a line for `item` with the quantity 6; returns its row.
-    int addLine(const MenuItem &item);
+    // Appends a line for `item` with `quantity` (the page's buttons start at 6); returns its row.
+    int addLine(const MenuItem &item, int quantity = NewLineQuantity);
     // False when `row` is no line; nothing changes.
     bool removeLine(int row);
     // One more; false when `row` is no line.

@@ -313,10 +313,12 @@ std::optional<VenueError> RoomSession::startPhonePage()
         m_phone = std::make_unique<PhoneServer>();
         connect(m_phone.get(), &PhoneServer::pageUrlChanged, this, &RoomSession::phonePageChanged);
         connect(&m_phone->api(), &PhoneApi::queueChanged, this, &RoomSession::queueChangedByPhone);
+        connect(&m_phone->api(), &PhoneApi::remoteAction, this, &RoomSession::phoneRemoteAction);
     }
     m_phone->api().setRoom({m_data.queue(), m_data.queueDatabase(), m_data.library(),
                             [this] { return m_sequencer && !m_sequencer->isIdle(); },
-                            m_data.settings().titleBase.trimmed()});
+                            m_data.settings().titleBase.trimmed(), RoomIdentity::fromConfig(m_folder),
+                            m_data.settings().money});
     m_phone->api().setMaxWaitingPerPhone(settings.maxWaitingPerPhone);
     try {
         m_phone->start(settings.port);

@@ -5,6 +5,7 @@
 #include "player/media/PreferredFilters.h"
 #include "player/media/ToneBeep.h"
 #include "player/playback/DvdNavigator.h"
+#include "player/playback/KeyDispatch.h"
 #include "player/services/DeskPollRunner.h"
 #include "player/services/MessageBoard.h"
 #include "player/services/RoomIdentity.h"
@@ -129,6 +130,8 @@ signals:
     void phonePageChanged(const QUrl &url);
     // A phone changed the queue; `cursorXh` is the entry of whoever holds the remote.
     void queueChangedByPhone(int cursorXh);
+    // A phone pressed one of the remote's keys; the window performs it as the remote's key.
+    void phoneRemoteAction(KeyAction action);
 
 private:
     void makeSequencer();

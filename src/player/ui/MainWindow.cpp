@@ -7,6 +7,8 @@
 #include "player/session/PlayerTexts.h"
 #include "player/ui/ArtistPanel.h"
 #include "player/ui/BottomBar.h"
+#include "player/ui/ChartButtons.h"
+#include "player/ui/ChartPage.h"
 #include "player/ui/CodePadPanel.h"
 #include "player/ui/DisplayModes.h"
 #include "player/ui/DvdControls.h"
@@ -152,6 +154,7 @@ void TFormMain::closeViews()
     m_services->stop(); // a power-off after the alarm goes with the databases
     songListModel()->setSearch(nullptr);
     songListModel()->close();
+    m_chartPage->close();
     m_queueViews->reopen(nullptr);
 }
 
@@ -285,6 +288,7 @@ void TFormMain::buildFrame()
     m_videoBox->setObjectName(QStringLiteral("VideoBox"));
 
     m_queueViews = new QueueViews(m_songPage->DBGrid2, m_playPage->epGrid_List, this);
+    buildCharts();
 }
 
 void TFormMain::buildMenu()
@@ -432,8 +436,10 @@ void TFormMain::FormResize()
 
     const QRect padArea(QPoint(0, 0), l.page.size());
     for (QWidget *pad : {static_cast<QWidget *>(m_codePanel), static_cast<QWidget *>(m_namePanel),
-                         static_cast<QWidget *>(m_artistPanel)})
+                         static_cast<QWidget *>(m_artistPanel), static_cast<QWidget *>(m_chartPage)})
         pad->setGeometry(padArea);
+    m_chartPage->applyLayout(l);
+    m_chartButtons->applyLayout(l);
     m_home->applyLayout(l);
     m_codePanel->applyLayout(l);
     m_namePanel->applyLayout(l);

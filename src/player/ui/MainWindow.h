@@ -19,6 +19,8 @@
 class ArtistBrowser;
 class ArtistPanel;
 class BottomBar;
+class ChartButtons;
+class ChartPage;
 class CodePad;
 class CodePadPanel;
 class DisplayModes;
@@ -89,6 +91,8 @@ public:
     void ButtonMain2Click();
     void ButtonMain3Click();
     void ButtonMain4Click();
+    // The chart pages (ChartList::Page): buttons "5" to "8" and their keys.
+    void ButtonChartClick(int page);
     void Menu_QuitClick();
 
     // Playback buttons.
@@ -110,8 +114,9 @@ public:
     // What plays now, over the picture for a moment (null without a queue).
     NowPlayingOverlay *nowPlaying() const { return m_nowPlaying; }
 
-    // Performs what a key asks for exactly as the remote's key does (the
-    // remote's keys come through here too); false for KeyAction::None.
+    // Performs what a key asks for exactly as the remote's key does: the
+    // keyboard's dispatch and the phone come through here. Nothing while a
+    // dialog or the fire alarm holds the window; false when not performed.
     bool performAction(KeyAction action) override;
     // The video fills a screen in a window of its own (its keys go to the video table).
     bool isVideoFullScreen() const override;
@@ -148,6 +153,8 @@ public:
     ArtistPanel *artistPanel() const { return m_artistPanel; }
     SongListPage *songListPage() const { return m_songPage; }
     PlayListPage *playListPage() const { return m_playPage; }
+    ChartPage *chartPage() const { return m_chartPage; }
+    ChartButtons *chartButtons() const { return m_chartButtons; }
     SongListModel *songListModel() const;
     QueueModel *selectedModel() const;
     QueueModel *playListModel() const;
@@ -207,6 +214,7 @@ private:
     void applySkin();
     void connectPhonePage();
     void showPhonePage();
+    void buildCharts();
 
     // The room; the window's controls forward to it.
     std::unique_ptr<RoomSession> m_session;
@@ -246,6 +254,8 @@ private:
     ArtistPanel *m_artistPanel = nullptr;
     SongListPage *m_songPage = nullptr;
     PlayListPage *m_playPage = nullptr;
+    ChartPage *m_chartPage = nullptr;
+    ChartButtons *m_chartButtons = nullptr;
     QueueViews *m_queueViews = nullptr;
     QMenu *m_popup = nullptr;
     QMenu *m_channels = nullptr;

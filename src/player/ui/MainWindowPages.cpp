@@ -4,6 +4,7 @@
 // that PageNavigation names.
 #include "player/core/QueueModel.h"
 #include "player/ui/ArtistPanel.h"
+#include "player/ui/ChartPage.h"
 #include "player/ui/CodePadPanel.h"
 #include "player/ui/HomePage.h"
 #include "player/ui/MainWindow.h"
@@ -90,6 +91,7 @@ void TFormMain::hidePanel()
     m_codePanel->hide();
     m_namePanel->hide();
     m_artistPanel->hide();
+    m_chartPage->hide();
     if (m_services)
         m_services->page()->hide();
 }

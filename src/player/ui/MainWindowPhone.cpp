@@ -29,6 +29,7 @@ void TFormMain::connectPhonePage()
     connect(m_session.get(), &RoomSession::phonePageChanged, this, [this](const QUrl &url) {
         m_home->showPhoneCode(url, phoneText("Scan to choose songs on your phone", "手机扫码点歌"));
     });
+    connect(m_session.get(), &RoomSession::phoneRemoteAction, this, &TFormMain::performAction);
     connect(m_session.get(), &RoomSession::queueChangedByPhone, this, [this](int cursorXh) {
         // The grids read the queue again; whoever holds the remote keeps their row.
         reopenQueueViews();

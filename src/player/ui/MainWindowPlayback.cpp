@@ -27,6 +27,7 @@
 #include "shared/MediaSettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -249,6 +250,11 @@ void TFormMain::setVolumePosition(int position)
 
 bool TFormMain::performAction(KeyAction action)
 {
+    // The keyboard's events do not reach the window while a modal dialog
+    // (the quit password, a message box) or the fire alarm's form holds it.
+    QWidget *modal = QApplication::activeModalWidget();
+    if (action == KeyAction::None || (modal && modal != this))
+        return false;
     switch (action) {
     case KeyAction::None:
         return false;
@@ -320,6 +326,12 @@ bool TFormMain::performAction(KeyAction action)
         break;
     case KeyAction::KeyDown:
         Btn_KeyDownClick();
+        break;
+    case KeyAction::OpenTopSongs:
+    case KeyAction::OpenNewSongs:
+    case KeyAction::OpenLoveSongs:
+    case KeyAction::OpenDiscoSongs:
+        ButtonChartClick(int(action) - int(KeyAction::OpenTopSongs));
         break;
     }
     return true;

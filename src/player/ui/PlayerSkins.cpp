@@ -116,13 +116,13 @@ QPushButton:focus { border: 2px solid @highlight; }
 #PanelMain QPushButton[homeButton="true"]:hover { border-color: @highlight; }
 QLabel[heading="true"] { color: @highlight; font-weight: bold; }
 QLabel[caption="true"] { color: @windowText; font-weight: bold; }
-#Panel_BH, #Panel_PY, #Panel_GX, #Panel_QT, #PanelVCDGQ, #PanelGQList { background: @window; }
+#Panel_BH, #Panel_PY, #Panel_GX, #Panel_QT, #PanelVCDGQ, #PanelGQList, #Panel_Chart { background: @window; }
 #Lab_bh1 { background: @base; color: @text; border: 2px solid @accent; border-radius: @radiuspx; font-weight: bold; }
 #Lab_bh2 { color: @highlight; font-weight: bold; }
 #LabelbhTS { color: @windowText; }
-#LABMC { background: @accent; color: @accentText; font-weight: bold; padding-left: 8px; }
+#LABMC, #Label_Chart { background: @accent; color: @accentText; font-weight: bold; padding-left: 8px; }
 #DBText2 { color: @windowText; font-weight: bold; }
-#FlatPanel3, #FlatPanel_Save_Load { background: @panel; border: 1px solid @accent; border-radius: @radiuspx; }
+#FlatPanel3, #FlatPanel_Save_Load, #Panel_ChartPaging { background: @panel; border: 1px solid @accent; border-radius: @radiuspx; }
 #Label_Infor { color: @text; }
 QTableView { background: @base; color: @text; gridline-color: @alternate; }
 QTableView::item:selected { background: @highlight; color: @highlightText; }

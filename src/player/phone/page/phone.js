@@ -1,5 +1,6 @@
-// The guests' page: search as they type, add a song, see the queue and move
-// up or remove their own entries. Every text from the room goes into the
+// The guests' page: search as they type or browse the charts, add a song,
+// see the queue and move up or remove their own entries; the room's remote,
+// the drinks order and a message to the service desk. Every text from the room goes into the
 // page through textContent, never as markup.
 'use strict';
 
@@ -27,6 +28,34 @@ const texts = {
     'too-many-requests': 'Too fast: please wait a moment',
     forbidden: 'This page is out of date: scan the code on the screen again',
     failed: 'The room did not answer',
+    remote: 'Remote',
+    play: 'Play',
+    pause: 'Pause',
+    next: 'Next',
+    repeat: 'Repeat',
+    'volume-up': 'Volume +',
+    'volume-down': 'Volume −',
+    'key-up': 'Key +',
+    'key-down': 'Key −',
+    audio: 'Vocal / Music',
+    skip: 'Skip this song?',
+    top: 'Top songs',
+    room: 'This room',
+    new: 'New songs',
+    love: 'Love songs',
+    disco: 'Disco',
+    page: 'Page {p} of {n}',
+    drinks: 'Drinks',
+    order: 'Order',
+    total: 'Total: ',
+    ordered: 'Your order has been sent',
+    'order-failed': 'The order was not sent: please try again',
+    'no-item': 'This drink is no longer on the menu',
+    call: 'Call the service desk',
+    send: 'Send',
+    called: 'Your message has been sent',
+    blank: 'Please write a message',
+    'too-long': 'The message is too long',
   },
   zh: {
     other: 'English',
@@ -51,6 +80,34 @@ const texts = {
     'too-many-requests': '操作太快，请稍候',
     forbidden: '页面已过期，请重新扫描屏幕上的二维码',
     failed: '包房没有响应',
+    remote: '遥控',
+    play: '播放',
+    pause: '暂停',
+    next: '切歌',
+    repeat: '重唱',
+    'volume-up': '音量 +',
+    'volume-down': '音量 −',
+    'key-up': '升调',
+    'key-down': '降调',
+    audio: '原唱 / 伴唱',
+    skip: '切掉这首歌吗？',
+    top: '热门歌曲',
+    room: '本包房',
+    new: '新歌',
+    love: '情歌',
+    disco: '迪斯科',
+    page: '第 {p} / {n} 页',
+    drinks: '酒水',
+    order: '下单',
+    total: '合计：',
+    ordered: '订单已发送',
+    'order-failed': '订单没有发送，请重试',
+    'no-item': '菜单上已没有这一项',
+    call: '呼叫服务台',
+    send: '发送',
+    called: '消息已发送',
+    blank: '请输入消息',
+    'too-long': '消息太长',
   },
 };
 
@@ -58,6 +115,16 @@ let language = null;
 let searchTimer = 0;
 let searchSerial = 0;
 let statusTimer = 0;
+let chartList = 'top';
+let chartPage = 0;
+let chartPages = 1;
+let menu = [];
+let currency = '';
+const order = new Map(); // menu id -> quantity
+
+// Three rows: the transport, the volume around REPEAT, the key around the vocal switch.
+const remoteKeys = ['play', 'pause', 'next', 'volume-down', 'repeat', 'volume-up', 'key-down', 'audio', 'key-up'];
+const chartLists = ['top', 'room', 'new', 'love', 'disco'];
 
 const $ = (id) => document.getElementById(id);
 
@@ -117,6 +184,124 @@ function applyLanguage() {
   $('language').textContent = t('other');
   $('search').placeholder = t('placeholder');
   $('queue-title').textContent = t('queue');
+  $('remote-title').textContent = t('remote');
+  $('drinks-title').textContent = t('drinks');
+  $('order-send').textContent = t('order');
+  $('call-title').textContent = t('call');
+  $('call-send').textContent = t('send');
+  showRemote();
+  showChartTabs();
+  showMenu();
+}
+
+function showRemote() {
+  const remote = $('remote');
+  clear(remote);
+  for (const key of remoteKeys) {
+    const button = element('button', 'secondary', t(key));
+    button.type = 'button';
+    button.dataset.action = key;
+    button.addEventListener('click', () => press(key));
+    remote.appendChild(button);
+  }
+}
+
+async function press(key) {
+  // Skipping a song cannot be undone: the guest says so first.
+  if (key === 'next' && !window.confirm(t('skip'))) return;
+  await call('api/remote', { action: key });
+}
+
+function showChartTabs() {
+  const tabs = $('chart-tabs');
+  clear(tabs);
+  for (const list of chartLists) {
+    const tab = element('button', list === chartList ? 'current' : '', t(list));
+    tab.type = 'button';
+    tab.addEventListener('click', () => {
+      chartList = list;
+      chartPage = 0;
+      showChartTabs();
+      loadChart();
+    });
+    tabs.appendChild(tab);
+  }
+}
+
+async function loadChart() {
+  const data = await call('api/chart?list=' + chartList + '&page=' + chartPage);
+  if (!data || data.list !== chartList) return;
+  chartPages = data.pages;
+  const chart = $('chart');
+  clear(chart);
+  for (const song of data.songs || []) chart.appendChild(songItem(song));
+  $('chart-page').textContent = t('page').replace('{p}', String(chartPage + 1)).replace('{n}', String(chartPages));
+  $('chart-back').disabled = chartPage === 0;
+  $('chart-more').disabled = chartPage + 1 >= chartPages;
+}
+
+async function loadMenu() {
+  const data = await call('api/menu');
+  if (!data) return;
+  menu = data.items || [];
+  currency = data.currency || '';
+  showMenu();
+}
+
+function showMenu() {
+  const list = $('menu');
+  clear(list);
+  for (const item of menu) {
+    const row = element('li');
+    const text = element('span', 'text');
+    text.appendChild(element('span', 'name', item.name));
+    text.appendChild(element('span', 'artist', item.price + currency + (item.unit ? ' / ' + item.unit : '')));
+    row.appendChild(text);
+    const less = element('button', 'secondary', '−');
+    less.type = 'button';
+    const count = element('span', 'quantity', String(order.get(item.id) || 0));
+    const more = element('button', 'secondary', '+');
+    more.type = 'button';
+    const change = (step) => {
+      const quantity = Math.max(0, Math.min(99, (order.get(item.id) || 0) + step));
+      if (quantity === 0) order.delete(item.id);
+      else order.set(item.id, quantity);
+      count.textContent = String(quantity);
+      showTotal();
+    };
+    less.addEventListener('click', () => change(-1));
+    more.addEventListener('click', () => change(1));
+    row.appendChild(less);
+    row.appendChild(count);
+    row.appendChild(more);
+    list.appendChild(row);
+  }
+  showTotal();
+}
+
+// The page's total is only a guide: the room counts the order exactly.
+function showTotal() {
+  let units = 0;
+  for (const item of menu) units += Math.round(Number(item.price) * 10000) * (order.get(item.id) || 0);
+  $('order-total').textContent = order.size ? t('total') + String(units / 10000) + currency : '';
+  $('order-send').disabled = order.size === 0;
+}
+
+async function sendOrder() {
+  const lines = [...order.entries()].map(([id, quantity]) => ({ id: id, quantity: quantity }));
+  if (lines.length === 0) return;
+  const data = await call('api/order', { lines: lines });
+  if (!data) return;
+  order.clear();
+  showMenu();
+  showStatus(t('ordered') + (data.total ? ' · ' + t('total') + data.total + currency : ''));
+}
+
+async function sendCall() {
+  const data = await call('api/call', { text: $('call-text').value });
+  if (!data) return;
+  $('call-text').value = '';
+  showStatus(t('called'));
 }
 
 function songItem(song) {
@@ -234,7 +419,22 @@ document.addEventListener('DOMContentLoaded', () => {
     applyLanguage();
     runSearch();
     refreshQueue();
+    loadChart();
   });
+  $('chart-back').addEventListener('click', () => {
+    if (chartPage > 0) { --chartPage; loadChart(); }
+  });
+  $('chart-more').addEventListener('click', () => {
+    if (chartPage + 1 < chartPages) { ++chartPage; loadChart(); }
+  });
+  $('order-send').addEventListener('click', sendOrder);
+  $('call-send').addEventListener('click', sendCall);
+  showRemote();
+  showChartTabs();
   refreshQueue();
-  setInterval(refreshQueue, 5000);
+  loadChart();
+  loadMenu();
+  // Within the server's 5 s idle limit: a request on a connection it has
+  // just closed would fail as "the room did not answer".
+  setInterval(refreshQueue, 4000);
 });
