@@ -13,6 +13,7 @@
 #include "player/media/VideoBox.h"
 #include "player/services/RoomIdentity.h"
 #include "player/ui/ArtistPanel.h"
+#include "player/ui/CodePadPanel.h"
 #include "player/ui/MainWindow.h"
 #include "player/ui/NamePadPanel.h"
 #include "player/ui/NowPlayingOverlay.h"
@@ -217,13 +218,13 @@ int main(int argc, char *argv[])
 
     window.ButtonMain1Click();
     for (const char *hint : {"10", "10", "10", "10", "3"})
-        window.Button_bh1Click(QLatin1String(hint));
+        window.codePadPanel()->Button_bh1Click(QLatin1String(hint));
     grab(&window, name("codepad"));
 
     window.ButtonMain2Click();
-    window.namePadRemoteKey(QLatin1Char('1'));
-    window.namePadRemoteKey(QLatin1Char('9'));
-    window.Button_PY1Click(QStringLiteral("Q"));
+    window.namePadPanel()->namePadRemoteKey(QLatin1Char('1'));
+    window.namePadPanel()->namePadRemoteKey(QLatin1Char('9'));
+    window.namePadPanel()->Button_PY1Click(QStringLiteral("Q"));
     grab(&window, name("namepad"));
 
     window.ButtonMain3Click();
@@ -240,14 +241,14 @@ int main(int argc, char *argv[])
     for (const char *code : {"00001", "00003", "00005"}) {
         window.ButtonMain1Click();
         for (QChar c : QString::fromLatin1(code))
-            window.Button_bh1Click(c == u'0' ? QStringLiteral("10") : QString(c));
-        window.Button_bh_okClick();
+            window.codePadPanel()->Button_bh1Click(c == u'0' ? QStringLiteral("10") : QString(c));
+        window.codePadPanel()->Button_bh_okClick();
     }
     shootNowPlaying(window, name);
     window.ButtonMain3Click();
     for (int slot = 1; slot <= 8; ++slot) {
         if (window.artistPanel()->Lab_mz[slot - 1]->text() == QStringLiteral("周杰伦"))
-            window.Image_s1Click(slot);
+            window.artistPanel()->Image_s1Click(slot);
     }
     grab(&window, name("songlist"));
 

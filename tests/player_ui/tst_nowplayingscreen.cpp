@@ -9,6 +9,7 @@
 #include "media/TestMedia.h"
 #include "player/media/VideoBox.h"
 #include "player/playback/Sequencer.h"
+#include "player/ui/CodePadPanel.h"
 #include "player/ui/NowPlayingOverlay.h"
 
 #include <QLabel>
@@ -58,8 +59,8 @@ private slots:
         QTest::qWait(50);
         window.ButtonMain1Click();
         for (const char *digit : {"10", "10", "10", "10", "8"})
-            window.Button_bh1Click(QLatin1String(digit));
-        window.Button_bh_okClick();
+            window.codePadPanel()->Button_bh1Click(QLatin1String(digit));
+        window.codePadPanel()->Button_bh_okClick();
         QTRY_VERIFY_WITH_TIMEOUT(window.mediaEngine()->state() == MediaEngine::State::Playing, 15000);
         window.videoBox()->showVideoFullScreen();
         QTRY_VERIFY(window.isVideoFullScreen());

@@ -338,7 +338,7 @@ private slots:
             }
         });
         answer.start();
-        window.Menu_OpenFileClick();
+        window.playListPage()->Menu_OpenFileClick();
         QCOMPARE(window.playListModel()->rowCount(), 4);
         QCOMPARE(grid->currentIndex().row(), 0);
     }

@@ -385,10 +385,10 @@ private slots:
         PlayListPage *page = window->playListPage();
         QVERIFY(page->FlatPanel_Save_Load->isVisible());
         page->Edit_Tel->setText(u"1234"_s);
-        window->Button_OKClick();
+        window->playListPage()->Button_OKClick();
         QVERIFY(page->FlatPanel_Save_Load->isVisible());
         page->Edit_Tel->setText(u" 12345 "_s);
-        window->Button_OKClick();
+        window->playListPage()->Button_OKClick();
         QCOMPARE(page->Label_Infor->text(), u"OK"_s);
         QTRY_VERIFY(!page->FlatPanel_Save_Load->isVisible());
     }

@@ -2,7 +2,11 @@
 
 #include "player/controls/DsFramedImage.h"
 #include "player/core/ScreenLayout.h"
+#include "player/session/PlayerTexts.h"
+#include "player/session/RoomSession.h"
 #include "player/ui/PlayerUiLog.h"
+#include "shared/SystemLanguage.h"
+#include "shared/VenueError.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -11,8 +15,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-ArtistPanel::ArtistPanel(QWidget *parent)
+ArtistPanel::ArtistPanel(RoomSession &session, QWidget *parent)
     : QWidget(parent)
+    , m_session(session)
 {
     setObjectName(QStringLiteral("Panel_GX"));
     for (int i = 0; i < 8; ++i) {
@@ -76,6 +81,167 @@ ArtistPanel::ArtistPanel(QWidget *parent)
     Edit_gxpy = new QLineEdit(this);
     Edit_gxpy->setObjectName(QStringLiteral("Edit_gxpy"));
     Button_gxCL = button(QStringLiteral("Clear"), QStringLiteral("Button_gxCL"));
+
+    for (QPushButton *letter : Button_gx)
+        connect(letter, &QPushButton::clicked, this, [this, letter] { Button_gx1Click(letter->text()); });
+    connect(Button_gxUP, &QPushButton::clicked, this, &ArtistPanel::Button_gxUPClick);
+    connect(Button_gxDown, &QPushButton::clicked, this, &ArtistPanel::Button_gxDownClick);
+    connect(Button_gxR, &QPushButton::clicked, this, &ArtistPanel::Button_gxRClick);
+    connect(Button_gxL, &QPushButton::clicked, this, &ArtistPanel::Button_gxLClick);
+    connect(Button_gxZH, &QPushButton::clicked, this, &ArtistPanel::Button_gxZHClick);
+    connect(Button_gxAll, &QPushButton::clicked, this, &ArtistPanel::Button_gxAllClick);
+    connect(Button_gxCL, &QPushButton::clicked, this, &ArtistPanel::Button_gxCLClick);
+    connect(Edit_gxpy, &QLineEdit::textChanged, this, &ArtistPanel::Edit_gxpyChange);
+    connect(this, &ArtistPanel::slotClicked, this, &ArtistPanel::Image_s1Click);
+}
+
+void ArtistPanel::open()
+{
+    if (ArtistBrowser *artists = m_session.data().artists()) {
+        try {
+            artists->showAll();
+        } catch (const VenueError &e) {
+            emit failed(e);
+        }
+    }
+    Button_gxAll->setChecked(true);
+    ShowStar();
+    Edit_gxpy->setFocus();
+}
+
+void ArtistPanel::ShowStar()
+{
+    if (const ArtistBrowser *artists = m_session.data().artists())
+        showSlots(artists->pageSlots(), artists->page());
+}
+
+void ArtistPanel::Button_gxUPClick()
+{
+    ArtistBrowser *artists = m_session.data().artists();
+    if (artists && artists->pageUp())
+        ShowStar();
+}
+
+void ArtistPanel::Button_gxDownClick()
+{
+    ArtistBrowser *artists = m_session.data().artists();
+    if (artists && artists->pageDown())
+        ShowStar();
+}
+
+void ArtistPanel::Button_gx1Click(const QString &caption)
+{
+    Edit_gxpy->setText(Edit_gxpy->text() + caption);
+    Edit_gxpy->setCursorPosition(int(Edit_gxpy->text().size()));
+}
+
+void ArtistPanel::Edit_gxpyChange(const QString &text)
+{
+    ArtistBrowser *artists = m_session.data().artists();
+    if (!artists)
+        return;
+    try {
+        if (artists->search(text, SystemLanguage::current()))
+            ShowStar();
+    } catch (const VenueError &e) {
+        emit failed(e);
+    }
+}
+
+void ArtistPanel::filterArtists(ArtistBrowser::Filter filter, QPushButton *button)
+{
+    {
+        QSignalBlocker block(Edit_gxpy); // emptying the box searches nothing
+        Edit_gxpy->clear();
+    }
+    if (ArtistBrowser *artists = m_session.data().artists()) {
+        try {
+            artists->filter(filter);
+        } catch (const VenueError &e) {
+            emit failed(e);
+        }
+    }
+    button->setChecked(true);
+    ShowStar();
+}
+
+void ArtistPanel::Button_gxRClick()
+{
+    filterArtists(ArtistBrowser::Filter::Female, Button_gxR);
+}
+
+void ArtistPanel::Button_gxLClick()
+{
+    filterArtists(ArtistBrowser::Filter::Male, Button_gxL);
+}
+
+void ArtistPanel::Button_gxZHClick()
+{
+    filterArtists(ArtistBrowser::Filter::Group, Button_gxZH);
+}
+
+void ArtistPanel::Button_gxAllClick()
+{
+    filterArtists(ArtistBrowser::Filter::All, Button_gxAll);
+}
+
+void ArtistPanel::Button_gxCLClick()
+{
+    Edit_gxpy->setFocus();
+    Edit_gxpy->backspace();
+}
+
+void ArtistPanel::Image_s1Click(int slot)
+{
+    ArtistBrowser *artists = m_session.data().artists();
+    if (slot < 1 || slot > ArtistBrowser::SlotsPerPage || !artists)
+        return;
+    if (Lab_mz[slot - 1]->text().isEmpty())
+        return;
+    const SongFilter filter = artists->songsOfSlot(slot);
+    if (filter.isValid())
+        emit songsChosen(filter, Lab_mz[slot - 1]->text() + QLatin1Char(' ') + PlayerTexts::ArtistSongsCaption);
+}
+
+bool ArtistPanel::fieldKeyDown(QWidget *field, const QKeyEvent &key, int code, const KeyMap &map)
+{
+    if (field != Edit_gxpy)
+        return false;
+    if (isNamed(map, RemoteFunction::Delete, code)) {
+        Button_gxCLClick();
+        return true;
+    }
+    const bool alt = altOnly(key);
+    if (alt && key.key() == Qt::Key_F)
+        Button_gxRClick();
+    else if (alt && key.key() == Qt::Key_M)
+        Button_gxLClick();
+    else if (alt && key.key() == Qt::Key_G)
+        Button_gxZHClick();
+    else if (alt && key.key() == Qt::Key_A)
+        Button_gxAllClick();
+    else if ((alt && key.key() == Qt::Key_U) || code == CodePageUp)
+        Button_gxUPClick();
+    else if ((alt && key.key() == Qt::Key_D) || code == CodePageDown)
+        Button_gxDownClick();
+    else
+        return false;
+    return true;
+}
+
+bool ArtistPanel::fieldCharacter(QWidget *field, QChar c, const KeyMap &)
+{
+    if (field != Edit_gxpy)
+        return false;
+    if (c == u'0')
+        Button_gxRClick();
+    else if (c == u'9')
+        Button_gxLClick();
+    else if (c >= u'1' && c <= u'8')
+        Image_s1Click(c.unicode() - u'0');
+    else
+        return false;
+    return true;
 }
 
 bool ArtistPanel::eventFilter(QObject *watched, QEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 #include "player/core/ArtistBrowser.h"
+#include "player/ui/PageKeys.h"
 
 #include <QWidget>
 
@@ -8,18 +9,41 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class RoomSession;
+class SongFilter;
 class TDsFramedImage;
+class VenueError;
 struct ScreenLayout;
 
 // The artist browser (Panel_GX): eight framed photos with the artists'
 // names, the page number, letter buttons, the gender and group filters,
-// paging and the search box that holds the keyboard focus.
-class ArtistPanel : public QWidget
+// paging and the search box that holds the keyboard focus. The pages come
+// from the session's artist browser; a slot's songs go to the song list.
+class ArtistPanel
+    : public QWidget
+    , public PageKeys
 {
     Q_OBJECT
 public:
-    explicit ArtistPanel(QWidget *parent = nullptr);
+    explicit ArtistPanel(RoomSession &session, QWidget *parent = nullptr);
     void applyLayout(const ScreenLayout &layout);
+
+    // The page is opened from the home page: every artist, the search box focused.
+    void open();
+    void ShowStar();
+    void Button_gxUPClick();
+    void Button_gxDownClick();
+    void Button_gx1Click(const QString &caption);
+    void Edit_gxpyChange(const QString &text);
+    void Button_gxRClick();
+    void Button_gxLClick();
+    void Button_gxZHClick();
+    void Button_gxAllClick();
+    void Button_gxCLClick();
+    void Image_s1Click(int slot);
+
+    bool fieldKeyDown(QWidget *field, const QKeyEvent &key, int code, const KeyMap &map) override;
+    bool fieldCharacter(QWidget *field, QChar c, const KeyMap &map) override;
 
     // Shows a page of artists: names, ids and photos (an empty slot keeps
     // the fallback picture it is given, or shows none).
@@ -44,7 +68,15 @@ public:
 signals:
     // A photo or a name was clicked: slot 1..8.
     void slotClicked(int slot);
+    // A slot's songs for the song list, under `header`.
+    void songsChosen(const SongFilter &filter, const QString &header);
+    void failed(const VenueError &error);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void filterArtists(ArtistBrowser::Filter filter, QPushButton *button);
+
+    RoomSession &m_session;
 };

@@ -1,13 +1,18 @@
 #include "player/ui/CodePadPanel.h"
 
+#include "player/core/CodePad.h"
 #include "player/core/ScreenLayout.h"
+#include "player/session/RoomSession.h"
+#include "player/ui/PlayerUiLog.h"
+#include "shared/VenueError.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-CodePadPanel::CodePadPanel(QWidget *parent)
+CodePadPanel::CodePadPanel(RoomSession &session, QWidget *parent)
     : QWidget(parent)
+    , m_session(session)
 {
     setObjectName(QStringLiteral("Panel_BH"));
     block = new QWidget(this);
@@ -39,6 +44,81 @@ CodePadPanel::CodePadPanel(QWidget *parent)
     Edit_bh->setObjectName(QStringLiteral("Edit_bh"));
     Edit_bh->setGeometry(0, 0, 1, 1);
     Edit_bh->setFrame(false);
+
+    for (QPushButton *digit : digits)
+        connect(digit, &QPushButton::clicked, this, [this, digit] { Button_bh1Click(digit->toolTip()); });
+    connect(Button_bh_ok, &QPushButton::clicked, this, &CodePadPanel::Button_bh_okClick);
+    connect(Button_bh_del, &QPushButton::clicked, this, &CodePadPanel::Button_bh_delClick);
+}
+
+void CodePadPanel::open()
+{
+    Button_bh_delClick();
+}
+
+void CodePadPanel::showCode()
+{
+    const CodePad *pad = m_session.data().codePad();
+    Lab_bh1->setText(pad->code());
+    Lab_bh2->setText(pad->songLine());
+}
+
+void CodePadPanel::Button_bh1Click(const QString &hint)
+{
+    CodePad *pad = m_session.data().codePad();
+    if (!pad)
+        return;
+    try {
+        pad->pressHint(hint);
+    } catch (const VenueError &e) {
+        qCWarning(lcPlayerUi).noquote() << "code not looked up:" << e.logText();
+    }
+    showCode();
+}
+
+void CodePadPanel::Button_bh_okClick()
+{
+    const PlayerData &room = m_session.data();
+    if (!room.codePad() || !room.queue() || !room.codePad()->song())
+        return;
+    try {
+        emit queueChanged(m_session.queueCodePadSong());
+    } catch (const VenueError &e) {
+        emit failed(e);
+    }
+    showCode();
+}
+
+void CodePadPanel::Button_bh_delClick()
+{
+    if (CodePad *pad = m_session.data().codePad())
+        pad->clear();
+    Lab_bh1->clear();
+    Lab_bh2->clear();
+}
+
+bool CodePadPanel::fieldKeyDown(QWidget *field, const QKeyEvent &, int code, const KeyMap &map)
+{
+    if (field != Edit_bh)
+        return false;
+    const bool del = isNamed(map, RemoteFunction::Delete, code);
+    if (del)
+        Button_bh_delClick();
+    return del;
+}
+
+bool CodePadPanel::fieldCharacter(QWidget *field, QChar c, const KeyMap &map)
+{
+    if (field != Edit_bh)
+        return false;
+    if (c.unicode() == CodeEnter)
+        Button_bh_okClick();
+    else if (c.isDigit() && c.unicode() < 128)
+        Button_bh1Click(c == u'0' ? QStringLiteral("10") : QString(c));
+    else if (isCharacter(map, RemoteFunction::Delete, c))
+        Button_bh_delClick();
+    Edit_bh->clear();
+    return true;
 }
 
 void CodePadPanel::applyLayout(const ScreenLayout &l)

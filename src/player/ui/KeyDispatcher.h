@@ -3,15 +3,20 @@
 
 #include <QObject>
 
+#include <vector>
+
+class PageKeys;
 class QKeyEvent;
+class QLineEdit;
 class QWidget;
-class TFormMain;
 
 // The keyboard dispatch of the player's window. Installed on the
 // application, it sees every key before the focused control: first the
 // window's own table and the HOME field's (KeyDispatch, shared with the
 // video window's), then the fixed keys of the field that holds the focus on
-// the other pages. A key nobody takes goes on to the focused control.
+// the other pages, which the pages handle themselves. A key nobody takes
+// goes on to the focused control. The dispatch only turns keys into
+// actions; the window performs them.
 //
 // A keystroke is looked at twice, as the remote's receiver delivers it: as a
 // key going down (named keys: F1..F12, Esc, arrows, ...) and as the
@@ -20,7 +25,31 @@ class KeyDispatcher : public QObject
 {
     Q_OBJECT
 public:
-    explicit KeyDispatcher(TFormMain &form);
+    // What the dispatch needs of the window it serves.
+    class Target
+    {
+    public:
+        // Performs what a key asks for, as the remote's key does; false for no action.
+        virtual bool performAction(KeyAction action) = 0;
+        // The video fills a screen in a window of its own (its keys go to the video table).
+        virtual bool isVideoFullScreen() const = 0;
+        virtual QWidget *videoSurfaceWindow() const = 0;
+        // A desk message on screen takes the remote's Enter as its OK; true when one did.
+        virtual bool pressMessageOk() = 0;
+        // The HOME page's field that catches the keys there.
+        virtual QLineEdit *homeField() const = 0;
+
+    protected:
+        Target() = default;
+        Target(const Target &) = default;
+        Target &operator=(const Target &) = default;
+        ~Target() = default;
+    };
+
+    KeyDispatcher(QWidget &window, Target &target);
+
+    // The page's fields are offered the keys that reach them.
+    void addPage(PageKeys &page) { m_pages.push_back(&page); }
 
     void setKeyMap(const KeyMap &map) { m_keys = KeyDispatch(map); }
     const KeyDispatch &keys() const { return m_keys; }
@@ -36,9 +65,9 @@ private:
     bool run(KeyAction action);
     bool fieldKeyDown(QWidget *field, const QKeyEvent &key, int code);
     bool fieldCharacter(QWidget *field, QChar c);
-    bool isNamed(RemoteFunction function, int code) const;
-    bool isCharacter(RemoteFunction function, QChar c) const;
 
-    TFormMain &m_form;
+    QWidget &m_window;
+    Target &m_target;
     KeyDispatch m_keys;
+    std::vector<PageKeys *> m_pages;
 };

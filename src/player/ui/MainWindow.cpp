@@ -1,20 +1,8 @@
 #include "player/ui/MainWindow.h"
 
-#include "player/controls/DsFramedImage.h"
-#include "player/core/ArtistBrowser.h"
-#include "player/core/CodePad.h"
-#include "player/core/PlayQueue.h"
-#include "player/core/QueueModel.h"
-#include "player/core/SavedQueues.h"
 #include "player/core/SongListModel.h"
-#include "player/core/SongSearch.h"
-#include "player/media/Balancer.h"
-#include "player/media/PreferredFilters.h"
-#include "player/media/ToneBeep.h"
 #include "player/media/VideoBox.h"
-#include "player/playback/LoudnessReadAhead.h"
 #include "player/playback/PlaybackTexts.h"
-#include "player/playback/Sequencer.h"
 #include "player/session/DesktopSession.h"
 #include "player/session/PlayerTexts.h"
 #include "player/ui/ArtistPanel.h"
@@ -35,20 +23,16 @@
 #include "player/ui/PlayerUiLog.h"
 #include "player/ui/QueueViews.h"
 #include "player/ui/QuitForm.h"
+#include "player/ui/ReceiveInforForm.h"
 #include "player/ui/RoomServicesController.h"
 #include "player/ui/ServicesPage.h"
 #include "player/ui/SongListPage.h"
-#include "shared/Database.h"
-#include "shared/IniFile.h"
 #include "shared/ProgramFolder.h"
-#include "shared/SystemLanguage.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -58,7 +42,6 @@
 #include <QScreen>
 #include <QSlider>
 #include <QStackedWidget>
-#include <QTableView>
 #include <QWindow>
 
 namespace {
@@ -111,11 +94,11 @@ void TFormMain::FormCreate()
     // Media engine and the sequencer over the queue (the queue comes with the databases).
     setUpPlayback();
     connectPhonePage();
-    Timer_close.setSingleShot(true);
-    Timer_close.setInterval(2500);
-    connect(&Timer_close, &QTimer::timeout, this, &TFormMain::Timer_closeTimer);
 
-    m_keys = new KeyDispatcher(*this);
+    m_keys = new KeyDispatcher(*this, *this);
+    for (PageKeys *page :
+         std::initializer_list<PageKeys *>{m_codePanel, m_namePanel, m_artistPanel, m_songPage, m_playPage})
+        m_keys->addPage(*page);
     qApp->installEventFilter(m_keys);
 
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -153,7 +136,7 @@ void TFormMain::FormShow()
 
 void TFormMain::openDatabases()
 {
-    m_songModel->setColumnTitles(PlayerTexts::CodeColumn, PlayerTexts::SongNameColumn);
+    songListModel()->setColumnTitles(PlayerTexts::CodeColumn, PlayerTexts::SongNameColumn);
     showPhonePage();
     for (const VenueError &failure : m_session->open())
         showError(failure);
@@ -163,14 +146,14 @@ void TFormMain::openDatabases()
         DesktopSession::ShowDesktop(false);
 
     connectPlayback();
-    m_songModel->setSearch(m_data.search());
+    songListModel()->setSearch(m_data.search());
 }
 
 void TFormMain::closeViews()
 {
     m_services->stop(); // a power-off after the alarm goes with the databases
-    m_songModel->setSearch(nullptr);
-    m_songModel->close();
+    songListModel()->setSearch(nullptr);
+    songListModel()->close();
     m_chartPage->close();
     m_queueViews->reopen(nullptr);
 }
@@ -232,6 +215,16 @@ void TFormMain::bringToFront()
     activateWindow();
 }
 
+bool TFormMain::pressMessageOk()
+{
+    return m_services && m_services->messageWindow()->pressOk();
+}
+
+QLineEdit *TFormMain::homeField() const
+{
+    return m_home->Edit_main;
+}
+
 void TFormMain::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
@@ -276,17 +269,17 @@ void TFormMain::buildFrame()
     Notebook1 = new QStackedWidget(central);
     Notebook1->setObjectName(QStringLiteral("Notebook1"));
     m_home = new HomePage;
-    m_songPage = new SongListPage;
+    m_songPage = new SongListPage(*m_session);
     m_padsPage = new QWidget;
     m_padsPage->setObjectName(QStringLiteral("QT"));
-    m_playPage = new PlayListPage;
+    m_playPage = new PlayListPage(*m_session);
     Notebook1->addWidget(m_home);
     Notebook1->addWidget(m_songPage);
     Notebook1->addWidget(m_padsPage);
     Notebook1->addWidget(m_playPage);
-    m_codePanel = new CodePadPanel(m_padsPage);
+    m_codePanel = new CodePadPanel(*m_session, m_padsPage);
     m_namePanel = new NamePadPanel(m_padsPage);
-    m_artistPanel = new ArtistPanel(m_padsPage);
+    m_artistPanel = new ArtistPanel(*m_session, m_padsPage);
 
     m_bottom = new BottomBar(central);
     Btn_RePlay = m_bottom->Btn_RePlay;
@@ -294,8 +287,6 @@ void TFormMain::buildFrame()
     m_videoBox = m_bottom->videoBox;
     m_videoBox->setObjectName(QStringLiteral("VideoBox"));
 
-    m_songModel = new SongListModel(this);
-    m_songPage->cD8B1G1r2id1->setModel(m_songModel);
     m_queueViews = new QueueViews(m_songPage->DBGrid2, m_playPage->epGrid_List, this);
     buildCharts();
 }
@@ -386,109 +377,7 @@ void TFormMain::connectControls()
     connect(m_home->ButtonMain[0], &QPushButton::clicked, this, &TFormMain::ButtonMain1Click);
     connect(m_home->ButtonMain[1], &QPushButton::clicked, this, &TFormMain::ButtonMain2Click);
     connect(m_home->ButtonMain[2], &QPushButton::clicked, this, &TFormMain::ButtonMain3Click);
-
-    for (QPushButton *digit : m_codePanel->digits)
-        connect(digit, &QPushButton::clicked, this, [this, digit] { Button_bh1Click(digit->toolTip()); });
-    connect(m_codePanel->Button_bh_ok, &QPushButton::clicked, this, &TFormMain::Button_bh_okClick);
-    connect(m_codePanel->Button_bh_del, &QPushButton::clicked, this, &TFormMain::Button_bh_delClick);
-
-    for (QPushButton *letter : m_namePanel->letters)
-        connect(letter, &QPushButton::clicked, this, [this, letter] { Button_PY1Click(letter->toolTip()); });
-    connect(m_namePanel->Button_PY_Space, &QPushButton::clicked, this, &TFormMain::Button_PY_SpaceClick);
-    connect(m_namePanel->Button_PY_CL, &QPushButton::clicked, this, &TFormMain::Button_PY_CLClick);
-    connect(m_namePanel->Button_PY_OK, &QPushButton::clicked, this, &TFormMain::Button_PY_OKClick);
-    connect(m_namePanel->Edit_PY, &QLineEdit::textEdited, this,
-            [this](const QString &text) { m_namePad.setText(text); });
-
-    for (QPushButton *letter : m_artistPanel->Button_gx)
-        connect(letter, &QPushButton::clicked, this, [this, letter] { Button_gx1Click(letter->text()); });
-    connect(m_artistPanel->Button_gxUP, &QPushButton::clicked, this, &TFormMain::Button_gxUPClick);
-    connect(m_artistPanel->Button_gxDown, &QPushButton::clicked, this, &TFormMain::Button_gxDownClick);
-    connect(m_artistPanel->Button_gxR, &QPushButton::clicked, this, &TFormMain::Button_gxRClick);
-    connect(m_artistPanel->Button_gxL, &QPushButton::clicked, this, &TFormMain::Button_gxLClick);
-    connect(m_artistPanel->Button_gxZH, &QPushButton::clicked, this, &TFormMain::Button_gxZHClick);
-    connect(m_artistPanel->Button_gxAll, &QPushButton::clicked, this, &TFormMain::Button_gxAllClick);
-    connect(m_artistPanel->Button_gxCL, &QPushButton::clicked, this, &TFormMain::Button_gxCLClick);
-    connect(m_artistPanel->Edit_gxpy, &QLineEdit::textChanged, this, &TFormMain::Edit_gxpyChange);
-    connect(m_artistPanel, &ArtistPanel::slotClicked, this, &TFormMain::Image_s1Click);
-
-    QTableView *songs = m_songPage->cD8B1G1r2id1;
-    connect(songs, &QTableView::doubleClicked, this, &TFormMain::cD8B1G1r2id1DblClick);
-    connect(songs->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &index) {
-        const SongRow *song = m_songModel->row(index.row());
-        m_songPage->DBText2->setText(song ? song->artistName : QString());
-        m_songPage->DBText1->setText(song ? song->languageName : QString());
-    });
-    connect(m_songModel, &QAbstractItemModel::modelReset, this, [this] { m_songPage->DBText2->clear(); });
-    connect(m_songPage->Button_Vcdgq_Del, &QPushButton::clicked, this, &TFormMain::Button_Vcdgq_DelClick);
-    connect(m_songPage->FlatButton2_PageUp, &QPushButton::clicked, this, &TFormMain::FlatButton2_PageUpClick);
-    connect(m_songPage->FlatButton2_PageDn, &QPushButton::clicked, this, &TFormMain::FlatButton2_PageDnClick);
-
-    connect(m_playPage->Button_Top, &QPushButton::clicked, this, &TFormMain::Button_TopClick);
-    connect(m_playPage->Button_Up, &QPushButton::clicked, this, &TFormMain::Button_UpClick);
-    connect(m_playPage->Button_Next, &QPushButton::clicked, this, &TFormMain::Button_NextClick);
-    connect(m_playPage->Button_Down, &QPushButton::clicked, this, &TFormMain::Button_DownClick);
-    connect(m_playPage->Button_Save, &QPushButton::clicked, this, &TFormMain::Button_SaveClick);
-    connect(m_playPage->Button_Load, &QPushButton::clicked, this, &TFormMain::Button_LoadClick);
-    connect(m_playPage->Button_OK, &QPushButton::clicked, this, &TFormMain::Button_OKClick);
-    connect(m_playPage->Edit_Tel, &QLineEdit::returnPressed, this, &TFormMain::Button_OKClick);
-
-    QTableView *playGrid = m_playPage->epGrid_List;
-    playGrid->installEventFilter(this);
-    playGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *openFile = new QAction(QStringLiteral("Open File..."), playGrid);
-    openFile->setObjectName(QStringLiteral("Menu_OpenFile"));
-    connect(openFile, &QAction::triggered, this, &TFormMain::Menu_OpenFileClick);
-    auto *separator = new QAction(playGrid);
-    separator->setSeparator(true);
-    auto *remove = new QAction(QStringLiteral("Remove"), playGrid);
-    remove->setObjectName(QStringLiteral("Menu_Remove"));
-    connect(remove, &QAction::triggered, this, &TFormMain::Menu_RemoveClick);
-    playGrid->addActions({openFile, separator, remove});
-}
-
-bool TFormMain::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_playPage->epGrid_List && event->type() == QEvent::FocusIn)
-        epGrid_ListEnter();
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void TFormMain::epGrid_ListEnter()
-{
-    m_playPage->FlatPanel_Save_Load->hide();
-}
-
-void TFormMain::Menu_OpenFileClick()
-{
-    if (!m_data.queue())
-        return;
-    const QStringList files =
-        QFileDialog::getOpenFileNames(this, PlayerTexts::Title, m_folder, QStringLiteral("All File(*.*) (*)"));
-    if (files.isEmpty())
-        return;
-    try {
-        m_data.queue()->addFiles(files);
-        reopenQueueViews(1);
-    } catch (const VenueError &e) {
-        showError(e);
-    }
-}
-
-void TFormMain::Menu_RemoveClick()
-{
-    if (!m_data.queue())
-        return;
-    const int xh = currentQueueXh();
-    if (xh <= 0)
-        return;
-    try {
-        m_data.queue()->remove(xh);
-        reopenQueueViews();
-        m_playPage->epGrid_List->setCurrentIndex(m_queueViews->playListModel()->index(0, 0));
-    } catch (const VenueError &e) {
-        showError(e);
-    }
+    connectPages();
 }
 
 void TFormMain::applySkin()
@@ -561,116 +450,4 @@ void TFormMain::FormResize()
         m_services->applyLayout(l);
     if (m_nowPlaying)
         m_nowPlaying->applyLayout(l);
-}
-
-// --- Navigation --------------------------------------------------------
-
-int TFormMain::currentPage() const
-{
-    return Notebook1->currentIndex();
-}
-
-QWidget *TFormMain::visiblePad() const
-{
-    for (QWidget *pad : {static_cast<QWidget *>(m_codePanel), static_cast<QWidget *>(m_namePanel),
-                         static_cast<QWidget *>(m_artistPanel)}) {
-        if (!pad->isHidden())
-            return pad;
-    }
-    return nullptr;
-}
-
-void TFormMain::showPage(int page)
-{
-    Notebook1->setCurrentIndex(page);
-    focusPageCatcher();
-}
-
-void TFormMain::focusPageCatcher()
-{
-    QWidget *catcher = nullptr;
-    switch (currentPage()) {
-    case PageDefault:
-        catcher = m_home->Edit_main;
-        break;
-    case PageSongList:
-        catcher = m_songPage->cD8B1G1r2id1;
-        break;
-    case PagePlayList:
-        catcher = m_playPage->epGrid_List;
-        break;
-    case PagePads:
-        if (visiblePad() == m_codePanel)
-            catcher = m_codePanel->Edit_bh;
-        else if (visiblePad() == m_namePanel)
-            catcher = m_data.settings().useRemote ? m_namePanel->Edit_PY1 : m_namePanel->Edit_PY;
-        else if (visiblePad() == m_artistPanel)
-            catcher = m_artistPanel->Edit_gxpy;
-        break;
-    }
-    if (catcher)
-        catcher->setFocus(Qt::OtherFocusReason);
-}
-
-void TFormMain::hidePanel()
-{
-    m_codePanel->hide();
-    m_namePanel->hide();
-    m_artistPanel->hide();
-    m_chartPage->hide();
-    if (m_services)
-        m_services->page()->hide();
-}
-
-void TFormMain::go(const PageNavigation::Step &step)
-{
-    if (step.page >= 0)
-        showPage(step.page);
-    if (step.clearHome)
-        m_home->Edit_main->clear();
-    if (step.askToQuit)
-        Menu_QuitClick();
-}
-
-void TFormMain::openPad(QWidget *pad)
-{
-    const PageNavigation::Step step = m_navigation.openPad();
-    hidePanel();
-    pad->show();
-    go(step);
-}
-
-void TFormMain::Btn_MainClick()
-{
-    go(m_navigation.home());
-}
-
-void TFormMain::Btn_FHClick()
-{
-    go(m_navigation.back(currentPage()));
-}
-
-void TFormMain::Btn_ListClick()
-{
-    m_playPage->FlatPanel_Save_Load->hide();
-    m_playPage->Edit_Tel->clear();
-    go(m_navigation.playList(currentPage()));
-    reopenQueueViews(1); // the view opens again on its first row
-}
-
-void TFormMain::Menu_QuitClick()
-{
-    if (!m_quitDialog) {
-        m_quitDialog = new TFormQuit(m_folder, this);
-        connect(m_quitDialog, &TFormQuit::closeMainWindow, this, &QWidget::close);
-    }
-    m_quitDialog->setLibrary(m_data.library());
-    m_quitDialog->setKeys(m_keys->keys());
-    m_quitDialog->open();
-}
-
-void TFormMain::ButtonMain4Click()
-{
-    openPad(m_services->page());
-    m_services->ButtonMain4Click();
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include "player/core/NamePad.h"
 #include "player/core/PageNavigation.h"
 #include "player/core/PlayerSettings.h"
 #include "player/core/ScreenLayout.h"
@@ -9,6 +8,7 @@
 #include "player/session/PlayerData.h"
 #include "player/session/PlayerStartup.h"
 #include "player/session/RoomSession.h"
+#include "player/ui/KeyDispatcher.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -27,7 +27,6 @@ class DisplayModes;
 class Database;
 class DvdControls;
 class HomePage;
-class KeyDispatcher;
 class LoudnessReadAhead;
 class MediaEngine;
 class NamePadPanel;
@@ -37,6 +36,7 @@ class PlayQueue;
 class PhoneServer;
 class QActionGroup;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSlider;
@@ -56,10 +56,12 @@ class VenueError;
 
 // Stagebox's one window: the title bar, the four pages of the notebook
 // (home, song list, the pads, the play list) and the bottom bar with its
-// eight buttons, the volume bar and the small video window. The logic it
-// calls lives in the player's core (queue, searches, pads, settings); the
-// handlers here move between pages and keep the controls in step.
-class TFormMain : public QMainWindow
+// eight buttons, the volume bar and the small video window. The pages own
+// their controls' handlers over the session; the window assembles them,
+// moves between them and performs what the keys ask for.
+class TFormMain
+    : public QMainWindow
+    , public KeyDispatcher::Target
 {
     Q_OBJECT
 public:
@@ -93,49 +95,6 @@ public:
     void ButtonChartClick(int page);
     void Menu_QuitClick();
 
-    // Code pad.
-    void Button_bh1Click(const QString &hint);
-    void Button_bh_okClick();
-    void Button_bh_delClick();
-
-    // Name pad.
-    void Button_PY1Click(const QString &hint);
-    void Button_PY_SpaceClick();
-    void Button_PY_CLClick();
-    void Button_PY_OKClick();
-    void namePadRemoteKey(QChar c);
-
-    // Artist page.
-    void ShowStar();
-    void Button_gxUPClick();
-    void Button_gxDownClick();
-    void Button_gx1Click(const QString &caption);
-    void Edit_gxpyChange(const QString &text);
-    void Button_gxRClick();
-    void Button_gxLClick();
-    void Button_gxZHClick();
-    void Button_gxAllClick();
-    void Button_gxCLClick();
-    void Image_s1Click(int slot);
-
-    // Song list and queue.
-    void OpenVCDList(const SongFilter &filter);
-    void cD8B1G1r2id1DblClick();
-    void Button_Vcdgq_DelClick();
-    void FlatButton2_PageUpClick();
-    void FlatButton2_PageDnClick();
-    void Button_TopClick();
-    void Button_UpClick();
-    void Button_NextClick();
-    void Button_DownClick();
-    void Button_SaveClick();
-    void Button_LoadClick();
-    void Button_OKClick();
-    void Timer_closeTimer();
-    void Menu_OpenFileClick();
-    void Menu_RemoveClick();
-    void epGrid_ListEnter();
-
     // Playback buttons.
     void Btn_PlayClick();
     void Btn_stopClick();
@@ -155,15 +114,13 @@ public:
     // What plays now, over the picture for a moment (null without a queue).
     NowPlayingOverlay *nowPlaying() const { return m_nowPlaying; }
 
-    // What a key asks for (the key dispatch's answer), run on this window.
-    void runKeyAction(KeyAction action);
-    // An action from elsewhere than the keyboard (a phone), under the
-    // keyboard's rules: nothing while a dialog or the fire alarm holds the
-    // window. False when it was not performed.
-    bool performAction(KeyAction action);
+    // Performs what a key asks for exactly as the remote's key does: the
+    // keyboard's dispatch and the phone come through here. Nothing while a
+    // dialog or the fire alarm holds the window; false when not performed.
+    bool performAction(KeyAction action) override;
     // The video fills a screen in a window of its own (its keys go to the video table).
-    bool isVideoFullScreen() const;
-    QWidget *videoSurfaceWindow() const;
+    bool isVideoFullScreen() const override;
+    QWidget *videoSurfaceWindow() const override;
 
     // The phone page: started with the databases when the venue turned it on;
     // a new room key from the menu and whenever the queue is emptied at close.
@@ -198,11 +155,10 @@ public:
     PlayListPage *playListPage() const { return m_playPage; }
     ChartPage *chartPage() const { return m_chartPage; }
     ChartButtons *chartButtons() const { return m_chartButtons; }
-    SongListModel *songListModel() const { return m_songModel; }
+    SongListModel *songListModel() const;
     QueueModel *selectedModel() const;
     QueueModel *playListModel() const;
     PlayQueue *playQueue() const { return m_data.queue(); }
-    const NamePad &namePad() const { return m_namePad; }
     ArtistBrowser *artistBrowser() const { return m_data.artists(); }
     RoomSession &session() const { return *m_session; }
     MediaEngine *mediaEngine() const { return &m_session->engine(); }
@@ -228,7 +184,8 @@ signals:
     void databasesReleased();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool pressMessageOk() override;
+    QLineEdit *homeField() const override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -239,6 +196,7 @@ private:
     void buildFrame();
     void buildMenu();
     void connectControls();
+    void connectPages();
     void showPage(int page);
     void go(const PageNavigation::Step &step);
     void openPad(QWidget *pad);
@@ -248,15 +206,11 @@ private:
     void closeViews();
     void releaseDatabases();
     void reopenQueueViews(int cursorXh = 0);
-    void showArtistSlots();
-    void filterArtists(int filter, QPushButton *button);
-    void syncNamePad();
+    void showSongs(const SongFilter &filter, const QString &header);
     void setUpPlayback();
     void connectPlayback();
     void showWarning(const QString &text);
     void onTrackChanged(int track, const QString &caption, const QString &hint);
-    void queueMove(int move);
-    int currentQueueXh() const;
     void applySkin();
     void connectPhonePage();
     void showPhonePage();
@@ -275,9 +229,6 @@ private:
     int m_hue = 0;
     bool m_shownOnce = false;
     bool m_closed = false;
-    bool m_saveAction = true;
-
-    NamePad m_namePad;
 
     // Media.
     DisplayModes *m_display = nullptr;
@@ -305,7 +256,6 @@ private:
     PlayListPage *m_playPage = nullptr;
     ChartPage *m_chartPage = nullptr;
     ChartButtons *m_chartButtons = nullptr;
-    SongListModel *m_songModel = nullptr;
     QueueViews *m_queueViews = nullptr;
     QMenu *m_popup = nullptr;
     QMenu *m_channels = nullptr;
@@ -314,6 +264,5 @@ private:
     QActionGroup *m_skinGroup = nullptr;
     TFormQuit *m_quitDialog = nullptr;
     RoomServicesController *m_services = nullptr;
-    QTimer Timer_close;
     KeyDispatcher *m_keys = nullptr;
 };

@@ -255,14 +255,9 @@ bool TFormMain::performAction(KeyAction action)
     QWidget *modal = QApplication::activeModalWidget();
     if (action == KeyAction::None || (modal && modal != this))
         return false;
-    runKeyAction(action);
-    return true;
-}
-
-void TFormMain::runKeyAction(KeyAction action)
-{
     switch (action) {
     case KeyAction::None:
+        return false;
     case KeyAction::Swallow:
         break;
     case KeyAction::ToggleFullScreen:
@@ -339,4 +334,5 @@ void TFormMain::runKeyAction(KeyAction action)
         ButtonChartClick(int(action) - int(KeyAction::OpenTopSongs));
         break;
     }
+    return true;
 }

@@ -1,7 +1,8 @@
 #include "player/ui/NamePadPanel.h"
 
-#include "player/core/NamePad.h"
 #include "player/core/ScreenLayout.h"
+#include "player/core/SongFilter.h"
+#include "shared/SystemLanguage.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +34,100 @@ NamePadPanel::NamePadPanel(QWidget *parent)
     Button_PY_CL = new QPushButton(QStringLiteral("Clear"), this);
     Button_PY_CL->setObjectName(QStringLiteral("Button_PY_CL"));
     Button_PY_CL->setFocusPolicy(Qt::NoFocus);
+
+    for (QPushButton *letter : letters)
+        connect(letter, &QPushButton::clicked, this, [this, letter] { Button_PY1Click(letter->toolTip()); });
+    connect(Button_PY_Space, &QPushButton::clicked, this, &NamePadPanel::Button_PY_SpaceClick);
+    connect(Button_PY_CL, &QPushButton::clicked, this, &NamePadPanel::Button_PY_CLClick);
+    connect(Button_PY_OK, &QPushButton::clicked, this, &NamePadPanel::Button_PY_OKClick);
+    connect(Edit_PY, &QLineEdit::textEdited, this, [this](const QString &text) { m_namePad.setText(text); });
+}
+
+void NamePadPanel::open()
+{
+    Button_PY_CLClick();
+}
+
+void NamePadPanel::syncNamePad()
+{
+    if (Edit_PY->text() != m_namePad.text())
+        Edit_PY->setText(m_namePad.text());
+    Edit_PY->setCursorPosition(int(m_namePad.text().size()));
+    Edit_PY1->setText(m_namePad.remoteDigits());
+}
+
+void NamePadPanel::Button_PY1Click(const QString &hint)
+{
+    m_namePad.setText(Edit_PY->text());
+    m_namePad.pressLetter(hint);
+    syncNamePad();
+}
+
+void NamePadPanel::Button_PY_SpaceClick()
+{
+    Edit_PY->insert(QStringLiteral(" "));
+    m_namePad.setText(Edit_PY->text());
+}
+
+void NamePadPanel::Button_PY_CLClick()
+{
+    m_namePad.clear();
+    syncNamePad();
+}
+
+void NamePadPanel::namePadRemoteKey(QChar c)
+{
+    m_namePad.setText(Edit_PY->text());
+    m_namePad.typeRemote(c);
+    syncNamePad();
+}
+
+void NamePadPanel::Button_PY_OKClick()
+{
+    m_namePad.setText(Edit_PY->text());
+    const SongFilter filter = m_namePad.search(SystemLanguage::current());
+    syncNamePad();
+    if (filter.isValid())
+        emit songsChosen(filter, m_namePad.header());
+}
+
+bool NamePadPanel::fieldKeyDown(QWidget *field, const QKeyEvent &, int code, const KeyMap &map)
+{
+    const bool del = isNamed(map, RemoteFunction::Delete, code);
+    if (field == Edit_PY) {
+        if (del)
+            Button_PY_CLClick();
+        else if (code == CodeEnter)
+            Button_PY_OKClick();
+        return del || code == CodeEnter;
+    }
+    if (field == Edit_PY1) {
+        if (del)
+            Button_PY_CLClick();
+        return del;
+    }
+    return false;
+}
+
+bool NamePadPanel::fieldCharacter(QWidget *field, QChar c, const KeyMap &map)
+{
+    const bool del = isCharacter(map, RemoteFunction::Delete, c);
+    if (field == Edit_PY) {
+        if (del)
+            Button_PY_CLClick();
+        return del;
+    }
+    if (field != Edit_PY1)
+        return false;
+    if (c.unicode() == CodeEnter)
+        Button_PY_OKClick();
+    else if (del)
+        Button_PY_CLClick();
+    else if (c.isPrint())
+        namePadRemoteKey(c);
+    else
+        return false;
+    return true;
 }
 
 void NamePadPanel::applyLayout(const ScreenLayout &l)

@@ -1,6 +1,7 @@
 #include "player/ui/PlayerAboutBox.h"
 
 #include "player/session/PlayerTexts.h"
+#include "shared/ProgramStart.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -28,7 +29,7 @@ TPlayerAboutBox::TPlayerAboutBox(QWidget *parent)
     big.setBold(true);
     ProductName->setFont(big);
     ProductName->setAlignment(Qt::AlignCenter);
-    Version = new QLabel(QStringLiteral("Version ") + QStringLiteral(VENUE_VERSION));
+    Version = new QLabel(QStringLiteral("Version ") + ProgramStart::version());
     Version->setObjectName(QStringLiteral("Version"));
     Version->setAlignment(Qt::AlignCenter);
     auto *ok = new QPushButton(QStringLiteral("&OK"));

@@ -1,5 +1,6 @@
 #include "player/ui/PlayerGrid.h"
 
+#include "player/core/QueueModel.h"
 #include "player/core/ScreenLayout.h"
 
 #include <QHeaderView>
@@ -38,6 +39,13 @@ void applyLayout(QTableView *grid, const ScreenLayout &layout, const QList<int> 
     grid->verticalHeader()->setMinimumSectionSize(layout.gridRowPx);
     for (int i = 0; i < fixedColumns.size(); ++i)
         grid->setColumnWidth(i, fixedColumns[i]);
+}
+
+int currentXh(const QTableView *grid)
+{
+    const auto *model = qobject_cast<const QueueModel *>(grid->model());
+    const int row = grid->currentIndex().row();
+    return model && row >= 0 && row < model->entries().size() ? model->entries()[row].xh : 0;
 }
 
 } // namespace PlayerGrid

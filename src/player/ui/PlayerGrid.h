@@ -16,4 +16,7 @@ QTableView *create(QWidget *parent, const QString &objectName);
 // first columns, the last one stretches.
 void applyLayout(QTableView *grid, const ScreenLayout &layout, const QList<int> &fixedColumns);
 
+// The XH of the current entry of a grid showing the queue; 0 when none.
+int currentXh(const QTableView *grid);
+
 } // namespace PlayerGrid

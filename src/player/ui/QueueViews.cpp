@@ -60,21 +60,3 @@ void QueueViews::reload(int cursorXh)
     place(m_selectedGrid, m_selected, cursorRow >= 0 ? cursorRow : m_selected->rowCount() - 1);
     place(m_playGrid, m_playList, cursorRow >= 0 ? cursorRow : std::max(0, playRow));
 }
-
-namespace {
-int currentXh(const QTableView *grid, const QueueModel *model)
-{
-    const int row = grid->currentIndex().row();
-    return row >= 0 && row < model->entries().size() ? model->entries()[row].xh : 0;
-}
-} // namespace
-
-int QueueViews::selectedXh() const
-{
-    return currentXh(m_selectedGrid, m_selected);
-}
-
-int QueueViews::playListXh() const
-{
-    return currentXh(m_playGrid, m_playList);
-}

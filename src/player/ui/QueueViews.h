@@ -23,10 +23,6 @@ public:
     // selected songs show their last entry and the play list keeps its row.
     void reopen(const PlayQueue *queue, int cursorXh = 0);
 
-    // The XH of the current entry of the selected songs / of the play list; 0 when none.
-    int selectedXh() const;
-    int playListXh() const;
-
 private:
     void reload(int cursorXh);
 
