@@ -351,6 +351,90 @@ private slots:
         QCOMPARE(room.queue.entries().first().key, 2); // the first keeps its own
     }
 
+    // A song sung earlier in another key starts in its own and is offered
+    // that key: "Use my key" takes it as a key change does (shown, kept with
+    // the entry), once. Without an earlier key nothing is offered and the
+    // key stays.
+    void keyOfferedForASongSungBefore_data()
+    {
+        QTest::addColumn<int>("sungIn");
+        QTest::newRow("sung in +2: offered") << 2;
+        QTest::newRow("sung in -3: offered") << -3;
+        QTest::newRow("sung at 0: nothing offered") << 0;
+    }
+
+    void keyOfferedForASongSungBefore()
+    {
+        QFETCH(int, sungIn);
+        SequencerRoom room(false);
+        QSignalSpy offers(&room.sequencer, &Sequencer::keyOfferChanged);
+        room.add(QStringLiteral("a.mp3"));
+        room.add(QStringLiteral("b.mp3"));
+        room.add(QStringLiteral("a.mp3"));
+        QVERIFY(room.settle());
+        QVERIFY(!room.sequencer.offeredKey()); // never sung before
+        room.sequencer.setKey(sungIn);
+        for (int i = 0; i < 2; ++i) {
+            room.engine.complete();
+            QVERIFY(QTest::qWaitFor([&] { return room.engine.runs.size() == i + 2; }, 5000));
+            QVERIFY(room.settle());
+        }
+        QCOMPARE(room.sequencer.key(), 0); // a again, in its own key
+        if (sungIn == 0) {
+            QVERIFY(!room.sequencer.offeredKey());
+            QVERIFY(!room.sequencer.useOfferedKey());
+            QCOMPARE(room.sequencer.key(), 0);
+            QCOMPARE(room.queue.entries().at(2).key, 0);
+            QCOMPARE(offers.count(), 0);
+            return;
+        }
+        QCOMPARE(room.sequencer.offeredKey(), std::optional<int>(sungIn));
+        QCOMPARE(offers.count(), 1);
+        QCOMPARE(offers.first().first().toInt(), sungIn);
+        QVERIFY(room.sequencer.useOfferedKey());
+        QCOMPARE(room.sequencer.key(), sungIn);
+        QVERIFY(room.sequencer.title().endsWith(KeyShift::caption(sungIn)));
+        QCOMPARE(room.queue.entries().at(2).key, sungIn);
+        QCOMPARE(offers.count(), 2);
+        QCOMPARE(offers.last().first().toInt(), 0);
+        // Used: a second press does nothing.
+        room.sequencer.keyDown();
+        QVERIFY(!room.sequencer.offeredKey());
+        QVERIFY(!room.sequencer.useOfferedKey());
+        QCOMPARE(room.sequencer.key(), sungIn - 1);
+    }
+
+    // The offer stands for the song's first 15 s; after that the key stays,
+    // and the next song withdraws an offer still standing.
+    void keyOfferEndsAfterFifteenSeconds()
+    {
+        SequencerRoom room(false);
+        qint64 now = 1000;
+        room.sequencer.setOfferClock([&now] { return now; });
+        room.add(QStringLiteral("a.mp3"));
+        room.add(QStringLiteral("a.mp3"));
+        room.add(QStringLiteral("a.mp3"));
+        QVERIFY(room.settle());
+        room.sequencer.setKey(2);
+        QSignalSpy offers(&room.sequencer, &Sequencer::keyOfferChanged);
+        for (int i = 0; i < 2; ++i) {
+            room.engine.complete();
+            QVERIFY(QTest::qWaitFor([&] { return room.engine.runs.size() == i + 2; }, 5000));
+            QVERIFY(room.settle());
+            QCOMPARE(room.sequencer.offeredKey(), std::optional<int>(2));
+            now += KeyOffer::OfferMs - 1;
+            QCOMPARE(room.sequencer.offeredKey(), std::optional<int>(2));
+            if (i == 0)
+                continue; // left standing: the next song takes it over
+            now += 1;
+            QVERIFY(!room.sequencer.offeredKey());
+            QVERIFY(!room.sequencer.useOfferedKey());
+            QCOMPARE(room.sequencer.key(), 0);
+        }
+        QCOMPARE(offers.count(), 3); // offered, withdrawn by the next song, offered
+        QCOMPARE(offers.at(1).first().toInt(), 0);
+    }
+
     // The end logo plays when the queue ends, and its end starts nothing.
     void endLogoWhenTheQueueEnds()
     {

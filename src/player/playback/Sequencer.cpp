@@ -33,6 +33,8 @@ Sequencer::Sequencer(MediaEngine &engine, PlayQueue &queue, SequencerComponents 
     , m_tracks(engine, components.channelFilter)
     , m_classify(&classifyMedia)
 {
+    m_offerElapsed.start();
+    m_offerClock = [this] { return m_offerElapsed.elapsed(); };
     for (QTimer *timer : {&m_timer1, &m_timerError, &m_settle, &m_missingPause, &m_loadLimit})
         timer->setSingleShot(true);
     // The waits are as long as they say (a coarse timer may end 5% early).
@@ -154,6 +156,45 @@ void Sequencer::applyKey(int semitones)
     emit keyChanged(key);
 }
 
+void Sequencer::offerKey(const QueueEntry &entry)
+{
+    int key = 0;
+    try {
+        key = m_queue.startKey(entry);
+    } catch (const VenueError &error) {
+        qCWarning(lcPlayback) << "remembered key not read:" << error.logText();
+    }
+    m_offer.songStarted(key, m_offerClock());
+    if (key != 0) {
+        qCInfo(lcPlayback).noquote() << "offering" << KeyShift::caption(key) << "for entry" << entry.xh;
+        emit keyOfferChanged(key);
+    }
+}
+
+void Sequencer::withdrawOffer()
+{
+    const bool stood = m_offer.standing(m_offerClock()).has_value();
+    m_offer.withdraw();
+    if (stood)
+        emit keyOfferChanged(0);
+}
+
+std::optional<int> Sequencer::offeredKey() const
+{
+    return m_offer.standing(m_offerClock());
+}
+
+bool Sequencer::useOfferedKey()
+{
+    VENUE_ASSERT_UI_THREAD();
+    const std::optional<int> key = m_offer.use(m_offerClock());
+    if (!key)
+        return false;
+    setKey(*key);
+    emit keyOfferChanged(0);
+    return true;
+}
+
 bool Sequencer::isRunning() const
 {
     return m_engine.state() == MediaEngine::State::Playing;
@@ -204,6 +245,7 @@ void Sequencer::Timer1Timer()
     m_engine.clear();
     m_engine.deactivate();
     // The next song starts in its own key and at its own loudness.
+    withdrawOffer();
     applyKey(0);
     m_engine.setLoudnessGainDb(0);
     m_settle.start();
@@ -293,6 +335,7 @@ void Sequencer::startEntry()
         return;
     }
 
+    offerKey(*entry);
     m_extension = u'.' + info.suffix().toUpper();
     m_isDvd = m_extension == ".IFO"_L1;
     m_isCdg = m_extension == ".CDG"_L1 || m_extension == ".ZIP"_L1; // zipped CD+G songs
@@ -670,6 +713,7 @@ void Sequencer::stopAll()
     m_isDvd = m_isCdg = m_isLrc = m_isKar = m_isMultiStream = m_isProgramStream = false;
     m_engine.stop();
     m_engine.clear();
+    withdrawOffer();
     applyKey(0);
     m_engine.setLoudnessGainDb(0);
     m_queue.clearPlayingEntry();

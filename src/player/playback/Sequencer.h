@@ -4,6 +4,7 @@
 #include "player/media/MediaEngine.h"
 #include "player/media/PositionBar.h"
 #include "player/playback/AudioTracks.h"
+#include "player/playback/KeyOffer.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -16,6 +17,7 @@ class ComponentFilter;
 class DvdNavigator;
 class MediaError;
 class PlayQueue;
+struct QueueEntry;
 
 // How long the sequencer waits for what. The shipped values are the
 // defaults; tests shorten them.
@@ -107,14 +109,22 @@ public:
     // The level for the bar and the song: bar x song volume / 100, halves to even.
     int outputLevel() const;
 
-    // The key of the song playing, in semitones (-6..6). A song starts in
-    // the key its entry was last sung in, else in the key the room sang the
-    // song in earlier this evening, else at 0; a change is kept with the
-    // entry. The title line shows the key while it is not 0.
+    // The key of the song playing, in semitones (-6..6). Every song starts
+    // at 0; a change is kept with the entry. The title line shows the key
+    // while it is not 0.
     void keyUp() { setKey(m_engine.keyShift() + 1); }
     void keyDown() { setKey(m_engine.keyShift() - 1); }
     void setKey(int semitones);
     int key() const { return m_engine.keyShift(); }
+    // The key its entry was last sung in (else the one the room sang the
+    // song in earlier this evening), offered for the song's first
+    // KeyOffer::OfferMs; nothing when no offer stands.
+    std::optional<int> offeredKey() const;
+    // "Use my key": the offered key becomes the song's, as a key change does
+    // (kept with the entry); false, and nothing changes, without an offer.
+    bool useOfferedKey();
+    // The offer's clock in milliseconds (tests set their own).
+    void setOfferClock(std::function<qint64()> now) { m_offerClock = std::move(now); }
 
     // A song's loudness correction in dB for its file (0: none); by default
     // every song plays as recorded.
@@ -153,6 +163,10 @@ signals:
     void idleChanged(bool idle);
     // The key changed (by the guest, or back to 0 for the next song).
     void keyChanged(int semitones);
+    // A song started with a key to offer (`semitones`), or the offer ended
+    // by being used or the song being left (0). Running out of time is not
+    // signalled: offeredKey() says so.
+    void keyOfferChanged(int semitones);
     // The watchdog ticked while a song runs: keep the screen saver away.
     void keepAwake();
     // A DVD loaded only partly: one message box a text, in this order.
@@ -180,6 +194,8 @@ private:
     bool stalled();
 
     void applyKey(int semitones);
+    void offerKey(const QueueEntry &entry);
+    void withdrawOffer();
     void armAdvance();
     bool advancePending() const;
     void cancelLoad();
@@ -205,6 +221,10 @@ private:
     QString m_titleBase;
     QString m_title;
     QString m_titleText; // the title without the key
+
+    KeyOffer m_offer;
+    QElapsedTimer m_offerElapsed;
+    std::function<qint64()> m_offerClock;
 
     QTimer m_timer1;     // Timer1
     QTimer m_timerError; // Timer_error
