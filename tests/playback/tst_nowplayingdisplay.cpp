@@ -1,7 +1,9 @@
 // What the display over the picture says and when: a script of what happened
 // (songs, pauses, the track, the volume, each at its time) and the frame
 // shown at a later moment.
+#include "player/playback/KeyOffer.h"
 #include "player/playback/NowPlayingDisplay.h"
+#include "player/playback/PlaybackTexts.h"
 
 #include <QTest>
 
@@ -157,6 +159,48 @@ private slots:
             QCOMPARE(frame.artist, u"Adele"_s);
         if (frame.name == u"Birthday song"_s)
             QVERIFY(frame.artist.isEmpty());
+    }
+
+    // A guest's earlier key offered for the song: its line shows, and keeps
+    // the display up, for the offer's time; used, it goes at once.
+    void keyOffer_data()
+    {
+        QTest::addColumn<Script>("script");
+        QTest::addColumn<qint64>("at");
+        QTest::addColumn<QString>("offer"); // empty: not visible
+        const QString line = PlaybackTexts::keyOffer(2, u"9"_s);
+        const Script offered = [line](NowPlayingDisplay &d) {
+            sunny(d);
+            d.keyOffered(line, KeyOffer::OfferMs);
+        };
+        QTest::newRow("past the song's few seconds") << offered << Show + 1 << line;
+        QTest::newRow("the offer's last moment") << offered << KeyOffer::OfferMs - 1 << line;
+        QTest::newRow("the offer's time is up") << offered << KeyOffer::OfferMs << QString();
+        QTest::newRow("used: the display's own time only") << Script([offered](NowPlayingDisplay &d) {
+            offered(d);
+            d.offerEnded();
+        }) << Show + 1 << QString();
+        QTest::newRow("no song: no offer shown")
+            << Script([line](NowPlayingDisplay &d) { d.keyOffered(line, KeyOffer::OfferMs); }) << 1000LL << QString();
+    }
+
+    void keyOffer()
+    {
+        QFETCH(Script, script);
+        QFETCH(qint64, at);
+        QFETCH(QString, offer);
+        NowPlayingDisplay display;
+        script(display);
+        const NowPlayingDisplay::Frame frame = display.frame(at, 1000, 215000);
+        QCOMPARE(frame.visible, !offer.isEmpty());
+        QCOMPARE(frame.offer, offer);
+    }
+
+    void keyOfferLine()
+    {
+        QCOMPARE(PlaybackTexts::keyOffer(2, u"9"_s), u"Your key for this song: +2 (press 9)"_s);
+        QCOMPARE(PlaybackTexts::keyOffer(-3, u"F9"_s), u"Your key for this song: \u22123 (press F9)"_s);
+        QCOMPARE(PlaybackTexts::keyOffer(1, QString()), u"Your key for this song: +1"_s);
     }
 };
 

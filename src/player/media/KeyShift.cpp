@@ -19,11 +19,16 @@ double pitchRatio(int semitones)
 
 QString caption(int semitones)
 {
+    return QStringLiteral("Key ") + signedSemitones(semitones);
+}
+
+QString signedSemitones(int semitones)
+{
     if (semitones > 0)
-        return QStringLiteral("Key +%1").arg(semitones);
+        return QStringLiteral("+%1").arg(semitones);
     if (semitones < 0)
-        return QStringLiteral("Key \u2212%1").arg(-semitones);
-    return QStringLiteral("Key 0");
+        return QStringLiteral("\u2212%1").arg(-semitones);
+    return QStringLiteral("0");
 }
 
 } // namespace KeyShift

@@ -16,5 +16,7 @@ double pitchRatio(int semitones);
 
 // How the key is shown: "Key 0", "Key +2", "Key -3" (with a real minus sign).
 QString caption(int semitones);
+// The same without the word: "0", "+2", "-3".
+QString signedSemitones(int semitones);
 
 } // namespace KeyShift

@@ -54,9 +54,16 @@ void NowPlayingDisplay::volumeChanged(int barPosition, qint64 now)
     m_shownUntil = now + ShowMs;
 }
 
+void NowPlayingDisplay::keyOffered(const QString &line, qint64 until)
+{
+    m_offer = line;
+    m_offerUntil = until;
+}
+
 NowPlayingDisplay::Frame NowPlayingDisplay::frame(qint64 now, qint64 positionMs, qint64 durationMs) const
 {
-    if (!m_enabled || !m_song || (!m_paused && now >= m_shownUntil))
+    const bool offering = now < m_offerUntil;
+    if (!m_enabled || !m_song || (!m_paused && now >= m_shownUntil && !offering))
         return {};
     QStringList details;
     if (m_paused)
@@ -69,7 +76,7 @@ NowPlayingDisplay::Frame NowPlayingDisplay::frame(qint64 now, qint64 positionMs,
         details.append(track);
     if (m_volume >= 0 && now < m_volumeUntil)
         details.append(u"Volume %1"_s.arg(m_volume));
-    return {true, m_name, m_artist, details.join(u"   "_s)};
+    return {true, m_name, m_artist, details.join(u"   "_s), offering ? m_offer : QString()};
 }
 
 QString NowPlayingDisplay::trackWords(int track)

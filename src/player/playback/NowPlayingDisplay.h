@@ -9,7 +9,9 @@
 // volume changes, play goes on after a pause) and for as long as the song is
 // paused; the volume's number only for ShowMs after the volume last changed.
 // Only a song from the queue is shown: nothing before the first one, after
-// the queue ended, or while a logo or the alarm video plays.
+// the queue ended, or while a logo or the alarm video plays. While a guest's
+// earlier key is offered for the song, its line shows too, and the display
+// with it, until the offer ends.
 //
 // Times are the caller's clock in milliseconds, so that the rules need no
 // waiting to test. Threading: one thread, any.
@@ -22,9 +24,10 @@ public:
     // The lines to draw; nothing when not visible.
     struct Frame {
         bool visible = false;
-        QString name;    // the song's name
-        QString artist;  // empty when the entry has none
-        QString details; // pause sign, time left, track, volume
+        QString name;       // the song's name
+        QString artist;     // empty when the entry has none
+        QString details;    // pause sign, time left, track, volume
+        QString offer = {}; // the key offered for the song; empty when none
         bool operator==(const Frame &) const = default;
     };
 
@@ -44,6 +47,10 @@ public:
     void trackChanged(int track, qint64 now);
     // The volume bar's position, 0..VolumeBarMax.
     void volumeChanged(int barPosition, qint64 now);
+    // A key is offered for the song (PlaybackTexts::keyOffer's line) until
+    // `until`; offerEnded(): it was used or withdrawn.
+    void keyOffered(const QString &line, qint64 until);
+    void offerEnded() { m_offerUntil = 0; }
 
     // What shows at `now`, the song being at `positionMs` of `durationMs`
     // (either -1 when unknown).
@@ -67,4 +74,6 @@ private:
     int m_volume = -1;
     qint64 m_shownUntil = 0;
     qint64 m_volumeUntil = 0;
+    QString m_offer;
+    qint64 m_offerUntil = 0;
 };

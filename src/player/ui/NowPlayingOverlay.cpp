@@ -4,6 +4,7 @@
 #include "player/core/ScreenLayout.h"
 #include "player/media/MediaEngine.h"
 #include "player/media/VideoBox.h"
+#include "player/playback/PlaybackTexts.h"
 #include "player/playback/Sequencer.h"
 #include "player/ui/PlayerUiLog.h"
 #include "shared/VenueError.h"
@@ -34,7 +35,8 @@ NowPlayingOverlay::NowPlayingOverlay(Sequencer &sequencer, MediaEngine &engine, 
     setStyleSheet(QStringLiteral("#NowPlaying { background: rgb(16, 16, 24); border: 2px solid rgb(96, 96, 112); }"
                                  "#NowPlayingName { color: white; font-weight: bold; }"
                                  "#NowPlayingArtist { color: rgb(210, 210, 220); }"
-                                 "#NowPlayingDetails { color: rgb(255, 214, 102); }"));
+                                 "#NowPlayingDetails { color: rgb(255, 214, 102); }"
+                                 "#NowPlayingOffer { color: rgb(140, 220, 255); font-weight: bold; }"));
     const auto label = [this](const char *name) {
         auto *l = new QLabel(this);
         l->setObjectName(QLatin1String(name));
@@ -44,9 +46,10 @@ NowPlayingOverlay::NowPlayingOverlay(Sequencer &sequencer, MediaEngine &engine, 
     m_name = label("NowPlayingName");
     m_artist = label("NowPlayingArtist");
     m_details = label("NowPlayingDetails");
+    m_offer = label("NowPlayingOffer");
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    for (QLabel *l : {m_name, m_artist, m_details})
+    for (QLabel *l : {m_name, m_artist, m_details, m_offer})
         layout->addWidget(l);
     hide();
 
@@ -66,6 +69,13 @@ NowPlayingOverlay::NowPlayingOverlay(Sequencer &sequencer, MediaEngine &engine, 
         refresh();
     });
     connect(&video, &VideoBox::fullScreenChanged, this, &NowPlayingOverlay::refresh);
+    connect(&sequencer, &Sequencer::keyOfferChanged, this, [this](int semitones) {
+        if (semitones == 0)
+            m_display.offerEnded();
+        else
+            m_display.keyOffered(PlaybackTexts::keyOffer(semitones, m_offerKeyName), now() + KeyOffer::OfferMs);
+        refresh();
+    });
 }
 
 void NowPlayingOverlay::setShown(bool on)
@@ -166,6 +176,7 @@ void NowPlayingOverlay::refresh()
     set(m_name, f.name, namePx);
     set(m_artist, f.artist, textPx);
     set(m_details, f.details, textPx);
+    set(m_offer, f.offer, textPx);
     layout()->setContentsMargins(textPx, textPx / 2, textPx, textPx / 2);
     adjustSize();
     place();

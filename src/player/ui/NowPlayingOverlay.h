@@ -35,6 +35,8 @@ public:
     void applyLayout(const ScreenLayout &layout);
     // The volume bar moved.
     void volumeChanged(int barPosition);
+    // The key "Use my key" is on, named in the offer's line.
+    void setOfferKeyName(const QString &name) { m_offerKeyName = name; }
 
     const NowPlayingDisplay &display() const { return m_display; }
     // What shows now (for the tests and the pictures).
@@ -42,6 +44,7 @@ public:
     QLabel *nameLabel() const { return m_name; }
     QLabel *artistLabel() const { return m_artist; }
     QLabel *detailsLabel() const { return m_details; }
+    QLabel *offerLabel() const { return m_offer; }
 
 public slots:
     // Draws the frame of the moment, shows or hides the window.
@@ -63,6 +66,8 @@ private:
     QLabel *m_name;
     QLabel *m_artist;
     QLabel *m_details;
+    QLabel *m_offer;
+    QString m_offerKeyName;
     int m_panelNamePx = 22;
     int m_panelTextPx = 17;
     // What the window shows and where: a tick that changes none of it leaves
