@@ -64,6 +64,7 @@ bool writeDefaultsIfMissing(const QString &folder)
     save(folder, defaults());
     saveKeyChange(folder, keyChangeDefaults());
     saveCharts(folder, chartDefaults());
+    saveOffer(folder, offerDefaults());
     return true;
 }
 
@@ -128,12 +129,30 @@ QStringList chartDefaults()
     return boxValues(ChartKeys);
 }
 
+std::optional<QStringList> loadOffer(const QString &folder)
+{
+    return loadGroup(folder, OfferKeys);
+}
+
+void saveOffer(const QString &folder, const QStringList &values)
+{
+    saveGroup(folder, OfferKeys, values);
+}
+
+QStringList offerDefaults()
+{
+    return boxValues(OfferKeys);
+}
+
 const RemoteKey &keyAt(size_t index)
 {
     if (index < Keys.size())
         return Keys[index];
     index -= Keys.size();
-    return index < KeyChangeKeys.size() ? KeyChangeKeys[index] : ChartKeys.at(index - KeyChangeKeys.size());
+    if (index < KeyChangeKeys.size())
+        return KeyChangeKeys[index];
+    index -= KeyChangeKeys.size();
+    return index < ChartKeys.size() ? ChartKeys[index] : OfferKeys.at(index - ChartKeys.size());
 }
 
 namespace {
@@ -171,9 +190,11 @@ QString checkValues(const QStringList &values)
 {
     QList<Binding> seen;
     const size_t withKeyChange = Keys.size() + KeyChangeKeys.size();
-    const size_t count = values.size() > qsizetype(withKeyChange) ? withKeyChange + ChartKeys.size()
-                         : values.size() > qsizetype(Keys.size()) ? withKeyChange
-                                                                  : Keys.size();
+    const size_t withCharts = withKeyChange + ChartKeys.size();
+    const size_t count = values.size() > qsizetype(withCharts)      ? withCharts + OfferKeys.size()
+                         : values.size() > qsizetype(withKeyChange) ? withCharts
+                         : values.size() > qsizetype(Keys.size())   ? withKeyChange
+                                                                    : Keys.size();
     QList<Binding> homeKeys;
     for (const char *fixed : HomeFixedKeys)
         homeKeys.append(decodeValue(QLatin1String(fixed)));
@@ -194,6 +215,22 @@ QString checkValues(const QStringList &values)
             return QStringLiteral("\"%1\" for %2 is a fixed key of the HOME page.").arg(value.trimmed(), caption);
         }
         seen.append(binding);
+    }
+    return {};
+}
+
+QString bindingName(const Binding &binding)
+{
+    switch (binding.kind) {
+    case Binding::Unbound:
+        break;
+    case Binding::Character:
+        return QString(QChar(binding.code));
+    case Binding::NamedKey:
+        for (auto word = keyWords().constBegin(); word != keyWords().constEnd(); ++word)
+            if (word.value() == binding.code)
+                return word.key();
+        break;
     }
     return {};
 }

@@ -60,6 +60,14 @@ inline constexpr std::array<RemoteKey, 4> ChartKeys{{
     {"Disco", "8", "8", "Disco"},
 }};
 
+// One more after the charts: "Use my key", taking the key a guest sang the
+// song in before while the room's screen offers it. It works on the HOME page
+// (after its fixed keys) and over the full-screen video; its default "9"
+// continues the charts' and no other function or fixed key uses it.
+inline constexpr std::array<RemoteKey, 1> OfferKeys{{
+    {"Use my key", "9", "9", "Use My Key"},
+}};
+
 // The keys the HOME page keeps for itself ("1" to "4", "A", "a"; Enter, Up
 // and Down as words), which a chart function cannot take.
 inline constexpr std::array<const char *, 9> HomeFixedKeys{{"1", "2", "3", "4", "A", "a", "Return", "Up", "Down"}};
@@ -83,8 +91,8 @@ QStringList boxDefaults();
 QStringList defaults();
 QStringList keyChangeDefaults();
 
-// Writes the file with every default (the fifteen, the two key-change and
-// the four chart functions) when `folder` has none, so that a remote works from a fresh
+// Writes the file with every default (the fifteen, the two key-change, the
+// four chart functions and "Use my key") when `folder` has none, so that a remote works from a fresh
 // program folder's first start; a venue's own file, under any case of its
 // name, is never touched. True when the file was written. Throws
 // IniWriteError.
@@ -102,8 +110,13 @@ std::optional<QStringList> loadCharts(const QString &folder);
 void saveCharts(const QString &folder, const QStringList &values);
 QStringList chartDefaults();
 
+// The same for "Use my key" (written after the charts).
+std::optional<QStringList> loadOffer(const QString &folder);
+void saveOffer(const QString &folder, const QStringList &values);
+QStringList offerDefaults();
+
 // The function at `index` of the fifteen followed by the two key-change
-// functions and the four chart functions.
+// functions, the four chart functions and "Use my key".
 const RemoteKey &keyAt(size_t index);
 
 // A decoded binding. Character bindings match typed characters; named keys
@@ -121,10 +134,15 @@ struct Binding {
 // PAGEUP, PAGEDOWN, SPACE, LEFT, RIGHT, any case); anything else is unbound.
 Binding decodeValue(const QString &value);
 
+// How a binding is named to the guests: its character, or its key word as
+// the file writes it ("F9", "HOME"); empty when unbound.
+QString bindingName(const Binding &binding);
+
 // Why the fifteen values (or the fifteen and the two key-change values, or
-// those and the four chart values) cannot be saved (a value that is neither
-// one character nor a key word, two functions on the same key, or a chart
-// function on a fixed key of the HOME page), naming the functions by their
+// those and the four chart values, or those and "Use my key") cannot be
+// saved (a value that is neither one character nor a key word, two functions
+// on the same key, or a chart function or "Use my key" on a fixed key of the
+// HOME page), naming the functions by their
 // captions; empty when they can.
 QString checkValues(const QStringList &values);
 

@@ -150,6 +150,76 @@ private slots:
         for (const char *line : {"Top songs=5\n", "New songs=6\n", "Love songs=7\n", "Disco=8\n"})
             QVERIFY2(text.contains(line), line);
     }
+
+    // "Use my key" (default "9", also for a file written before it): taken
+    // on the HOME page and over the video only while a key is offered;
+    // otherwise, and on every other page (the code pad's digits), the key
+    // stays the field's.
+    void useMyKey_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<int>("qtKey");
+        QTest::addColumn<QString>("character"); // typed instead of qtKey when set
+        QTest::addColumn<KeyAction>("action");  // on HOME and over the video alike
+        const QByteArray older = "[RemoteKey]\nPlay=F6\nKey up=F5\nDisco=8\n";
+        QTest::newRow("older file, offered: 9") << older << true << 0 << u"9"_s << KeyAction::UseMyKey;
+        QTest::newRow("older file, nothing offered: 9") << older << false << 0 << u"9"_s << KeyAction::None;
+        const QByteArray own = "[RemoteKey]\nUse my key=End\n";
+        QTest::newRow("own: a key word") << own << true << int(Qt::Key_End) << QString() << KeyAction::UseMyKey;
+        QTest::newRow("own: 9 free") << own << true << 0 << u"9"_s << KeyAction::None;
+        QTest::newRow("no file: nothing bound") << QByteArray() << true << 0 << u"9"_s << KeyAction::None;
+    }
+
+    void useMyKey()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, offered);
+        QFETCH(int, qtKey);
+        QFETCH(QString, character);
+        QFETCH(KeyAction, action);
+        QTemporaryDir dir;
+        if (!file.isEmpty())
+            writeFile(dir, file);
+        KeyDispatch keys(KeyMap::load(dir.path()));
+        keys.setOfferStanding([offered] { return offered; });
+        if (character.isEmpty()) {
+            QCOMPARE(keys.homeKeyDown(qtKey), action);
+            QCOMPARE(keys.videoKeyDown(qtKey), action);
+            QCOMPARE(keys.mainKeyDown(qtKey, {}), KeyAction::None);
+        } else {
+            QCOMPARE(keys.homeCharacter(character.at(0)), action);
+            QCOMPARE(keys.videoCharacter(character.at(0)), action);
+            QCOMPARE(keys.mainCharacter(character.at(0)), KeyAction::None);
+        }
+    }
+
+    // Its default clashes with no other default or fixed key; the manager
+    // refuses it on another function's key or a fixed key of the HOME page;
+    // it is written with every other default, after the charts, and named
+    // to the guests as the key map writes it.
+    void useMyKeyInTheFile()
+    {
+        const QStringList all = allDefaults() + KeyMapFile::offerDefaults();
+        QCOMPARE(KeyMapFile::checkValues(all), QString());
+        QStringList clash = all;
+        clash.last() = u"8"_s;
+        QVERIFY2(KeyMapFile::checkValues(clash).contains(u"Use My Key"_s), qPrintable(KeyMapFile::checkValues(clash)));
+        clash.last() = u"1"_s;
+        QVERIFY(KeyMapFile::checkValues(clash).contains(u"fixed key of the HOME page"_s));
+
+        QTemporaryDir dir;
+        QVERIFY(KeyMapFile::writeDefaultsIfMissing(dir.path()));
+        QFile written(dir.filePath(KeyMapFile::FileName));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().endsWith("Disco=8\nUse my key=9\n"));
+        QCOMPARE(KeyMapFile::loadOffer(dir.path()).value(), QStringList{u"9"_s});
+
+        const KeyMap map = KeyMap::load(dir.path());
+        QCOMPARE(KeyMapFile::bindingName(map.binding(RemoteFunction::UseMyKey)), u"9"_s);
+        QCOMPARE(KeyMapFile::bindingName(KeyMapFile::decodeValue(u"f9"_s)), u"F9"_s);
+        QCOMPARE(KeyMapFile::bindingName({}), QString());
+    }
 };
 
 QTEST_MAIN(ChartKeysTest)

@@ -86,6 +86,33 @@ private slots:
         tab.loadKeyMap();
         QCOMPARE(tab.chartValues(), (QStringList{u"5"_s, u"Home"_s, u"7"_s, u"Insert"_s}));
     }
+
+    // "Use my key" after the charts: its default for a file written before
+    // it, saved after the charts.
+    void useMyKeyBox()
+    {
+        QTemporaryDir dir;
+        {
+            QFile older(dir.filePath(KeyMapFile::FileName));
+            QVERIFY(older.open(QIODevice::WriteOnly));
+            older.write("[RemoteKey]\nPlay=F6\nDisco=Insert\n");
+        }
+        RemoteKeyTab tab(dir.path() + u'/');
+        tab.loadKeyMap();
+        auto *edit = tab.findChild<QLineEdit *>(u"Edit22"_s);
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), u"9"_s);
+        QCOMPARE(tab.offerValues(), QStringList{u"9"_s});
+
+        edit->setText(u"End"_s);
+        tab.Btn3_SaveClick();
+        QVERIFY(tab.saveOkShown());
+        QCOMPARE(KeyMapFile::loadOffer(dir.path()).value(), QStringList{u"End"_s});
+        QFile written(dir.filePath(KeyMapFile::FileName));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray text = written.readAll();
+        QVERIFY(text.indexOf("Use my key=End\n") > text.indexOf("Disco=Insert\n"));
+    }
 };
 
 QTEST_MAIN(RemoteKeyTabTest)

@@ -50,6 +50,8 @@ RemoteKeyTab::RemoteKeyTab(QString programFolder, QWidget *parent)
         addBoxes(grid, int(m_boxes.size()), KeyMapFile::KeyChangeKeys, KeyMapFile::keyChangeBoxDefaults());
     m_chartBoxes = addBoxes(grid, int(m_boxes.size() + m_keyChangeBoxes.size()), KeyMapFile::ChartKeys,
                             KeyMapFile::chartDefaults());
+    m_offerBoxes = addBoxes(grid, int(m_boxes.size() + m_keyChangeBoxes.size() + m_chartBoxes.size()),
+                            KeyMapFile::OfferKeys, KeyMapFile::offerDefaults());
     grid->setColumnStretch(2, 1);
     grid->setVerticalSpacing(4);
     auto *save = new QPushButton(QStringLiteral("&Save"));
@@ -135,6 +137,9 @@ void RemoteKeyTab::loadKeyMap()
     const QStringList charts = KeyMapFile::loadCharts(m_folder).value_or(KeyMapFile::chartDefaults());
     for (int i = 0; i < m_chartBoxes.size(); ++i)
         m_chartBoxes[i]->setText(charts.value(i));
+    const QStringList offer = KeyMapFile::loadOffer(m_folder).value_or(KeyMapFile::offerDefaults());
+    for (int i = 0; i < m_offerBoxes.size(); ++i)
+        m_offerBoxes[i]->setText(offer.value(i));
 }
 
 namespace {
@@ -157,6 +162,11 @@ QStringList RemoteKeyTab::chartValues() const
     return textsOf(m_chartBoxes);
 }
 
+QStringList RemoteKeyTab::offerValues() const
+{
+    return textsOf(m_offerBoxes);
+}
+
 QStringList RemoteKeyTab::values() const
 {
     return textsOf(m_boxes);
@@ -177,7 +187,7 @@ void RemoteKeyTab::Btn3_SaveClick()
 {
     if (m_readOnly)
         return;
-    const QString problem = KeyMapFile::checkValues(values() + keyChangeValues() + chartValues());
+    const QString problem = KeyMapFile::checkValues(values() + keyChangeValues() + chartValues() + offerValues());
     if (!problem.isEmpty()) {
         ManagerMessages::information(this, problem);
         return;
@@ -186,6 +196,7 @@ void RemoteKeyTab::Btn3_SaveClick()
         KeyMapFile::save(m_folder, values());
         KeyMapFile::saveKeyChange(m_folder, keyChangeValues());
         KeyMapFile::saveCharts(m_folder, chartValues());
+        KeyMapFile::saveOffer(m_folder, offerValues());
     } catch (const VenueError &e) {
         ManagerMessages::error(this, e);
         return;

@@ -12,8 +12,8 @@ class QPushButton;
 class QLineEdit;
 
 // The "Remote Control Setting" tab: the fifteen key boxes of the key map
-// file, the two of the key change and the four of the chart pages, reloaded from the file on every visit
-// when it exists.
+// file, the two of the key change, the four of the chart pages and "Use my
+// key", reloaded from the file on every visit when it exists.
 class RemoteKeyTab : public QWidget
 {
     Q_OBJECT
@@ -27,6 +27,8 @@ public:
     QStringList keyChangeValues() const;
     // The four chart boxes ("Top songs" ... "Disco"), saved after the key change.
     QStringList chartValues() const;
+    // The "Use my key" box, saved after the charts.
+    QStringList offerValues() const;
     bool saveOkShown() const;
     // The note shown with "Save OK": the players read the keys when they next start.
     static const QString SaveNote;
@@ -46,6 +48,7 @@ private:
     QList<QLineEdit *> m_boxes;
     QList<QLineEdit *> m_keyChangeBoxes;
     QList<QLineEdit *> m_chartBoxes;
+    QList<QLineEdit *> m_offerBoxes;
     QLabel *Lab_SaveOK = nullptr;
     QLabel *Lab_SaveNote = nullptr; // beside "Save OK": when the players take the keys
     QPushButton *Btn3_Save = nullptr;

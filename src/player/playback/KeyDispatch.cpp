@@ -26,12 +26,12 @@ constexpr WindowFunction WindowOrder[] = {
     {RemoteFunction::KeyUp, KeyAction::KeyUp},
     {RemoteFunction::KeyDown, KeyAction::KeyDown},
 };
-// The chart pages open from the HOME page only, after its fixed keys.
+// The chart pages open from the HOME page only, after its fixed keys; the
+// offered key is taken there and over the video.
 constexpr WindowFunction HomeOrder[] = {
-    {RemoteFunction::TopSongs, KeyAction::OpenTopSongs},
-    {RemoteFunction::NewSongs, KeyAction::OpenNewSongs},
-    {RemoteFunction::LoveSongs, KeyAction::OpenLoveSongs},
-    {RemoteFunction::DiscoSongs, KeyAction::OpenDiscoSongs},
+    {RemoteFunction::TopSongs, KeyAction::OpenTopSongs},   {RemoteFunction::NewSongs, KeyAction::OpenNewSongs},
+    {RemoteFunction::LoveSongs, KeyAction::OpenLoveSongs}, {RemoteFunction::DiscoSongs, KeyAction::OpenDiscoSongs},
+    {RemoteFunction::UseMyKey, KeyAction::UseMyKey},
 };
 constexpr WindowFunction VideoOrder[] = {
     {RemoteFunction::VideoFullScreen, KeyAction::ToggleFullScreenAndHome},
@@ -42,6 +42,7 @@ constexpr WindowFunction VideoOrder[] = {
     {RemoteFunction::DecreaseVolume, KeyAction::VolumeDown},
     {RemoteFunction::KeyUp, KeyAction::KeyUp},
     {RemoteFunction::KeyDown, KeyAction::KeyDown},
+    {RemoteFunction::UseMyKey, KeyAction::UseMyKey},
 };
 
 constexpr int EscCode = 27;
@@ -107,7 +108,8 @@ KeyAction KeyDispatch::windowFunction(bool character, int code) const
 KeyAction KeyDispatch::videoFunction(bool character, int code) const
 {
     for (const WindowFunction &f : VideoOrder)
-        if (character ? m_map.isCharacter(f.function, code) : m_map.isKey(f.function, code))
+        if ((character ? m_map.isCharacter(f.function, code) : m_map.isKey(f.function, code))
+            && (f.action != KeyAction::UseMyKey || offerStands()))
             return f.action;
     return KeyAction::None;
 }
@@ -136,7 +138,8 @@ KeyAction KeyDispatch::mainCharacter(QChar c) const
 KeyAction KeyDispatch::homeFunction(bool character, int code) const
 {
     for (const WindowFunction &f : HomeOrder)
-        if (character ? m_map.isCharacter(f.function, code) : m_map.isKey(f.function, code))
+        if ((character ? m_map.isCharacter(f.function, code) : m_map.isKey(f.function, code))
+            && (f.action != KeyAction::UseMyKey || offerStands()))
             return f.action;
     return KeyAction::None;
 }

@@ -4,6 +4,8 @@
 #include <QChar>
 #include <Qt>
 
+#include <functional>
+
 // What a key does in the player. None: the key is not taken and goes on to
 // the control that has the focus. Swallow: taken, nothing happens.
 enum class KeyAction {
@@ -37,6 +39,7 @@ enum class KeyAction {
     OpenNewSongs,
     OpenLoveSongs,
     OpenDiscoSongs,
+    UseMyKey, // the key offered for the song becomes its key
 };
 
 // The volume bar's steps (0..65535), each with its own upper limit.
@@ -67,13 +70,17 @@ public:
     {}
 
     const KeyMap &keyMap() const { return m_map; }
+    // Whether a key is offered for the song now: "Use my key" is taken only
+    // then (on HOME and over the video), so that its key otherwise stays
+    // the field's. Without this, never.
+    void setOfferStanding(std::function<bool()> stands) { m_offerStands = std::move(stands); }
 
     // The main window (every page): Ctrl+D, Ctrl+U, F1, then the named keys.
     KeyAction mainKeyDown(int qtKey, Qt::KeyboardModifiers modifiers) const;
     // The main window's characters: the character bindings in the same order.
     KeyAction mainCharacter(QChar c) const;
     // The HOME page's field, after the main window left the key: its fixed
-    // keys, then the chart functions' bindings.
+    // keys, then the chart functions' bindings and "Use my key".
     KeyAction homeKeyDown(int qtKey) const;
     KeyAction homeCharacter(QChar c) const;
     // The full-screen video window.
@@ -91,6 +98,8 @@ private:
     KeyAction windowFunction(bool character, int code) const;
     KeyAction videoFunction(bool character, int code) const;
     KeyAction homeFunction(bool character, int code) const;
+    bool offerStands() const { return m_offerStands && m_offerStands(); }
 
     KeyMap m_map;
+    std::function<bool()> m_offerStands;
 };

@@ -11,15 +11,16 @@ KeyMap KeyMap::load(const QString &folder)
         qCInfo(lcPlayback) << "no key map in" << folder << ": only the fixed keys work";
         return {};
     }
-    // A file written before the key-change or chart functions gives their defaults.
+    // A file written before the key-change, chart or offer functions gives their defaults.
     return fromValues(*values + KeyMapFile::loadKeyChange(folder).value_or(KeyMapFile::keyChangeBoxDefaults())
-                      + KeyMapFile::loadCharts(folder).value_or(KeyMapFile::chartDefaults()));
+                      + KeyMapFile::loadCharts(folder).value_or(KeyMapFile::chartDefaults())
+                      + KeyMapFile::loadOffer(folder).value_or(KeyMapFile::offerDefaults()));
 }
 
 KeyMap KeyMap::fromValues(const QStringList &values)
 {
     KeyMap map;
-    for (int i = 0; i < FunctionCount && i < values.size(); ++i) {
+    for (int i = 0; i < AllFunctions && i < values.size(); ++i) {
         // An empty value has nothing to bind: the function stays unbound.
         map.m_bindings[i] = KeyMapFile::decodeValue(values.at(i));
         if (map.m_bindings[i].kind == KeyMapFile::Binding::Unbound && !values.at(i).trimmed().isEmpty())

@@ -7,7 +7,8 @@
 #include <array>
 
 // The player functions of the remote, in the key map file's order: the
-// fifteen, the two that change the key of the song, then the four chart pages.
+// fifteen, the two that change the key of the song, the four chart pages,
+// then "Use my key".
 enum class RemoteFunction {
     VideoFullScreen,
     ExitProgram,
@@ -30,6 +31,7 @@ enum class RemoteFunction {
     NewSongs,
     LoveSongs,
     DiscoSongs,
+    UseMyKey, // after the charts: the key offered for the song, on HOME and over the video
 };
 
 // The player's bindings, read once at start-up: each function bound to a
@@ -38,14 +40,17 @@ enum class RemoteFunction {
 class KeyMap
 {
 public:
+    // The functions up to the chart pages, and all of them with "Use my key".
     static constexpr int FunctionCount = 21;
+    static constexpr int AllFunctions = FunctionCount + 1;
 
     // All unbound.
     KeyMap() = default;
     // The key map file in `folder` (its name matched without regard to case).
     static KeyMap load(const QString &folder);
     // The values in the file's order (the fifteen, the two key-change values,
-    // then the four chart values; functions without a value stay unbound).
+    // the four chart values, then "Use my key"; functions without a value
+    // stay unbound).
     static KeyMap fromValues(const QStringList &values);
 
     KeyMapFile::Binding binding(RemoteFunction function) const;
@@ -56,5 +61,5 @@ public:
     bool isEmpty() const;
 
 private:
-    std::array<KeyMapFile::Binding, FunctionCount> m_bindings{};
+    std::array<KeyMapFile::Binding, AllFunctions> m_bindings{};
 };

@@ -51,7 +51,12 @@ public:
     // The page's fields are offered the keys that reach them.
     void addPage(PageKeys &page) { m_pages.push_back(&page); }
 
-    void setKeyMap(const KeyMap &map) { m_keys = KeyDispatch(map); }
+    // `offerStands`: whether a key is offered for the song now.
+    void setKeyMap(const KeyMap &map, std::function<bool()> offerStands = {})
+    {
+        m_keys = KeyDispatch(map);
+        m_keys.setOfferStanding(std::move(offerStands));
+    }
     const KeyDispatch &keys() const { return m_keys; }
 
     // The code a key-down carries for a Qt key, as the key map's words name

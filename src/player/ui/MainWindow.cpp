@@ -115,7 +115,9 @@ void TFormMain::FormShow()
     openDatabases();
 
     const KeyMap keyMap = KeyMap::load(m_folder);
-    m_keys->setKeyMap(keyMap);
+    m_keys->setKeyMap(keyMap, [this] { return keyOffered(); });
+    if (m_nowPlaying)
+        m_nowPlaying->setOfferKeyName(KeyMapFile::bindingName(keyMap.binding(RemoteFunction::UseMyKey)));
     if (!m_data.settings().delbs)
         Btn_RePlay->setText(PlayerTexts::KeepModeRepeat);
     TrackBar1->setVisible(m_data.settings().showVol);

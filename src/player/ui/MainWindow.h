@@ -110,6 +110,9 @@ public:
     // shown on screen for a moment.
     void Btn_KeyUpClick();
     void Btn_KeyDownClick();
+    // "Use my key": the key offered for the song, shown like a key change.
+    void useMyKey();
+    bool keyOffered() const;
     QLabel *keyIndicator() const { return Label_Key; }
     // What plays now, over the picture for a moment (null without a queue).
     NowPlayingOverlay *nowPlaying() const { return m_nowPlaying; }

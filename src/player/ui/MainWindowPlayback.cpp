@@ -220,6 +220,19 @@ void TFormMain::Btn_KeyDownClick()
     }
 }
 
+void TFormMain::useMyKey()
+{
+    Sequencer *sequencer = m_session->sequencer();
+    if (sequencer && sequencer->useOfferedKey())
+        showKey(sequencer->key());
+}
+
+bool TFormMain::keyOffered() const
+{
+    const Sequencer *sequencer = m_session->sequencer();
+    return sequencer && sequencer->offeredKey().has_value();
+}
+
 void TFormMain::showKey(int semitones)
 {
     // Over the video's own window when it is full screen, else over ours.
@@ -332,6 +345,9 @@ bool TFormMain::performAction(KeyAction action)
     case KeyAction::OpenLoveSongs:
     case KeyAction::OpenDiscoSongs:
         ButtonChartClick(int(action) - int(KeyAction::OpenTopSongs));
+        break;
+    case KeyAction::UseMyKey:
+        useMyKey();
         break;
     }
     return true;
