@@ -3,6 +3,7 @@
 // key does, and nothing of it gets through the fire alarm or the quit dialog.
 #include "player/phone/PhoneServer.h"
 #include "player/playback/Sequencer.h"
+#include "player/ui/NowPlayingOverlay.h"
 #include "player_ui/ScriptedRoom.h"
 #include "shared/SharedConfig.h"
 
@@ -116,6 +117,33 @@ private slots:
         QCOMPARE(room.press(u"audio"_s), 202);
         QVERIFY(window.sequencer()->audioTracks().tickedTrack() != track);
         QVERIFY(window.channelButton()->text() != caption);
+    }
+
+    // REPEAT of a song sung in +2 starts it in its own key and offers +2 on
+    // the screen and to the phones; the phone's "my-key" takes it as the
+    // remote's key does. Without an offer it changes nothing.
+    void myKeyFromThePhone()
+    {
+        RemoteRoom room;
+        room.startPlaying();
+        TFormMain &window = *room.window;
+        QCOMPARE(room.press(u"my-key"_s), 202);
+        QCOMPARE(room.engine->keyShift(), 0);
+        QCOMPARE(room.press(u"key-up"_s), 202);
+        QCOMPARE(room.press(u"key-up"_s), 202);
+        QCOMPARE(room.press(u"repeat"_s), 202);
+        QTRY_COMPARE(room.engine->runs.size(), 2);
+        QTRY_VERIFY(room.playing());
+        QCOMPARE(room.engine->keyShift(), 0);
+        QCOMPARE(window.sequencer()->offeredKey(), std::optional<int>(2));
+        QTRY_COMPARE(window.nowPlaying()->frame().offer, u"Your key for this song: +2 (press 9)"_s);
+
+        QCOMPARE(room.press(u"my-key"_s), 202);
+        QCOMPARE(room.engine->keyShift(), 2);
+        QCOMPARE(window.keyIndicator()->text(), u"Key +2"_s);
+        QCOMPARE(window.playQueue()->entries().first().key, 2);
+        QVERIFY(!window.sequencer()->offeredKey());
+        QCOMPARE(window.nowPlaying()->frame().offer, QString());
     }
 
     // The fire alarm holds the room: the phone is refused, and nothing it

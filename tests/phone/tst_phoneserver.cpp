@@ -497,6 +497,23 @@ private slots:
         QTest::newRow("key up") << u"key-up"_s << int(KeyAction::KeyUp);
         QTest::newRow("key down") << u"key-down"_s << int(KeyAction::KeyDown);
         QTest::newRow("vocal or accompaniment") << u"audio"_s << int(KeyAction::Audio);
+        QTest::newRow("use my key") << u"my-key"_s << int(KeyAction::UseMyKey);
+    }
+
+    // The queue's answer carries the key offered for the song while the
+    // offer stands (the page's "Use my key" button), else null.
+    void queueCarriesTheOfferedKey()
+    {
+        std::optional<int> offer;
+        PhoneRoom room = m_server->api().room();
+        room.offeredKey = [&offer] { return offer; };
+        m_server->api().setRoom(room);
+        PhoneClient phone(port());
+        const QJsonObject before = phone.get(base() + "api/queue").json();
+        QVERIFY(before.contains(u"myKey"_s));
+        QVERIFY(before.value(u"myKey"_s).isNull());
+        offer = -2;
+        QCOMPARE(phone.get(base() + "api/queue").json().value(u"myKey"_s), QJsonValue(-2));
     }
 
     void remoteActions()

@@ -58,7 +58,7 @@ struct RemoteWord {
     const char *name;
     KeyAction action;
 };
-constexpr std::array<RemoteWord, 9> RemoteWords{{
+constexpr std::array<RemoteWord, 10> RemoteWords{{
     {"play", KeyAction::Play},
     {"pause", KeyAction::Pause},
     {"next", KeyAction::Next},
@@ -68,6 +68,7 @@ constexpr std::array<RemoteWord, 9> RemoteWords{{
     {"key-up", KeyAction::KeyUp},
     {"key-down", KeyAction::KeyDown},
     {"audio", KeyAction::Audio},
+    {"my-key", KeyAction::UseMyKey},
 }};
 
 struct ChartWord {
@@ -555,6 +556,7 @@ PhoneResponse PhoneApi::queueState(const Client &client, const QString &language
             waiting.append(entry);
         }
     }
+    const std::optional<int> myKey = m_room.offeredKey ? m_room.offeredKey() : std::nullopt;
     PhoneResponse response;
     response.status = status;
     response.contentType = JsonType;
@@ -563,6 +565,7 @@ PhoneResponse PhoneApi::queueState(const Client &client, const QString &language
                                {u"max"_s, PlayQueue::MaxEntries},
                                {u"count"_s, count},
                                {u"playing"_s, playing.isEmpty() ? QJsonValue() : QJsonValue(playing)},
+                               {u"myKey"_s, myKey ? QJsonValue(*myKey) : QJsonValue()},
                                {u"waiting"_s, waiting}});
     return response;
 }

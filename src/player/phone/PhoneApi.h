@@ -62,6 +62,8 @@ struct PhoneRoom {
     // the room's own chart) and the currency shown after prices.
     RoomIdentity identity;
     QString money;
+    // The key offered for the song playing ("Use my key"), while it stands.
+    std::function<std::optional<int>()> offeredKey = {};
 };
 
 // The phone page's requests, without sockets: every address lies under
@@ -70,7 +72,7 @@ struct PhoneRoom {
 //   GET  /r/<key>/                 the page ("phone.css", "phone.js" beside it)
 //   GET  /r/<key>/api/search?q=    songs by initials or title, and artists by name
 //   GET  /r/<key>/api/search?artist=<id>   the songs of one artist
-//   GET  /r/<key>/api/queue        the song on now and the songs waiting
+//   GET  /r/<key>/api/queue        the song on now, the key offered for it and the songs waiting
 //   POST /r/<key>/api/queue        {"code": "00008"} adds the song, as the code pad does
 //   POST /r/<key>/api/queue/up     {"id": <entry>} moves one's own entry up one place
 //   POST /r/<key>/api/queue/remove {"id": <entry>} removes one's own entry
@@ -133,7 +135,7 @@ public:
     static QByteArray jsonBytes(const QJsonObject &object);
 
     // The remote's words on the page ("play", "pause", "next", "repeat",
-    // "volume-up", "volume-down", "key-up", "key-down", "audio") and the
+    // "volume-up", "volume-down", "key-up", "key-down", "audio", "my-key") and the
     // key action each stands for; nothing for any other word.
     static std::optional<KeyAction> actionNamed(const QString &name);
     static QStringList remoteActionNames();

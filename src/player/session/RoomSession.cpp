@@ -318,7 +318,8 @@ std::optional<VenueError> RoomSession::startPhonePage()
     m_phone->api().setRoom({m_data.queue(), m_data.queueDatabase(), m_data.library(),
                             [this] { return m_sequencer && !m_sequencer->isIdle(); },
                             m_data.settings().titleBase.trimmed(), RoomIdentity::fromConfig(m_folder),
-                            m_data.settings().money});
+                            m_data.settings().money,
+                            [this] { return m_sequencer ? m_sequencer->offeredKey() : std::optional<int>(); }});
     m_phone->api().setMaxWaitingPerPhone(settings.maxWaitingPerPhone);
     try {
         m_phone->start(settings.port);

@@ -38,6 +38,7 @@ const texts = {
     'key-up': 'Key +',
     'key-down': 'Key −',
     audio: 'Vocal / Music',
+    'my-key': 'Use my key ({k})',
     skip: 'Skip this song?',
     top: 'Top songs',
     room: 'This room',
@@ -90,6 +91,7 @@ const texts = {
     'key-up': '升调',
     'key-down': '降调',
     audio: '原唱 / 伴唱',
+    'my-key': '用我的调 ({k})',
     skip: '切掉这首歌吗？',
     top: '热门歌曲',
     room: '本包房',
@@ -210,6 +212,17 @@ async function press(key) {
   // Skipping a song cannot be undone: the guest says so first.
   if (key === 'next' && !window.confirm(t('skip'))) return;
   await call('api/remote', { action: key });
+  // A used offer is gone: the button goes with it.
+  if (key === 'my-key') await refreshQueue();
+}
+
+// The key the room's screen offers for the song (as it writes keys: +2, −3),
+// as a button while the offer stands.
+function showMyKey(key) {
+  const button = $('my-key');
+  button.hidden = typeof key !== 'number' || key === 0;
+  if (button.hidden) return;
+  button.textContent = t('my-key').replace('{k}', key > 0 ? '+' + key : '\u2212' + -key);
 }
 
 function showChartTabs() {
@@ -355,6 +368,7 @@ function showQueue(data) {
     applyLanguage();
   }
   if (data.alarm) showStatus(t('alarm'));
+  showMyKey(data.myKey);
   const playing = $('playing');
   clear(playing);
   playing.appendChild(element('span', 'label', data.playing ? t('playing') : t('nothingPlaying')));
@@ -429,6 +443,7 @@ document.addEventListener('DOMContentLoaded', () => {
   });
   $('order-send').addEventListener('click', sendOrder);
   $('call-send').addEventListener('click', sendCall);
+  $('my-key').addEventListener('click', () => press('my-key'));
   showRemote();
   showChartTabs();
   refreshQueue();
