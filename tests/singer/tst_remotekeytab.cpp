@@ -12,6 +12,16 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// A key map written by an older manager, without the later functions.
+void writeOlder(const QTemporaryDir &dir, const QByteArray &text)
+{
+    QFile older(dir.filePath(KeyMapFile::FileName));
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write(text);
+}
+} // namespace
+
 class RemoteKeyTabTest : public QObject
 {
     Q_OBJECT
@@ -19,11 +29,7 @@ private slots:
     void keyChangeBoxes()
     {
         QTemporaryDir dir;
-        {
-            QFile older(dir.filePath(KeyMapFile::FileName));
-            QVERIFY(older.open(QIODevice::WriteOnly));
-            older.write("[RemoteKey]\nPlay=F6\nKey down=End\n");
-        }
+        writeOlder(dir, "[RemoteKey]\nPlay=F6\nKey down=End\n");
         RemoteKeyTab tab(dir.path() + u'/');
         tab.loadKeyMap();
         auto *up = tab.findChild<QLineEdit *>(u"Edit16"_s);
@@ -59,11 +65,7 @@ private slots:
     void chartBoxes()
     {
         QTemporaryDir dir;
-        {
-            QFile older(dir.filePath(KeyMapFile::FileName));
-            QVERIFY(older.open(QIODevice::WriteOnly));
-            older.write("[RemoteKey]\nPlay=F6\nKey down=End\nDisco=Insert\n");
-        }
+        writeOlder(dir, "[RemoteKey]\nPlay=F6\nKey down=End\nDisco=Insert\n");
         RemoteKeyTab tab(dir.path() + u'/');
         tab.loadKeyMap();
         QStringList shown;
@@ -92,11 +94,7 @@ private slots:
     void useMyKeyBox()
     {
         QTemporaryDir dir;
-        {
-            QFile older(dir.filePath(KeyMapFile::FileName));
-            QVERIFY(older.open(QIODevice::WriteOnly));
-            older.write("[RemoteKey]\nPlay=F6\nDisco=Insert\n");
-        }
+        writeOlder(dir, "[RemoteKey]\nPlay=F6\nDisco=Insert\n");
         RemoteKeyTab tab(dir.path() + u'/');
         tab.loadKeyMap();
         auto *edit = tab.findChild<QLineEdit *>(u"Edit22"_s);
